@@ -1,0 +1,69 @@
+#include "frameinstall.h"
+
+#include "appconfig.h"
+#include "iconprovider.h"
+#include "keyvaluedatabase.h"
+#include "settings.h"
+#include "storage.h"
+#include "systempreferences.h"
+#include "texts.h"
+#include "theme.h"
+#include "windowsession.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQuickView>
+
+namespace elmiro {
+
+FrameRuntime::FrameRuntime(const AppConfig& config)
+    : m_db(KeyValueDatabase::open(storagePath(config.dataDir)))
+    , m_ownedSystem(std::make_unique<SystemPreferences>())
+    , m_system(m_ownedSystem.get())
+{
+}
+
+FrameRuntime::FrameRuntime(std::shared_ptr<KeyValueDatabase> db, SystemPreferences* system)
+    : m_db(std::move(db))
+    , m_system(system)
+{
+}
+
+FrameRuntime::~FrameRuntime() = default;
+
+QUrl FrameRuntime::rootComponent()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Elmiro/Frame/qml/Root.qml"));
+}
+
+QString FrameRuntime::storagePath(const QString& dataDir)
+{
+    return dataDir + QStringLiteral("/storage.sqlite3");
+}
+
+void FrameRuntime::applyApplicationDefaults()
+{
+    QFont font = QGuiApplication::font();
+    const QString systemFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    font.setFamilies({QStringLiteral("Segoe UI Variable Text"), QStringLiteral("Segoe UI"),
+                      systemFamily, QStringLiteral("sans-serif")});
+    font.setPixelSize(14);
+    QGuiApplication::setFont(font);
+}
+
+void FrameRuntime::install(WindowSession& session)
+{
+    auto* storage = session.addService(new Storage(m_db));
+    auto* texts = session.addService(new Texts(nullptr));
+    auto* settings = session.addService(new Settings(*storage, *texts));
+    auto* theme = session.addService(new Theme(*settings, *m_system));
+
+    session.engine()->addImageProvider(QStringLiteral("icons"), new IconImageProvider);
+
+    // The window is cleared in the theme's background before anything is drawn.
+    QQuickView* view = session.view();
+    view->setColor(theme->bg());
+    QObject::connect(theme, &Theme::changed, view, [view, theme] { view->setColor(theme->bg()); });
+}
+
+} // namespace elmiro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QUrl>
+
+#include <memory>
+
+namespace elmiro {
+
+struct AppConfig;
+class KeyValueDatabase;
+class SystemPreferences;
+class WindowSession;
+
+// What the frame keeps for the whole process (the storage database, the system's
+// preferences) and how it equips each new window with its own stores.
+class FrameRuntime {
+public:
+    explicit FrameRuntime(const AppConfig& config);
+    FrameRuntime(std::shared_ptr<KeyValueDatabase> db, SystemPreferences* system);
+    ~FrameRuntime();
+
+    static QUrl rootComponent();
+    static QString storagePath(const QString& dataDir);
+    // Process-wide defaults: the font stack and size of the interface.
+    void applyApplicationDefaults();
+    // Storage, texts, settings and theme of a window, the icon provider, the window's
+    // background following the theme from its first frame.
+    void install(WindowSession& session);
+
+private:
+    std::shared_ptr<KeyValueDatabase> m_db;
+    std::unique_ptr<SystemPreferences> m_ownedSystem;
+    SystemPreferences* m_system = nullptr;
+};
+
+} // namespace elmiro

@@ -1,0 +1,16 @@
+import QtQuick
+import Elmiro.Frame
+
+// A line icon of the packed set, tinted by a theme token.
+Image {
+    property string name
+    property color color: Theme.fg2
+    property int size: 20
+    property real strokeWidth: 2
+
+    width: size
+    height: size
+    sourceSize: Qt.size(size, size)
+    fillMode: Image.PreserveAspectFit
+    source: name ? "image://icons/" + name + "/" + color.toString().slice(1) + "/" + strokeWidth : ""
+}

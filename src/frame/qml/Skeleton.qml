@@ -1,0 +1,15 @@
+import QtQuick
+import Elmiro.Frame
+
+// A placeholder shown while something loads; it pulses unless motion is reduced.
+Rectangle {
+    color: Theme.surface2
+    radius: Theme.radiusLg
+
+    SequentialAnimation on opacity {
+        running: !Theme.reducedMotion
+        loops: Animation.Infinite
+        NumberAnimation { from: 1; to: 0.5; duration: Theme.pulseMs / 2; easing: Theme.pulseEasing }
+        NumberAnimation { from: 0.5; to: 1; duration: Theme.pulseMs / 2; easing: Theme.pulseEasing }
+    }
+}

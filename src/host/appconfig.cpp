@@ -1,0 +1,92 @@
+#include "appconfig.h"
+
+#include "buildconfig.h"
+
+#include <QStandardPaths>
+
+namespace elmiro {
+
+namespace {
+
+QStringList splitList(const char* value)
+{
+    return QString::fromUtf8(value).split(u';', Qt::SkipEmptyParts);
+}
+
+QString trimmedSlashes(QString address)
+{
+    while (address.endsWith(u'/'))
+        address.chop(1);
+    return address;
+}
+
+AppConfig& storage()
+{
+    static AppConfig config = AppConfig::fromBuild(QProcessEnvironment::systemEnvironment());
+    return config;
+}
+
+} // namespace
+
+QString appVersion()
+{
+    return QStringLiteral(ELMIRO_VERSION);
+}
+
+QString defaultDataDir()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base + u'/' + QLatin1StringView(kAppIdentifier);
+}
+
+AppConfig AppConfig::fromBuild(const QProcessEnvironment& env)
+{
+    return fromBuild(env, ELMIRO_DEV_BUILD_ENABLED);
+}
+
+AppConfig AppConfig::fromBuild(const QProcessEnvironment& env, bool devBuild)
+{
+    AppConfig c;
+    c.apiUrl = QStringLiteral(ELMIRO_CFG_API_URL);
+    c.playerHost = QStringLiteral(ELMIRO_CFG_PLAYER_HOST);
+    c.updateUrl = QStringLiteral(ELMIRO_CFG_UPDATE_URL);
+    c.updatePublicKey = QStringLiteral(ELMIRO_CFG_UPDATE_PUBKEY);
+    c.imageHosts = splitList(ELMIRO_CFG_IMAGE_HOSTS);
+    c.linkAllowList = splitList(ELMIRO_CFG_LINK_ALLOWLIST);
+    c.tvStreamUrl = QStringLiteral(ELMIRO_CFG_TV_STREAM_URL);
+    c.tvStreamHosts = splitList(ELMIRO_CFG_TV_STREAM_HOSTS);
+    c.tvPosterUrl = QStringLiteral(ELMIRO_CFG_TV_POSTER_URL);
+    c.tvSiteUrl = QStringLiteral(ELMIRO_CFG_TV_SITE_URL);
+    c.devBuild = devBuild;
+    c.dataDir = defaultDataDir();
+
+    if (devBuild) {
+        // An empty variable counts: ELMIRO_API_URL= switches a configured build to the demo.
+        if (env.contains(QStringLiteral("ELMIRO_API_URL")))
+            c.apiUrl = env.value(QStringLiteral("ELMIRO_API_URL"));
+        if (env.contains(QStringLiteral("ELMIRO_PLAYER_HOST")))
+            c.playerHost = env.value(QStringLiteral("ELMIRO_PLAYER_HOST"));
+        if (env.contains(QStringLiteral("ELMIRO_UPDATE_URL")))
+            c.updateUrl = env.value(QStringLiteral("ELMIRO_UPDATE_URL"));
+        const QString dataDir = env.value(QStringLiteral("ELMIRO_DATA_DIR"));
+        if (!dataDir.isEmpty())
+            c.dataDir = dataDir;
+        c.quitWhenReady = env.value(QStringLiteral("ELMIRO_QUIT_WHEN_READY")) == u"1";
+    }
+    c.apiUrl = trimmedSlashes(c.apiUrl.trimmed());
+    c.playerHost = trimmedSlashes(c.playerHost.trimmed());
+    c.updateUrl = trimmedSlashes(c.updateUrl.trimmed());
+    return c;
+}
+
+const AppConfig& AppConfig::current()
+{
+    return storage();
+}
+
+void AppConfig::setCurrent(const AppConfig& config)
+{
+    storage() = config;
+}
+
+} // namespace elmiro

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace elmiro {
+
+// Identity of the application and the deployment values of this build.
+inline constexpr auto kProductName = "Elmiro";
+inline constexpr auto kAppIdentifier = "org.elmiro.desktop";
+QString appVersion();
+
+// Service addresses and other values fixed when the application is built. A development
+// build also takes a few of them from the environment so tests and demos can point the
+// application at local stand-ins.
+struct AppConfig {
+    QString apiUrl;      // empty: the demo catalogue
+    QString playerHost;
+    QString updateUrl;
+    QString updatePublicKey;
+    QString dataDir;     // where the local storage lives
+    QStringList imageHosts;
+    QStringList linkAllowList;
+    QString tvStreamUrl;
+    QStringList tvStreamHosts;
+    QString tvPosterUrl;
+    QString tvSiteUrl;
+    bool devBuild = false;
+    bool quitWhenReady = false; // development builds: exit after the first ready frame
+
+    bool isDemo() const { return apiUrl.isEmpty(); }
+
+    // The values compiled into this build, with the development overrides from `env`.
+    static AppConfig fromBuild(const QProcessEnvironment& env);
+    // Same, with an explicit switch for the development overrides (tests).
+    static AppConfig fromBuild(const QProcessEnvironment& env, bool devBuild);
+
+    // The process-wide configuration, set once by the process entry.
+    static const AppConfig& current();
+    static void setCurrent(const AppConfig& config);
+};
+
+QString defaultDataDir();
+
+} // namespace elmiro

@@ -1,0 +1,52 @@
+#include "appconfig.h"
+#include "eventbus.h"
+#include "frameinstall.h"
+#include "windowhost.h"
+#include "windowsession.h"
+
+#include <QGuiApplication>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickView>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+
+int main(int argc, char* argv[])
+{
+    using namespace elmiro;
+
+    QGuiApplication::setApplicationName(QString::fromLatin1(kProductName));
+    QGuiApplication::setApplicationVersion(appVersion());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    const AppConfig config = AppConfig::fromBuild(QProcessEnvironment::systemEnvironment());
+    AppConfig::setCurrent(config);
+
+    FrameRuntime frame(config);
+    frame.applyApplicationDefaults();
+
+    EventBus bus;
+    WindowHost host(bus, FrameRuntime::rootComponent(),
+                    [&frame](WindowSession& session) { frame.install(session); });
+
+    QString error;
+    WindowSession* main = host.createMainWindow(&error);
+    if (!main) {
+        std::fprintf(stderr, "error while running Elmiro: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    if (config.quitWhenReady) {
+        // Benchmarks: leave right after the first frame that shows a finished page.
+        QObject::connect(main->view(), &QQuickWindow::frameSwapped, &app, [main] {
+            if (main->pageReady())
+                QCoreApplication::exit(0);
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,227 @@
+#include "qthostbridge.h"
+
+#include "appconfig.h"
+#include "eventbus.h"
+#include "windowhost.h"
+#include "windowsession.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QQuickView>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace elmiro {
+
+QtHostBridge::QtHostBridge(WindowSession* session, WindowHost* host, EventBus& bus)
+    : HostBridge(session)
+    , m_session(session)
+    , m_host(host)
+    , m_bus(bus)
+{
+    QQuickView* view = session->view();
+    connect(view, &QWindow::widthChanged, this, &HostBridge::resized);
+    connect(view, &QWindow::heightChanged, this, &HostBridge::resized);
+    connect(view, &QWindow::activeChanged, this, [this, view] { emit focusChanged(view->isActive()); });
+    connect(view, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        emit fullscreenChanged(state == Qt::WindowFullScreen);
+    });
+}
+
+QString QtHostBridge::label() const
+{
+    return m_session->label();
+}
+
+QFuture<HostResult> QtHostBridge::invoke(const QString& command, const QJsonObject& args)
+{
+    if (command == u"open_float_window" && m_host)
+        return m_host->openFloatWindow(args);
+    return readyResult(HostResult::failure(QStringLiteral("command %1 not found").arg(command)));
+}
+
+void QtHostBridge::setFullscreen(bool on)
+{
+    QQuickView* view = m_session->view();
+    if (on == isFullscreen())
+        return;
+    if (on) {
+        m_maximizedBeforeFullscreen = view->windowStates() & Qt::WindowMaximized;
+        view->showFullScreen();
+    } else if (m_maximizedBeforeFullscreen) {
+        view->showMaximized();
+    } else {
+        view->showNormal();
+    }
+}
+
+bool QtHostBridge::isFullscreen() const
+{
+    return m_session->view()->windowStates() & Qt::WindowFullScreen;
+}
+
+bool QtHostBridge::isFocused() const
+{
+    return m_session->view()->isActive();
+}
+
+HostResult QtHostBridge::unminimize()
+{
+    if (!permits(HostOperation::Unminimize))
+        return refusal(HostOperation::Unminimize);
+    QQuickView* view = m_session->view();
+    view->setWindowStates(view->windowStates() & ~Qt::WindowMinimized);
+    return HostResult::ok();
+}
+
+HostResult QtHostBridge::show()
+{
+    if (!permits(HostOperation::Show))
+        return refusal(HostOperation::Show);
+    m_session->view()->show();
+    return HostResult::ok();
+}
+
+HostResult QtHostBridge::focus()
+{
+    if (!permits(HostOperation::Focus))
+        return refusal(HostOperation::Focus);
+    m_session->view()->raise();
+    m_session->view()->requestActivate();
+    return HostResult::ok();
+}
+
+void QtHostBridge::destroyWindow()
+{
+    m_session->destroyWindow();
+}
+
+void QtHostBridge::startDragging()
+{
+    m_session->view()->startSystemMove();
+}
+
+std::optional<MonitorInfo> QtHostBridge::currentMonitor() const
+{
+    const QScreen* screen = m_session->view()->screen();
+    if (!screen)
+        return std::nullopt;
+    const double scale = screen->devicePixelRatio();
+    auto physical = [scale](const QRect& r) {
+        return QRect(qRound(r.x() * scale), qRound(r.y() * scale), qRound(r.width() * scale),
+                     qRound(r.height() * scale));
+    };
+    return MonitorInfo{physical(screen->geometry()), physical(screen->availableGeometry()), scale};
+}
+
+QPointer<WindowHandle> QtHostBridge::windowByLabel(const QString& label) const
+{
+    return m_host ? m_host->window(label) : nullptr;
+}
+
+void QtHostBridge::emitEvent(const QString& name, const QJsonValue& payload)
+{
+    m_bus.emitAll(name, payload);
+}
+
+void QtHostBridge::emitTo(const QString& label, const QString& name, const QJsonValue& payload)
+{
+    m_bus.emitTo(label, name, payload);
+}
+
+Unsubscribe QtHostBridge::listen(const QString& name, QObject* context, EventListener listener)
+{
+    return m_bus.listen(label(), name, context, std::move(listener));
+}
+
+HostResult QtHostBridge::openExternal(const QUrl& address)
+{
+    if (!permits(HostOperation::OpenExternal))
+        return refusal(HostOperation::OpenExternal);
+    if (!address.isValid() || address.scheme() != u"https" || address.host().isEmpty())
+        return HostResult::failure(QStringLiteral("only https addresses can be opened"));
+    if (!QDesktopServices::openUrl(address))
+        return HostResult::failure(QStringLiteral("no program to open the address"));
+    return HostResult::ok();
+}
+
+QString QtHostBridge::appVersion() const
+{
+    return elmiro::appVersion();
+}
+
+QFuture<HostResult> QtHostBridge::checkForUpdate()
+{
+    if (!permits(HostOperation::UpdateCheck))
+        return readyResult(refusal(HostOperation::UpdateCheck));
+    return readyResult(HostResult::failure(QStringLiteral("the updater is not available")));
+}
+
+QFuture<HostResult> QtHostBridge::downloadAndInstallUpdate()
+{
+    if (!permits(HostOperation::UpdateInstall))
+        return readyResult(refusal(HostOperation::UpdateInstall));
+    return readyResult(HostResult::failure(QStringLiteral("the updater is not available")));
+}
+
+HostResult QtHostBridge::restart()
+{
+    if (!permits(HostOperation::Restart))
+        return refusal(HostOperation::Restart);
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                 QCoreApplication::arguments().mid(1)))
+        return HostResult::failure(QStringLiteral("could not start the application again"));
+    QCoreApplication::exit(0);
+    return HostResult::ok();
+}
+
+QFuture<HostResult> QtHostBridge::saveFileDialog(const QString&)
+{
+    if (!permits(HostOperation::SaveFileDialog))
+        return readyResult(refusal(HostOperation::SaveFileDialog));
+    return readyResult(HostResult::failure(QStringLiteral("the save dialog is not available")));
+}
+
+QFuture<HostResult> QtHostBridge::writeTextFile(const QString& path, const QString& text)
+{
+    if (!permits(HostOperation::WriteTextFile))
+        return readyResult(refusal(HostOperation::WriteTextFile));
+    return readyResult(writeTextFileAtomically(path, text));
+}
+
+QFuture<HostResult> QtHostBridge::isNotificationPermissionGranted()
+{
+    if (!permits(HostOperation::NotificationPermission))
+        return readyResult(refusal(HostOperation::NotificationPermission));
+    return readyResult(HostResult::ok(false));
+}
+
+QFuture<HostResult> QtHostBridge::requestNotificationPermission()
+{
+    if (!permits(HostOperation::RequestNotificationPermission))
+        return readyResult(refusal(HostOperation::RequestNotificationPermission));
+    return readyResult(HostResult::ok(QStringLiteral("denied")));
+}
+
+HostResult QtHostBridge::sendNotification(const QString&, const QString&)
+{
+    if (!permits(HostOperation::SendNotification))
+        return refusal(HostOperation::SendNotification);
+    return HostResult::failure(QStringLiteral("notifications are not available"));
+}
+
+HostResult writeTextFileAtomically(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return HostResult::failure(file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return HostResult::failure(file.errorString());
+    if (!file.commit())
+        return HostResult::failure(file.errorString());
+    return HostResult::ok();
+}
+
+} // namespace elmiro

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "hostbridge.h"
+
+#include <QPointer>
+
+namespace elmiro {
+
+class EventBus;
+class WindowHost;
+class WindowSession;
+
+// The host bridge of one real window, bound to that window's label and permissions.
+class QtHostBridge : public HostBridge {
+    Q_OBJECT
+public:
+    QtHostBridge(WindowSession* session, WindowHost* host, EventBus& bus);
+
+    QString label() const override;
+    QFuture<HostResult> invoke(const QString& command, const QJsonObject& args) override;
+    void setFullscreen(bool on) override;
+    bool isFullscreen() const override;
+    bool isFocused() const override;
+    HostResult unminimize() override;
+    HostResult show() override;
+    HostResult focus() override;
+    void destroyWindow() override;
+    void startDragging() override;
+    std::optional<MonitorInfo> currentMonitor() const override;
+    QPointer<WindowHandle> windowByLabel(const QString& label) const override;
+    void emitEvent(const QString& name, const QJsonValue& payload) override;
+    void emitTo(const QString& label, const QString& name, const QJsonValue& payload) override;
+    Unsubscribe listen(const QString& name, QObject* context, EventListener listener) override;
+    HostResult openExternal(const QUrl& address) override;
+    QString appVersion() const override;
+    QFuture<HostResult> checkForUpdate() override;
+    QFuture<HostResult> downloadAndInstallUpdate() override;
+    HostResult restart() override;
+    QFuture<HostResult> saveFileDialog(const QString& defaultName) override;
+    QFuture<HostResult> writeTextFile(const QString& path, const QString& text) override;
+    QFuture<HostResult> isNotificationPermissionGranted() override;
+    QFuture<HostResult> requestNotificationPermission() override;
+    HostResult sendNotification(const QString& title, const QString& body) override;
+
+private:
+    WindowSession* m_session;
+    QPointer<WindowHost> m_host;
+    EventBus& m_bus;
+    bool m_maximizedBeforeFullscreen = false;
+};
+
+// Writes `text` to `path` atomically: the old file stays intact if anything fails.
+HostResult writeTextFileAtomically(const QString& path, const QString& text);
+
+} // namespace elmiro

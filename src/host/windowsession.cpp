@@ -1,0 +1,124 @@
+#include "windowsession.h"
+
+#include "appconfig.h"
+#include "qthostbridge.h"
+
+#include <QQmlComponent>
+#include <QEvent>
+#include <QQuickView>
+
+namespace elmiro {
+
+namespace {
+constexpr auto kSessionProperty = "_elmiro_session";
+}
+
+WindowSession::WindowSession(const QString& label, const QUrl& address, EventBus& bus,
+                             WindowHost* host)
+    : m_label(label)
+    , m_address(address)
+    , m_view(std::make_unique<QQuickView>())
+{
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->engine()->setProperty(kSessionProperty, QVariant::fromValue<QObject*>(this));
+    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_bridge = new QtHostBridge(this, host, bus);
+    m_view->installEventFilter(this);
+}
+
+WindowSession::~WindowSession()
+{
+    // The view and its QML go first: they bind to the services, which are children.
+    emit engineAboutToBeDestroyed();
+    m_view.reset();
+}
+
+WindowSession* WindowSession::create(QQmlEngine* engine, QJSEngine*)
+{
+    WindowSession* session = of(engine);
+    if (session)
+        QJSEngine::setObjectOwnership(session, QJSEngine::CppOwnership);
+    return session;
+}
+
+WindowSession* WindowSession::of(const QQmlEngine* engine)
+{
+    if (!engine)
+        return nullptr;
+    return qobject_cast<WindowSession*>(engine->property(kSessionProperty).value<QObject*>());
+}
+
+bool WindowSession::isDemo() const
+{
+    return AppConfig::current().isDemo();
+}
+
+QString WindowSession::appVersion() const
+{
+    return elmiro::appVersion();
+}
+
+QQmlEngine* WindowSession::engine() const
+{
+    return m_view ? m_view->engine() : nullptr;
+}
+
+void WindowSession::setAddress(const QUrl& address)
+{
+    if (m_address == address)
+        return;
+    m_address = address;
+    emit addressChanged();
+}
+
+void WindowSession::setPageReady(bool ready)
+{
+    if (m_pageReady == ready)
+        return;
+    m_pageReady = ready;
+    emit pageReadyChanged();
+}
+
+bool WindowSession::load(const QUrl& rootQml, QString* error)
+{
+    m_view->setSource(rootQml);
+    if (m_view->status() == QQuickView::Ready && m_view->rootObject())
+        return true;
+    QStringList messages;
+    for (const QQmlError& e : m_view->errors())
+        messages << e.toString();
+    if (error)
+        *error = QStringLiteral("failed to create window: ") + messages.join(u"; ");
+    return false;
+}
+
+bool WindowSession::eventFilter(QObject* watched, QEvent* event)
+{
+    // The viewer closed the window: it ends once the close has gone through.
+    if (watched == m_view.get() && event->type() == QEvent::Close)
+        QMetaObject::invokeMethod(this, &WindowSession::finish, Qt::QueuedConnection);
+    return false;
+}
+
+void WindowSession::destroyWindow()
+{
+    if (m_finished)
+        return;
+    // close() lets the application end when this was its last window.
+    if (m_view && m_view->isVisible())
+        m_view->close();
+    finish();
+}
+
+void WindowSession::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_view)
+        m_view->hide();
+    emit windowDestroyed();
+    deleteLater();
+}
+
+} // namespace elmiro

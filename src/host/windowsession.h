@@ -1,0 +1,102 @@
+#pragma once
+
+#include "hostbridge.h"
+
+#include <QHash>
+#include <QQmlEngine>
+#include <QUrl>
+
+#include <memory>
+
+class QQuickView;
+
+namespace elmiro {
+
+class EventBus;
+class WindowHost;
+
+// One window of the application with everything it owns: its view and QML engine, its
+// bridge to the host, and the per-window services (stores, texts, theme) that the
+// subsystems install into it. QML reaches it as the singleton `Session`.
+class WindowSession : public WindowHandle {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Session)
+    QML_SINGLETON
+    Q_PROPERTY(QString label READ label CONSTANT FINAL)
+    Q_PROPERTY(QUrl address READ address NOTIFY addressChanged FINAL)
+    Q_PROPERTY(bool pageReady READ pageReady WRITE setPageReady NOTIFY pageReadyChanged FINAL)
+    Q_PROPERTY(bool isMain READ isMain CONSTANT FINAL)
+    Q_PROPERTY(bool isDemo READ isDemo CONSTANT FINAL)
+    Q_PROPERTY(QString appVersion READ appVersion CONSTANT FINAL)
+
+public:
+    WindowSession(const QString& label, const QUrl& address, EventBus& bus,
+                  WindowHost* host = nullptr);
+    ~WindowSession() override;
+
+    static WindowSession* create(QQmlEngine* engine, QJSEngine*);
+    // The session whose engine this is; null for engines not made by a session.
+    static WindowSession* of(const QQmlEngine* engine);
+
+    QString label() const override { return m_label; }
+    bool isMain() const { return m_label == u"main"; }
+    bool isDemo() const;
+    QString appVersion() const;
+    QUrl address() const { return m_address; }
+    void setAddress(const QUrl& address);
+    bool pageReady() const { return m_pageReady; }
+    void setPageReady(bool ready);
+
+    HostBridge* bridge() const { return m_bridge; }
+    QQuickView* view() const { return m_view.get(); }
+    QQmlEngine* engine() const;
+
+    // Per-window services, one per type, owned by the session and destroyed after
+    // the view (so QML never outlives what it binds to).
+    template <class T> T* service() const
+    {
+        return static_cast<T*>(m_services.value(T::staticMetaObject.className()));
+    }
+    template <class T> T* addService(T* service)
+    {
+        service->setParent(this);
+        m_services.insert(T::staticMetaObject.className(), service);
+        return service;
+    }
+
+    // Loads the root component into the view; on failure `error` says why.
+    bool load(const QUrl& rootQml, QString* error);
+    void destroyWindow() override;
+
+signals:
+    void addressChanged();
+    // Emitted before the QML engine goes: services drop the JS values they hold.
+    void engineAboutToBeDestroyed();
+    void pageReadyChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void finish();
+
+    QString m_label;
+    QUrl m_address;
+    bool m_pageReady = false;
+    bool m_finished = false;
+    HostBridge* m_bridge = nullptr;
+    std::unique_ptr<QQuickView> m_view;
+    QHash<QByteArray, QObject*> m_services;
+};
+
+// Services that QML reaches as per-window singletons use this in their `create`.
+template <class T> T* sessionService(QQmlEngine* engine)
+{
+    WindowSession* session = WindowSession::of(engine);
+    T* service = session ? session->service<T>() : nullptr;
+    if (service)
+        QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
+    return service;
+}
+
+} // namespace elmiro
