@@ -1,0 +1,68 @@
+#include "appconfig.h"
+
+#include <QTest>
+
+using namespace elmiro;
+
+class TestAppConfig : public QObject {
+    Q_OBJECT
+private slots:
+    void developmentOverrides_data();
+    void developmentOverrides();
+    void identity();
+};
+
+void TestAppConfig::developmentOverrides_data()
+{
+    QTest::addColumn<bool>("devBuild");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QString>("apiUrl");
+    QTest::addColumn<QString>("playerHost");
+    QTest::addColumn<QString>("dataDir");
+    QTest::addColumn<bool>("quitWhenReady");
+
+    const QString defaultDir = defaultDataDir();
+    QTest::newRow("dev, no variables: build values")
+        << true << QStringList{} << QString() << QString() << defaultDir << false;
+    QTest::newRow("dev, variables override; trailing slashes go")
+        << true
+        << QStringList{"ELMIRO_API_URL=http://127.0.0.1:8080//", "ELMIRO_PLAYER_HOST=http://p/",
+                       "ELMIRO_DATA_DIR=/tmp/x", "ELMIRO_QUIT_WHEN_READY=1"}
+        << "http://127.0.0.1:8080" << "http://p" << "/tmp/x" << true;
+    QTest::newRow("dev, empty data dir keeps the default")
+        << true << QStringList{"ELMIRO_DATA_DIR="} << QString() << QString() << defaultDir << false;
+    QTest::newRow("dev, quit only for exactly 1")
+        << true << QStringList{"ELMIRO_QUIT_WHEN_READY=yes"} << QString() << QString() << defaultDir
+        << false;
+    QTest::newRow("release ignores the environment")
+        << false
+        << QStringList{"ELMIRO_API_URL=http://evil", "ELMIRO_DATA_DIR=/tmp/x",
+                       "ELMIRO_QUIT_WHEN_READY=1"}
+        << QString() << QString() << defaultDir << false;
+}
+
+void TestAppConfig::developmentOverrides()
+{
+    QFETCH(bool, devBuild);
+    QFETCH(QStringList, env);
+    QProcessEnvironment e;
+    for (const QString& pair : env)
+        e.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    const AppConfig c = AppConfig::fromBuild(e, devBuild);
+    QTEST(c.apiUrl, "apiUrl");
+    QTEST(c.playerHost, "playerHost");
+    QTEST(c.dataDir, "dataDir");
+    QTEST(c.quitWhenReady, "quitWhenReady");
+    QCOMPARE(c.isDemo(), c.apiUrl.isEmpty());
+}
+
+void TestAppConfig::identity()
+{
+    QCOMPARE(appVersion(), QStringLiteral("0.1.32"));
+    QCOMPARE(QString::fromLatin1(kProductName), QStringLiteral("Elmiro"));
+    QCOMPARE(QString::fromLatin1(kAppIdentifier), QStringLiteral("org.elmiro.desktop"));
+    QVERIFY(defaultDataDir().endsWith(u"/org.elmiro.desktop"));
+}
+
+QTEST_GUILESS_MAIN(TestAppConfig)
+#include "tst_appconfig.moc"
