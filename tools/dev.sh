@@ -10,6 +10,7 @@ PRESET=${ELMIRO_PRESET:-dev}
 
 APT_PACKAGES=(
     build-essential cmake ninja-build pkg-config git ca-certificates
+    clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
     nodejs npm
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
@@ -71,6 +72,11 @@ test)
     export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
     export QTWEBENGINE_DISABLE_SANDBOX=1
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+    # The fuzz targets first (clang, sanitizers, a bounded time each), the tests last, so
+    # the run ends with CTest's summary of the whole suite.
+    cmake --preset fuzz
+    cmake --build --preset fuzz
+    ctest --test-dir build/fuzz --output-on-failure
     exec xvfb-run -a -s "-screen 0 1280x800x24" \
         ctest --test-dir "build/$PRESET" --output-on-failure --timeout 600
     ;;

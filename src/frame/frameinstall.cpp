@@ -58,7 +58,12 @@ void FrameRuntime::install(WindowSession& session)
     auto* settings = session.addService(new Settings(*storage, *texts));
     auto* theme = session.addService(new Theme(*settings, *m_system));
 
-    session.engine()->addImageProvider(QStringLiteral("icons"), new IconImageProvider);
+    QQmlEngine* engine = session.engine();
+    engine->addImageProvider(QStringLiteral("icons"), new IconImageProvider);
+    // The engine's interface language follows the texts (Qt.uiLanguage in QML).
+    engine->setUiLanguage(texts->language());
+    QObject::connect(texts, &Texts::languageChanged, engine,
+                     [engine, texts] { engine->setUiLanguage(texts->language()); });
 
     // The window is cleared in the theme's background before anything is drawn.
     QQuickView* view = session.view();

@@ -5,6 +5,7 @@
 #include "windowsession.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationVersion(appVersion());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
     QGuiApplication app(argc, argv);
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.png")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     const AppConfig config = AppConfig::fromBuild(QProcessEnvironment::systemEnvironment());
@@ -43,10 +45,12 @@ int main(int argc, char* argv[])
 
     if (config.quitWhenReady) {
         // Benchmarks: leave right after the first frame that shows a finished page.
-        QObject::connect(main->view(), &QQuickWindow::frameSwapped, &app, [main] {
+        QQuickView* view = main->view();
+        QObject::connect(view, &QQuickWindow::frameSwapped, &app, [main] {
             if (main->pageReady())
                 QCoreApplication::exit(0);
         });
+        QObject::connect(main, &WindowSession::pageReadyChanged, view, &QQuickWindow::update);
     }
     return app.exec();
 }

@@ -16,17 +16,13 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             spacing: 12
 
-            Rectangle {
+            Image {
+                objectName: "logo"
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                radius: Theme.radiusLg
-                color: Theme.accent
-                Icon {
-                    anchors.centerIn: parent
-                    name: "play"
-                    size: 22
-                    color: Theme.accentFg
-                }
+                source: "qrc:/logo.png"
+                sourceSize: Qt.size(80, 80)
+                smooth: true
             }
             ColumnLayout {
                 spacing: 0
