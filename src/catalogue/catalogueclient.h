@@ -1,0 +1,74 @@
+#pragma once
+
+#include "entities.h"
+#include "videoquery.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace elmiro {
+
+// The one error of catalogue requests. `isApiError` is false for the ordinary error of
+// a success answer whose envelope cannot be read.
+struct ApiError {
+    int status = 0;       // HTTP status, 0 when no response arrived
+    QString code;         // "network", "http_error" or the service's code
+    QString message;
+    bool isApiError = true;
+
+    static ApiError network();
+    static ApiError ordinary(const QString& message);
+    bool operator==(const ApiError&) const = default;
+};
+
+template <class T> struct CatalogueResult {
+    std::optional<T> value;
+    std::optional<ApiError> error;
+    bool isOk() const { return !error.has_value(); }
+    static CatalogueResult success(T v) { return {std::move(v), std::nullopt}; }
+    static CatalogueResult failure(ApiError e) { return {std::nullopt, std::move(e)}; }
+};
+
+template <class T> using CatalogueCallback = std::function<void(CatalogueResult<T>)>;
+
+// The catalogue's read operations. Each answers through its callback, always from the
+// event loop (never inside the call), and only while `context` still exists. No
+// operation retries or cancels; that is the query layer's business.
+class CatalogueClient : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool isDemo() const = 0;
+
+    virtual void listVideos(const VideoQuery& query, QObject* context,
+                            CatalogueCallback<VideoPage> done) = 0;
+    virtual void getVideo(const QString& id, QObject* context,
+                          CatalogueCallback<std::optional<Video>> done) = 0;
+    virtual void getVideoStats(const QString& id, QObject* context,
+                               CatalogueCallback<std::optional<VideoStats>> done) = 0;
+    virtual void listComments(const QString& videoId, const QString& pageToken, QObject* context,
+                              CatalogueCallback<CommentPage> done) = 0;
+    virtual void getVideosByIds(const QStringList& ids, QObject* context,
+                                CatalogueCallback<QList<Video>> done) = 0;
+    virtual void listChannels(QObject* context, CatalogueCallback<QList<Channel>> done) = 0;
+    virtual void getChannel(const QString& id, QObject* context,
+                            CatalogueCallback<std::optional<Channel>> done) = 0;
+    virtual void listCategories(QObject* context, CatalogueCallback<QList<Category>> done) = 0;
+    virtual void listTags(const QString& kind, QObject* context,
+                          CatalogueCallback<QList<Tag>> done) = 0;
+    virtual void listCollections(bool home, QObject* context,
+                                 CatalogueCallback<QList<Collection>> done) = 0;
+    virtual void getCollection(const QString& slug, QObject* context,
+                               CatalogueCallback<std::optional<CollectionWithVideos>> done) = 0;
+    virtual void listChannelPlaylists(const QString& channelId, QObject* context,
+                                      CatalogueCallback<QList<Playlist>> done) = 0;
+    virtual void getPlaylist(const QString& id, QObject* context,
+                             CatalogueCallback<std::optional<PlaylistWithVideos>> done) = 0;
+    virtual void randomVideo(const VideoQuery& query, const QStringList& exclude,
+                             QObject* context, CatalogueCallback<std::optional<Video>> done) = 0;
+};
+
+} // namespace elmiro
