@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,17 +30,34 @@ public:
     bool isAvailable() const { return m_db != nullptr; }
     bool isWritable() const { return m_db != nullptr && !m_readOnly; }
 
+    // Reads see every write handed to setLater, committed or not.
     std::optional<QString> get(const QString& key) const;
     bool set(const QString& key, const QString& value);
     bool remove(const QString& key);
     bool removeWithPrefix(const QString& prefix);
 
+    // Write-behind for large values written often: `produce` runs on the database's
+    // writer thread (with its own connection) and its text is committed under `key`.
+    // Per key the last write wins: a newer setLater replaces one not yet started, and
+    // set/remove/removeWithPrefix supersede earlier pending writes of their keys.
+    // `produce` must only touch data it owns. Ignored when the database is not writable.
+    void setLater(const QString& key, std::function<QString()> produce);
+    // Returns once every write handed to setLater so far is committed (or has failed).
+    void flush();
+
 private:
-    KeyValueDatabase() = default;
+    class Writer;
+
+    KeyValueDatabase();
     bool exec(const char* sql, const QString& a = {}, const QString* b = nullptr);
+    // Drops pending writes of the keys that `matches` and waits out one in progress,
+    // so that a direct write made afterwards lands last.
+    void supersede(const std::function<bool(const QString&)>& matches);
 
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
+    QString m_path;
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace elmiro

@@ -55,6 +55,16 @@ void Storage::writeStored(const QString& key, const QJsonValue& value)
     m_db->set(kPrefix + key, toJsonText(value));
 }
 
+void Storage::writeStoredLater(const QString& key, std::function<QString()> jsonText)
+{
+    m_db->setLater(kPrefix + key, std::move(jsonText));
+}
+
+void Storage::flush()
+{
+    m_db->flush();
+}
+
 void Storage::clearStored()
 {
     m_db->removeWithPrefix(kPrefix);

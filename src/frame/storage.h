@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,12 @@ public:
 
     QJsonValue readStored(const QString& key, const QJsonValue& fallback) const;
     void writeStored(const QString& key, const QJsonValue& value);
+    // Write-behind for big records written often: `jsonText` runs on the storage's writer
+    // thread and returns the record's JSON text; the last write of a key wins, and reads
+    // see it at once. It must only touch data it owns (capture values, not references).
+    void writeStoredLater(const QString& key, std::function<QString()> jsonText);
+    // Returns once every write-behind so far is committed.
+    void flush();
     // Removes every "sv." key, whoever wrote it, then always announces it in this window.
     void clearStored();
 

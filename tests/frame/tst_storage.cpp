@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace elmiro;
 
 class TestStorage : public QObject {
@@ -21,6 +25,10 @@ private slots:
     void clearRemovesOnlyPrefixedKeysAndAlwaysAnnounces();
     void unwritableDatabaseKeepsReadsAndSwallowsWrites();
     void unavailableDatabaseGivesFallbacks();
+    void writeBehindReadsItsOwnWrites();
+    void writeBehindLastWriteWins();
+    void writeBehindCommitsBeforeTheDatabaseCloses();
+    void writeBehindRunsOffTheCallersThread();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -151,6 +159,98 @@ void TestStorage::unavailableDatabaseGivesFallbacks()
     QSignalSpy cleared(&storage, &Storage::storageCleared);
     storage.clearStored();
     QCOMPARE(cleared.size(), 1);
+}
+
+namespace {
+// A producer that takes its time, so that later writes meet it pending or in progress.
+std::function<QString()> slowText(QString text, int ms = 30)
+{
+    return [text, ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return text;
+    };
+}
+} // namespace
+
+void TestStorage::writeBehindReadsItsOwnWrites()
+{
+    auto db = KeyValueDatabase::open(path());
+    Storage main(db), floating(db);
+    main.writeStoredLater("library.v1", slowText("{\"saved\":[]}"));
+    QCOMPARE(floating.readStored("library.v1", {}), QJsonValue(QJsonObject{{"saved", QJsonArray{}}}));
+    main.writeStoredLater("library.v1", slowText("not json"));
+    QCOMPARE(main.readStored("library.v1", QJsonValue("fallback")), QJsonValue("fallback"));
+}
+
+void TestStorage::writeBehindLastWriteWins()
+{
+    auto db = KeyValueDatabase::open(path());
+    Storage storage(db);
+    // Many writes of one key: the last one is what stays.
+    for (int i = 0; i < 50; ++i)
+        storage.writeStoredLater("k", slowText(QString::number(i), 2));
+    storage.flush();
+    QCOMPARE(storage.readRaw("sv.k"), std::optional<QString>("49"));
+
+    // A direct write after a write-behind wins, even while that one is being produced.
+    storage.writeStoredLater("k", slowText("1", 100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    storage.writeStored("k", QJsonValue(2));
+    storage.writeStoredLater("other", slowText("3"));
+    storage.writeStoredLater("other", slowText("4"));
+    storage.writeRaw("sv.other", "5");
+    storage.flush();
+    QCOMPARE(storage.readStored("k", {}), QJsonValue(2));
+    QCOMPARE(storage.readStored("other", {}), QJsonValue(5));
+
+    // Clearing drops what was still waiting; a later write-behind lands after it.
+    storage.writeStoredLater("k", slowText("6", 50));
+    storage.writeStoredLater("library.v1", slowText("7"));
+    storage.clearStored();
+    storage.flush();
+    QVERIFY(!storage.readRaw("sv.k"));
+    QVERIFY(!storage.readRaw("sv.library.v1"));
+    storage.writeStoredLater("k", slowText("8"));
+    QCOMPARE(storage.readStored("k", {}), QJsonValue(8));
+}
+
+void TestStorage::writeBehindCommitsBeforeTheDatabaseCloses()
+{
+    {
+        Storage storage(KeyValueDatabase::open(path()));
+        storage.writeStoredLater("a", slowText("1", 50));
+        storage.writeStoredLater("b", slowText("2", 50));
+    }
+    Storage later(KeyValueDatabase::open(path()));
+    QCOMPARE(later.readStored("a", {}), QJsonValue(1));
+    QCOMPARE(later.readStored("b", {}), QJsonValue(2));
+
+    // A database that cannot be written ignores write-behinds like other writes.
+    Storage readOnly(KeyValueDatabase::open(path(), KeyValueDatabase::Mode::ReadOnly));
+    readOnly.writeStoredLater("a", slowText("9"));
+    readOnly.flush();
+    QCOMPARE(readOnly.readStored("a", {}), QJsonValue(1));
+}
+
+void TestStorage::writeBehindRunsOffTheCallersThread()
+{
+    Storage storage(KeyValueDatabase::open(path()));
+    std::atomic<bool> started{false}, release{false};
+    const auto caller = std::this_thread::get_id();
+    std::atomic<bool> sameThread{true};
+    storage.writeStoredLater("k", [&] {
+        sameThread = std::this_thread::get_id() == caller;
+        started = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return QStringLiteral("1");
+    });
+    // The caller goes on while the text is still being produced.
+    QTRY_VERIFY(started.load());
+    QVERIFY(!sameThread);
+    release = true;
+    storage.flush();
+    QCOMPARE(storage.readStored("k", {}), QJsonValue(1));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
