@@ -1,0 +1,313 @@
+#include "querycache.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace elmiro {
+
+QuerySubscription::~QuerySubscription()
+{
+    if (m_cache && m_intervalTask)
+        m_cache->scheduler().cancel(m_intervalTask);
+    if (m_cache && m_entry)
+        m_cache->unsubscribe(m_entry, m_enabled);
+}
+
+void QuerySubscription::setEnabled(bool enabled)
+{
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    if (m_cache && m_entry)
+        m_cache->enabledChanged(m_entry, enabled);
+    scheduleInterval();
+}
+
+void QuerySubscription::setRefetchInterval(qint64 ms)
+{
+    m_intervalMs = ms;
+    scheduleInterval();
+}
+
+void QuerySubscription::scheduleInterval()
+{
+    if (!m_cache)
+        return;
+    if (m_intervalTask) {
+        m_cache->scheduler().cancel(m_intervalTask);
+        m_intervalTask = 0;
+    }
+    if (m_intervalMs <= 0 || !m_enabled)
+        return;
+    m_intervalTask = m_cache->scheduler().schedule(m_intervalMs, [this] {
+        m_intervalTask = 0;
+        if (m_cache && m_entry && !m_entry->isFetching())
+            m_cache->startFetch(m_entry, false);
+        scheduleInterval();
+    });
+}
+
+QueryCache::QueryCache(Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+{
+}
+
+QueryCache::~QueryCache()
+{
+    for (QueryEntry* entry : std::as_const(m_entries)) {
+        m_scheduler.cancel(entry->m_gcTask);
+        m_scheduler.cancel(entry->m_retryTask);
+    }
+}
+
+QString QueryCache::makeKey(const QString& name, const QJsonValue& params)
+{
+    QJsonArray key{name};
+    if (!params.isUndefined())
+        key.append(params);
+    // Objects serialise with sorted keys, so field order never matters; arrays keep theirs.
+    return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
+}
+
+std::unique_ptr<QuerySubscription> QueryCache::subscribe(const QString& key,
+                                                         const QueryOptions& options,
+                                                         QueryFetcher fetcher, bool enabled)
+{
+    QueryEntry* entry = m_entries.value(key);
+    if (!entry) {
+        entry = new QueryEntry(this);
+        entry->m_key = key;
+        entry->m_options = options;
+        m_entries.insert(key, entry);
+    }
+    // The latest subscriber's fetcher serves: it captures the same parameters.
+    entry->m_fetcher = std::move(fetcher);
+    if (entry->m_gcTask) {
+        m_scheduler.cancel(entry->m_gcTask);
+        entry->m_gcTask = 0;
+    }
+    ++entry->m_subscribers;
+
+    std::unique_ptr<QuerySubscription> sub(new QuerySubscription);
+    sub->m_cache = this;
+    sub->m_entry = entry;
+    sub->m_enabled = enabled;
+    if (enabled) {
+        ++entry->m_enabledSubscribers;
+        mountFetch(entry);
+    }
+    return sub;
+}
+
+void QueryCache::unsubscribe(QueryEntry* entry, bool wasEnabled)
+{
+    if (wasEnabled)
+        --entry->m_enabledSubscribers;
+    if (--entry->m_subscribers > 0)
+        return;
+    entry->m_gcTask = m_scheduler.schedule(kCollectAfterMs, [this, entry] {
+        entry->m_gcTask = 0;
+        collect(entry);
+    });
+}
+
+void QueryCache::enabledChanged(QueryEntry* entry, bool enabled)
+{
+    entry->m_enabledSubscribers += enabled ? 1 : -1;
+    if (enabled)
+        mountFetch(entry);
+}
+
+void QueryCache::collect(QueryEntry* entry)
+{
+    m_entries.remove(entry->m_key);
+    m_scheduler.cancel(entry->m_retryTask);
+    delete entry; // a result still on its way finds its context gone
+}
+
+bool QueryCache::isStale(const QueryEntry* entry) const
+{
+    return !entry->m_hasData || m_scheduler.now() - entry->m_updatedAt >= entry->m_options.staleMs;
+}
+
+void QueryCache::mountFetch(QueryEntry* entry)
+{
+    if (entry->isFetching())
+        return;
+    if (!entry->m_hasData || isStale(entry))
+        startFetch(entry, false);
+}
+
+void QueryCache::refetch(QueryEntry* entry)
+{
+    if (!entry)
+        return;
+    if (entry->m_retryTask || entry->m_fetchStatus == FetchStatus::Paused) {
+        // A retry that waits: run it now.
+        m_scheduler.cancel(entry->m_retryTask);
+        entry->m_retryTask = 0;
+        auto resume = std::move(entry->m_resume);
+        entry->m_resume = nullptr;
+        entry->m_fetchStatus = FetchStatus::Fetching;
+        if (resume)
+            resume();
+        return;
+    }
+    if (!entry->isFetching())
+        startFetch(entry, false);
+}
+
+void QueryCache::fetchNextPage(QueryEntry* entry)
+{
+    if (!entry || !entry->m_options.paged || !entry->hasNextPage() || entry->isFetching())
+        return;
+    startFetch(entry, true);
+}
+
+void QueryCache::startFetch(QueryEntry* entry, bool nextPage)
+{
+    if (entry->isFetching() || !entry->m_fetcher)
+        return;
+    ++entry->m_generation;
+    entry->m_fetchStatus = FetchStatus::Fetching;
+    if (nextPage) {
+        entry->m_fetchingNextPage = true;
+        entry->m_nextPageFailed = false;
+    }
+    emit entry->changed();
+    runAttempt(entry, nextPage, 0);
+}
+
+void QueryCache::runAttempt(QueryEntry* entry, bool nextPage, int attempt)
+{
+    const quint64 generation = entry->m_generation;
+    if (entry->m_options.paged && !nextPage) {
+        // Again from the first page, as many pages as were loaded before.
+        fetchPagesFrom(entry, generation, std::max<int>(1, int(entry->m_pages.size())), {},
+                       std::nullopt, attempt);
+        return;
+    }
+    const std::optional<QString> param =
+        nextPage ? entry->m_nextPageParam : std::optional<QString>();
+    entry->m_fetcher(entry, param, [this, entry, generation, nextPage, attempt](FetchOutcome out) {
+        if (entry->m_generation != generation)
+            return;
+        if (out.error) {
+            fail(entry, nextPage, attempt, *out.error);
+            return;
+        }
+        if (nextPage) {
+            entry->m_pages.append(std::move(out.data));
+            entry->m_nextPageParam = out.nextPageParam;
+        } else {
+            entry->m_data = std::move(out.data);
+        }
+        succeed(entry, nextPage);
+    });
+}
+
+void QueryCache::fetchPagesFrom(QueryEntry* entry, quint64 generation, int target,
+                                QList<std::any> pages, std::optional<QString> param, int attempt)
+{
+    entry->m_fetcher(entry, param,
+                     [this, entry, generation, target, pages, attempt](FetchOutcome out) mutable {
+                         if (entry->m_generation != generation)
+                             return;
+                         if (out.error) {
+                             fail(entry, false, attempt, *out.error);
+                             return;
+                         }
+                         pages.append(std::move(out.data));
+                         if (int(pages.size()) < target && out.nextPageParam) {
+                             fetchPagesFrom(entry, generation, target, std::move(pages),
+                                            out.nextPageParam, attempt);
+                             return;
+                         }
+                         entry->m_pages = std::move(pages);
+                         entry->m_nextPageParam = out.nextPageParam;
+                         succeed(entry, false);
+                     });
+}
+
+void QueryCache::succeed(QueryEntry* entry, bool nextPage)
+{
+    Q_UNUSED(nextPage);
+    entry->m_status = QueryStatus::Success;
+    entry->m_hasData = true;
+    entry->m_error.reset();
+    entry->m_updatedAt = m_scheduler.now();
+    entry->m_fetchStatus = FetchStatus::Idle;
+    entry->m_fetchingNextPage = false;
+    entry->m_nextPageFailed = false;
+    emit entry->changed();
+}
+
+void QueryCache::fail(QueryEntry* entry, bool nextPage, int attempt, const ApiError& error)
+{
+    if (attempt < entry->m_options.retries) {
+        const qint64 delay = std::min<qint64>(1000LL << attempt, 30'000);
+        auto retry = [this, entry, nextPage, attempt] {
+            entry->m_fetchStatus = FetchStatus::Fetching;
+            emit entry->changed();
+            runAttempt(entry, nextPage, attempt + 1);
+        };
+        entry->m_retryTask = m_scheduler.schedule(delay, [this, entry, retry] {
+            entry->m_retryTask = 0;
+            if (canRetryNow()) {
+                retry();
+                return;
+            }
+            // Hidden window or no network: wait until both are back.
+            entry->m_fetchStatus = FetchStatus::Paused;
+            entry->m_resume = retry;
+            emit entry->changed();
+        });
+        return;
+    }
+    entry->m_fetchStatus = FetchStatus::Idle;
+    if (nextPage) {
+        entry->m_fetchingNextPage = false;
+        entry->m_nextPageFailed = true; // the pages already loaded stay
+    } else {
+        entry->m_status = QueryStatus::Error;
+        entry->m_error = error;
+    }
+    emit entry->changed();
+}
+
+void QueryCache::resumePaused()
+{
+    if (!canRetryNow())
+        return;
+    const QList<QueryEntry*> entries = m_entries.values();
+    for (QueryEntry* entry : entries) {
+        if (entry->m_fetchStatus != FetchStatus::Paused || !entry->m_resume)
+            continue;
+        auto resume = std::move(entry->m_resume);
+        entry->m_resume = nullptr;
+        resume();
+    }
+}
+
+void QueryCache::setOnline(bool online)
+{
+    const bool cameBack = online && !m_online;
+    m_online = online;
+    if (!cameBack)
+        return;
+    resumePaused();
+    // Stale results in use are fetched again once the network is back.
+    const QList<QueryEntry*> entries = m_entries.values();
+    for (QueryEntry* entry : entries)
+        if (entry->m_enabledSubscribers > 0 && !entry->isFetching() && isStale(entry))
+            startFetch(entry, false);
+}
+
+void QueryCache::setWindowVisible(bool visible)
+{
+    m_visible = visible;
+    resumePaused();
+}
+
+} // namespace elmiro
