@@ -252,15 +252,19 @@ void QueryCache::fail(QueryEntry* entry, bool nextPage, int attempt, const ApiEr
             emit entry->changed();
             runAttempt(entry, nextPage, attempt + 1);
         };
-        entry->m_retryTask = m_scheduler.schedule(delay, [this, entry, retry] {
+        // Kept where refetch() can run it early.
+        entry->m_resume = retry;
+        entry->m_retryTask = m_scheduler.schedule(delay, [this, entry] {
             entry->m_retryTask = 0;
             if (canRetryNow()) {
-                retry();
+                auto run = std::move(entry->m_resume);
+                entry->m_resume = nullptr;
+                if (run)
+                    run();
                 return;
             }
             // Hidden window or no network: wait until both are back.
             entry->m_fetchStatus = FetchStatus::Paused;
-            entry->m_resume = retry;
             emit entry->changed();
         });
         return;
