@@ -84,6 +84,11 @@ QFuture<HostResult> FakeHostBridge::saveFileDialog(const QString&)
     return readyResult(mainOnly(HostOperation::SaveFileDialog, saveDialogResult));
 }
 
+QFuture<HostResult> FakeHostBridge::openFileDialog()
+{
+    return readyResult(mainOnly(HostOperation::OpenFileDialog, openDialogResult));
+}
+
 QFuture<HostResult> FakeHostBridge::writeTextFile(const QString& path, const QString& text)
 {
     HostResult result = mainOnly(HostOperation::WriteTextFile, writeFileResult);

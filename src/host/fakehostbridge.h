@@ -25,6 +25,7 @@ public:
     HostResult updateCheckResult = HostResult::ok();
     HostResult installResult = HostResult::ok();
     HostResult saveDialogResult = HostResult::ok();
+    HostResult openDialogResult = HostResult::ok();
     HostResult writeFileResult = HostResult::ok();
     bool notificationsGranted = false;
     QString permissionRequestAnswer = QStringLiteral("denied");
@@ -57,6 +58,7 @@ public:
     QFuture<HostResult> downloadAndInstallUpdate() override;
     HostResult restart() override { return mainOnly(HostOperation::Restart); }
     QFuture<HostResult> saveFileDialog(const QString& defaultName) override;
+    QFuture<HostResult> openFileDialog() override;
     QFuture<HostResult> writeTextFile(const QString& path, const QString& text) override;
     QFuture<HostResult> isNotificationPermissionGranted() override;
     QFuture<HostResult> requestNotificationPermission() override;

@@ -8,6 +8,7 @@ bool isPermitted(const QString& label, HostOperation op)
 {
     switch (op) {
     case HostOperation::SaveFileDialog:
+    case HostOperation::OpenFileDialog:
     case HostOperation::WriteTextFile:
     case HostOperation::NotificationPermission:
     case HostOperation::RequestNotificationPermission:
@@ -62,6 +63,7 @@ QString operationName(HostOperation op)
     case HostOperation::UpdateInstall: return QStringLiteral("updater.downloadAndInstall");
     case HostOperation::Restart: return QStringLiteral("process.restart");
     case HostOperation::SaveFileDialog: return QStringLiteral("dialog.save");
+    case HostOperation::OpenFileDialog: return QStringLiteral("dialog.open");
     case HostOperation::WriteTextFile: return QStringLiteral("fs.writeTextFile");
     case HostOperation::NotificationPermission: return QStringLiteral("notification.isPermissionGranted");
     case HostOperation::RequestNotificationPermission: return QStringLiteral("notification.requestPermission");

@@ -38,6 +38,7 @@ enum class HostOperation {
     UpdateInstall,
     Restart,
     SaveFileDialog,
+    OpenFileDialog,
     WriteTextFile,
     NotificationPermission,
     RequestNotificationPermission,
@@ -116,8 +117,10 @@ public:
     virtual QFuture<HostResult> downloadAndInstallUpdate() = 0;
     virtual HostResult restart() = 0;
 
-    // Files: the dialog's value is the chosen path, or null when cancelled.
+    // Files: a dialog's value is the chosen path, or null when cancelled. Both dialogs
+    // offer the one filter "JSON" (*.json).
     virtual QFuture<HostResult> saveFileDialog(const QString& defaultName) = 0;
+    virtual QFuture<HostResult> openFileDialog() = 0;
     virtual QFuture<HostResult> writeTextFile(const QString& path, const QString& text) = 0;
 
     // Notifications: permission values are booleans / permission states ("granted", ...).

@@ -7,12 +7,71 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QPromise>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQuickView>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 
 namespace elmiro {
+
+namespace {
+
+// The file dialogs are Qt Quick Dialogs: the platform's own dialog where there is one.
+constexpr char kDialogQml[] = R"qml(import QtQuick.Dialogs
+FileDialog { nameFilters: ["JSON (*.json)"]; defaultSuffix: "json" })qml";
+
+} // namespace
+
+// Answers a file dialog's future once, with the chosen path or null, then goes with it.
+class FileDialogWatcher : public QObject {
+    Q_OBJECT
+public:
+    FileDialogWatcher(QObject* dialog, QObject* parent)
+        : QObject(parent)
+        , m_dialog(dialog)
+    {
+        dialog->setParent(this);
+        m_promise.start();
+        connect(dialog, SIGNAL(accepted()), this, SLOT(onAccepted()));
+        connect(dialog, SIGNAL(rejected()), this, SLOT(onRejected()));
+    }
+    ~FileDialogWatcher() override
+    {
+        // The window went before the viewer chose: nothing was chosen.
+        if (!m_done)
+            m_promise.addResult(HostResult::ok());
+        m_promise.finish();
+    }
+    QFuture<HostResult> future() { return m_promise.future(); }
+
+private slots:
+    void onAccepted()
+    {
+        const QUrl file = m_dialog->property("selectedFile").toUrl();
+        finish(file.isLocalFile() ? HostResult::ok(file.toLocalFile())
+                                  : HostResult::failure(QStringLiteral("no local file was chosen")));
+    }
+    void onRejected() { finish(HostResult::ok()); }
+
+private:
+    void finish(HostResult result)
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_promise.addResult(std::move(result));
+        m_promise.finish();
+        deleteLater();
+    }
+
+    QObject* m_dialog;
+    QPromise<HostResult> m_promise;
+    bool m_done = false;
+};
 
 QtHostBridge::QtHostBridge(WindowSession* session, WindowHost* host, EventBus& bus)
     : HostBridge(session)
@@ -176,11 +235,45 @@ HostResult QtHostBridge::restart()
     return HostResult::ok();
 }
 
-QFuture<HostResult> QtHostBridge::saveFileDialog(const QString&)
+QFuture<HostResult> QtHostBridge::saveFileDialog(const QString& defaultName)
 {
     if (!permits(HostOperation::SaveFileDialog))
         return readyResult(refusal(HostOperation::SaveFileDialog));
-    return readyResult(HostResult::failure(QStringLiteral("the save dialog is not available")));
+    return fileDialog(true, defaultName);
+}
+
+QFuture<HostResult> QtHostBridge::openFileDialog()
+{
+    if (!permits(HostOperation::OpenFileDialog))
+        return readyResult(refusal(HostOperation::OpenFileDialog));
+    return fileDialog(false, QString());
+}
+
+QFuture<HostResult> QtHostBridge::fileDialog(bool save, const QString& defaultName)
+{
+    QQmlEngine* engine = m_session->engine();
+    if (!engine)
+        return readyResult(HostResult::failure(QStringLiteral("the window is closing")));
+    QQmlComponent component(engine);
+    component.setData(kDialogQml, QUrl());
+    QObject* dialog = component.create();
+    if (!dialog)
+        return readyResult(HostResult::failure(QStringLiteral("the file dialog is not available: ")
+                                               + component.errorString()));
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString start = QDir(folder).exists() ? folder : QDir::homePath();
+    dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(m_session->view()));
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(start));
+    if (save) {
+        dialog->setProperty("fileMode", 2); // FileDialog.SaveFile
+        // The default name, offered in the folder the dialog opens in.
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(QDir(start).filePath(defaultName)));
+    }
+    auto* watcher = new FileDialogWatcher(dialog, this);
+    QFuture<HostResult> future = watcher->future();
+    QMetaObject::invokeMethod(dialog, "open");
+    return future;
 }
 
 QFuture<HostResult> QtHostBridge::writeTextFile(const QString& path, const QString& text)
@@ -225,3 +318,5 @@ HostResult writeTextFileAtomically(const QString& path, const QString& text)
 }
 
 } // namespace elmiro
+
+#include "qthostbridge.moc"

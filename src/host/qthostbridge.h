@@ -37,12 +37,15 @@ public:
     QFuture<HostResult> downloadAndInstallUpdate() override;
     HostResult restart() override;
     QFuture<HostResult> saveFileDialog(const QString& defaultName) override;
+    QFuture<HostResult> openFileDialog() override;
     QFuture<HostResult> writeTextFile(const QString& path, const QString& text) override;
     QFuture<HostResult> isNotificationPermissionGranted() override;
     QFuture<HostResult> requestNotificationPermission() override;
     HostResult sendNotification(const QString& title, const QString& body) override;
 
 private:
+    QFuture<HostResult> fileDialog(bool save, const QString& defaultName);
+
     WindowSession* m_session;
     QPointer<WindowHost> m_host;
     EventBus& m_bus;
