@@ -423,6 +423,17 @@ QString tagIcon(const QString& kind, const QString& slug)
     return kind == "person"_L1 ? u"mic"_s : topicIcon(slug);
 }
 
+QStringList vocabularyIcons()
+{
+    QStringList icons{u"folder"_s, u"hash"_s, u"mic"_s};
+    for (const CategoryEntry& entry : categoryTable())
+        icons << entry.icon;
+    icons << topicTable().values();
+    icons.removeDuplicates();
+    icons.sort();
+    return icons;
+}
+
 // ---------------------------------------------------------------- watch address
 
 QString youtubeWatchUrl(const QString& youtubeId, std::optional<double> startSeconds)

@@ -47,6 +47,9 @@ QString categoryTitle(const QString& language, const QString& slug, const QStrin
 QString categoryIcon(const QString& slug);
 QString topicIcon(const QString& slug);
 QString tagIcon(const QString& kind, const QString& slug); // speakers always "mic"
+// Every icon name the functions above can answer, fallbacks included; the packed icon
+// set must hold each of them.
+QStringList vocabularyIcons();
 
 // The video site's watch address; "t" only when the whole seconds of `startSeconds` are above 0.
 QString youtubeWatchUrl(const QString& youtubeId, std::optional<double> startSeconds = {});
