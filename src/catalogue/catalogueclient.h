@@ -33,8 +33,35 @@ template <class T> struct CatalogueResult {
 
 template <class T> using CatalogueCallback = std::function<void(CatalogueResult<T>)>;
 
+// A response body read as JSON: null when it is empty, cut off or not JSON. Invalid UTF-8
+// is read with replacement characters and a leading byte-order mark is skipped, as a
+// browser reads a body as text before parsing it.
+QJsonValue readJsonBody(const QByteArray& body);
+
+// The error of an answer with a status outside 200 to 299: the code and message of the
+// body's "error" object where they are non-empty texts, else "http_error" and "HTTP <status>".
+ApiError errorFromResponse(int status, const QByteArray& body);
+
+// Envelope readers for a success body (already read by readJsonBody). A body that is not an
+// object, or an envelope field of the wrong type, gives the ordinary error; "items" absent or
+// null is an empty list, "item" absent or null is nothing.
+CatalogueResult<VideoPage> readVideoPage(const QJsonValue& body);
+CatalogueResult<CommentPage> readCommentPage(const QJsonValue& body);
+CatalogueResult<QList<Video>> readVideoList(const QJsonValue& body);
+CatalogueResult<QList<Channel>> readChannelList(const QJsonValue& body);
+CatalogueResult<QList<Category>> readCategoryList(const QJsonValue& body);
+CatalogueResult<QList<Tag>> readTagList(const QJsonValue& body);
+CatalogueResult<QList<Collection>> readCollectionList(const QJsonValue& body);
+CatalogueResult<QList<Playlist>> readPlaylistList(const QJsonValue& body);
+CatalogueResult<std::optional<Video>> readVideoItem(const QJsonValue& body);
+CatalogueResult<std::optional<Channel>> readChannelItem(const QJsonValue& body);
+CatalogueResult<std::optional<VideoStats>> readVideoStatsItem(const QJsonValue& body);
+CatalogueResult<std::optional<CollectionWithVideos>> readCollectionWithVideos(const QJsonValue& body);
+CatalogueResult<std::optional<PlaylistWithVideos>> readPlaylistWithVideos(const QJsonValue& body);
+
 // The catalogue's read operations. Each answers through its callback, always from the
-// event loop (never inside the call), and only while `context` still exists. No
+// event loop (never inside the call), and only while `context` still exists (a null
+// `context` means the answer is always delivered while the client lives). No
 // operation retries or cancels; that is the query layer's business.
 class CatalogueClient : public QObject {
     Q_OBJECT

@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 
 namespace elmiro {
@@ -73,6 +76,97 @@ VideoQuery VideoQuery::fromJson(const QJsonObject& o)
             q.limit = int(std::clamp(limit, -1e9, 1e9));
     }
     return q;
+}
+
+QString formEncode(QStringView value)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = value.toUtf8();
+    QString out;
+    out.reserve(utf8.size());
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+            || (c >= '0' && c <= '9') || c == '*' || c == '-' || c == '.' || c == '_';
+        if (plain) {
+            out += QLatin1Char(char(c));
+        } else if (c == ' ') {
+            out += QLatin1Char('+');
+        } else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[c >> 4]);
+            out += QLatin1Char(hex[c & 0xF]);
+        }
+    }
+    return out;
+}
+
+QString formPair(QStringView name, QStringView value)
+{
+    return formEncode(name) + QLatin1Char('=') + formEncode(value);
+}
+
+QString jsNumberText(double value)
+{
+    if (std::isnan(value))
+        return u"NaN"_s;
+    if (std::isinf(value))
+        return value > 0 ? u"Infinity"_s : u"-Infinity"_s;
+    if (value == 0)
+        return u"0"_s;
+    if (value < 0)
+        return u'-' + jsNumberText(-value);
+    // The shortest digits that read back as the same double, then JavaScript's layout rules.
+    const QString sci = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = sci.indexOf(u'e');
+    QString digits = sci.left(e);
+    digits.remove(u'.');
+    const int k = int(digits.size());
+    const int n = sci.mid(e + 1).toInt() + 1;
+    if (k <= n && n <= 21)
+        return digits + QString(n - k, u'0');
+    if (0 < n && n <= 21)
+        return digits.left(n) + u'.' + digits.mid(n);
+    if (-6 < n && n <= 0)
+        return u"0."_s + QString(-n, u'0') + digits;
+    const int exp = n - 1;
+    const QString expText = (exp < 0 ? u"e-"_s : u"e+"_s) + QString::number(std::abs(exp));
+    return k == 1 ? digits + expText : digits.left(1) + u'.' + digits.mid(1) + expText;
+}
+
+QString encodeVideoQuery(const VideoQuery& q, QueryPurpose purpose)
+{
+    QStringList pairs;
+    auto add = [&pairs](QStringView name, const QString& value) {
+        if (!value.isEmpty())
+            pairs << formPair(name, value);
+    };
+    if (!q.languages.isEmpty())
+        pairs << formPair(u"languages", q.languages.join(u','));
+    add(u"category", q.categorySlug);
+    add(u"channel", q.channelId);
+    if (q.channelIds)
+        pairs << formPair(u"channels", q.channelIds->mid(0, kMaxChannelIds).join(u','));
+    add(u"tag", q.tagSlug);
+    if (!q.tagSlug.isEmpty())
+        add(u"tagRole", q.tagRole);
+    if (q.withinHours)
+        pairs << formPair(u"withinHours", jsNumberText(*q.withinHours));
+    add(u"q", q.search);
+    add(u"duration", q.duration);
+    add(u"live", q.liveStatus);
+    if (q.excludeUpcoming)
+        pairs << formPair(u"upcoming", u"0");
+    add(u"type", q.contentType);
+    if (!q.contentTypes.isEmpty())
+        pairs << formPair(u"types", q.contentTypes.join(u','));
+    add(u"sort", q.sort);
+    if (purpose == QueryPurpose::List) {
+        add(u"cursor", q.cursor);
+        pairs << formPair(u"limit", QString::number(std::min(q.limit.value_or(kDefaultVideoLimit),
+                                                             kMaxVideoLimit)));
+    }
+    return pairs.join(u'&');
 }
 
 } // namespace elmiro

@@ -34,4 +34,23 @@ struct VideoQuery {
     static VideoQuery fromJson(const QJsonObject& o);
 };
 
+// What a query string is for: a page of videos carries "cursor" and "limit", a random
+// pick carries neither.
+enum class QueryPurpose { List, Random };
+
+// The query string of `query` (no leading "?"), parameters in their fixed order, encoded
+// the way a browser's URLSearchParams encodes a form: "," as "%2C", a blank as "+".
+QString encodeVideoQuery(const VideoQuery& query, QueryPurpose purpose = QueryPurpose::List);
+
+// One form-encoded "name=value" pair, and one value alone.
+QString formPair(QStringView name, QStringView value);
+QString formEncode(QStringView value);
+
+// A number as JavaScript writes it with String(n): "0", "24", "1.5", "1e+21".
+QString jsNumberText(double value);
+
+inline constexpr int kDefaultVideoLimit = 36;
+inline constexpr int kMaxVideoLimit = 100;
+inline constexpr int kMaxChannelIds = 50;
+
 } // namespace elmiro
