@@ -1,4 +1,5 @@
 #include "appconfig.h"
+#include "catalogueinstall.h"
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "windowhost.h"
@@ -14,6 +15,7 @@
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
 
 int main(int argc, char* argv[])
 {
@@ -34,7 +36,10 @@ int main(int argc, char* argv[])
 
     EventBus bus;
     WindowHost host(bus, FrameRuntime::rootComponent(),
-                    [&frame](WindowSession& session) { frame.install(session); });
+                    [&frame](WindowSession& session) {
+                        frame.install(session);
+                        installCatalogue(session);
+                    });
 
     QString error;
     WindowSession* main = host.createMainWindow(&error);

@@ -1,0 +1,52 @@
+#include "catalogueinstall.h"
+
+#include "appconfig.h"
+#include "cataloguequeries.h"
+#include "democatalogue.h"
+#include "httpcatalogueclient.h"
+#include "querycache.h"
+#include "settings.h"
+#include "texts.h"
+#include "windowsession.h"
+
+#include <QNetworkInformation>
+#include <QQuickView>
+#include <QTimer>
+
+namespace elmiro {
+
+void installCatalogue(WindowSession& session)
+{
+    const AppConfig& config = AppConfig::current();
+    CatalogueClient* client = config.isDemo()
+        ? static_cast<CatalogueClient*>(new DemoCatalogue)
+        : static_cast<CatalogueClient*>(new HttpCatalogueClient(config.apiUrl));
+    session.addService(client);
+
+    auto* scheduler = new TimerScheduler;
+    auto* cache = session.addService(new QueryCache(*scheduler));
+    scheduler->setParent(cache);
+    session.addService(new CatalogueQueries(*client, *cache, *session.service<Settings>(),
+                                            *session.service<Texts>()));
+
+    // Retries wait while the window is hidden or minimised.
+    QQuickView* view = session.view();
+    QObject::connect(view, &QWindow::visibilityChanged, cache, [cache](QWindow::Visibility v) {
+        cache->setWindowVisible(v != QWindow::Hidden && v != QWindow::Minimized);
+    });
+
+    // ... and while the network is down. The backend loads after start-up, off the first frame.
+    QTimer::singleShot(0, cache, [cache] {
+        if (!QNetworkInformation::instance()
+            && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+            return;
+        QNetworkInformation* info = QNetworkInformation::instance();
+        auto apply = [cache](QNetworkInformation::Reachability r) {
+            cache->setOnline(r != QNetworkInformation::Reachability::Disconnected);
+        };
+        apply(info->reachability());
+        QObject::connect(info, &QNetworkInformation::reachabilityChanged, cache, apply);
+    });
+}
+
+} // namespace elmiro
