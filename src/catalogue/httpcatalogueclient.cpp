@@ -79,6 +79,10 @@ void HttpCatalogueClient::send(const QUrl& url, QObject* context, OutcomeHandler
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
+    // The application may reach only the catalogue's own origin; a redirect elsewhere is
+    // refused like an unreachable service.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkReply* reply = m_manager->get(request);
     m_pending.insert(reply, {context, context != nullptr, false, std::move(handler)});
@@ -106,7 +110,9 @@ void HttpCatalogueClient::finish(QNetworkReply* reply)
     Outcome outcome;
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    if (pending.timedOut || status == 0) {
+    const bool refusedRedirect = reply->error() == QNetworkReply::InsecureRedirectError
+        || reply->error() == QNetworkReply::TooManyRedirectsError;
+    if (pending.timedOut || status == 0 || refusedRedirect) {
         outcome.error = ApiError::network();
     } else {
         const QByteArray body = isTransportError(reply->error()) ? QByteArray() : reply->readAll();

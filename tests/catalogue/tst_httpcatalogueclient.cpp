@@ -95,6 +95,7 @@ private slots:
     void errors_data();
     void errors();
     void timeLimitCoversTheWholeExchange();
+    void sameOriginRedirectIsFollowed();
     void unreachableService();
     void errorBody_data();
     void errorBody();
@@ -308,6 +309,12 @@ void TestHttpCatalogueClient::errors_data()
     QTest::newRow("500 cut off")
         << fault({{"mode", "cut"}, {"status", "500"}, {"bodyFile", "errors/not-found.json"}})
         << channels << false << true << 500 << "http_error" << "HTTP 500";
+    // The same server under another name is another origin.
+    QTest::newRow("redirect to another origin")
+        << fault({{"mode", "redirect"},
+                  {"location", QString("http://localhost:%1/v1/channels").arg(m_standIn.port())}})
+        << channels
+        << false << true << 0 << "network" << network;
     QTest::newRow("success with HTML is an ordinary error")
         << respond(200, "hostile/not-json.html") << videos << false << false << 0 << "" << "";
     QTest::newRow("success with an empty body is an ordinary error")
@@ -382,6 +389,18 @@ void TestHttpCatalogueClient::timeLimitCoversTheWholeExchange()
     QVERIFY(seen.delivered);
     QCOMPARE(*seen.error, ApiError::network());
     QVERIFY(clock.elapsed() < 1500);
+}
+
+void TestHttpCatalogueClient::sameOriginRedirectIsFollowed()
+{
+    QVERIFY(m_standIn.setFault(fault({{"mode", "redirect"}, {"status", "301"},
+                                      {"location", "/v1/categories"}})));
+    QObject context;
+    std::optional<CatalogueResult<QList<Category>>> result;
+    m_client->listCategories(&context, [&](auto r) { result = r; });
+    QVERIFY(waitFor(result));
+    QVERIFY(result->isOk());
+    QCOMPARE(result->value->size(), 4);
 }
 
 void TestHttpCatalogueClient::unreachableService()

@@ -17,6 +17,8 @@ Fault modes (also as --fault on the command line, with the same parameter names 
                        (relative to the fixtures folder), as `contentType`
   cut                  like respond, but announce a longer body than is sent, then close
   slow                 like respond, but send the body one byte every `interval` seconds
+  redirect             answer `status` (default 302) with Location `location`, once; the
+                       request that follows is served normally
 A fault may be limited to paths starting with `path`.
 """
 
@@ -32,6 +34,8 @@ from datetime import datetime, timedelta, timezone
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
+FAULT_OPTIONS = ("status", "body", "bodyFile", "contentType", "delay", "interval", "path",
+                 "location")
 PAGE_SIZE = 36
 COMMENTS_PAGE = 20
 
@@ -224,6 +228,15 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
             return True
+        if mode == "redirect":
+            location = fault.get("location", "/v1/channels")
+            with self.state.lock:
+                self.state.fault = {"mode": "none"}
+            self.send_response(int(fault.get("status", 302)))
+            self.send_header("Location", location)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
         status = int(fault.get("status", 200))
         body = self.fault_body(fault)
         self.send_response(status)
@@ -350,7 +363,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--seed", type=int, default=1, help="seed of the random picks")
     parser.add_argument("--fault", default="none", help="start in this fault mode")
-    for name in ("status", "body", "bodyFile", "contentType", "delay", "interval", "path"):
+    for name in FAULT_OPTIONS:
         parser.add_argument("--" + name)
     args = parser.parse_args()
 
@@ -362,7 +375,7 @@ def main():
             catalogue = json.load(f)
         fixtures_dir = os.path.dirname(os.path.abspath(args.catalogue))
     fault = {"mode": args.fault}
-    for name in ("status", "body", "bodyFile", "contentType", "delay", "interval", "path"):
+    for name in FAULT_OPTIONS:
         if getattr(args, name) is not None:
             fault[name] = getattr(args, name)
 
