@@ -157,21 +157,46 @@ CatalogueResult<CommentPage> readCommentPage(const QJsonValue& body)
                                                   o->value("disabled"_L1).toBool(false)});
 }
 
-CatalogueResult<QList<Video>> readVideoList(const QJsonValue& body) { return readList<Video>(body); }
-CatalogueResult<QList<Channel>> readChannelList(const QJsonValue& body) { return readList<Channel>(body); }
-CatalogueResult<QList<Category>> readCategoryList(const QJsonValue& body) { return readList<Category>(body); }
-CatalogueResult<QList<Tag>> readTagList(const QJsonValue& body) { return readList<Tag>(body); }
-CatalogueResult<QList<Collection>> readCollectionList(const QJsonValue& body) { return readList<Collection>(body); }
-CatalogueResult<QList<Playlist>> readPlaylistList(const QJsonValue& body) { return readList<Playlist>(body); }
+CatalogueResult<QList<Video>> readVideoList(const QJsonValue& body)
+{
+    return readList<Video>(body);
+}
+CatalogueResult<QList<Channel>> readChannelList(const QJsonValue& body)
+{
+    return readList<Channel>(body);
+}
+CatalogueResult<QList<Category>> readCategoryList(const QJsonValue& body)
+{
+    return readList<Category>(body);
+}
+CatalogueResult<QList<Tag>> readTagList(const QJsonValue& body)
+{
+    return readList<Tag>(body);
+}
+CatalogueResult<QList<Collection>> readCollectionList(const QJsonValue& body)
+{
+    return readList<Collection>(body);
+}
+CatalogueResult<QList<Playlist>> readPlaylistList(const QJsonValue& body)
+{
+    return readList<Playlist>(body);
+}
 
-CatalogueResult<std::optional<Video>> readVideoItem(const QJsonValue& body) { return readItem<Video>(body); }
-CatalogueResult<std::optional<Channel>> readChannelItem(const QJsonValue& body) { return readItem<Channel>(body); }
+CatalogueResult<std::optional<Video>> readVideoItem(const QJsonValue& body)
+{
+    return readItem<Video>(body);
+}
+CatalogueResult<std::optional<Channel>> readChannelItem(const QJsonValue& body)
+{
+    return readItem<Channel>(body);
+}
 CatalogueResult<std::optional<VideoStats>> readVideoStatsItem(const QJsonValue& body)
 {
     return readItem<VideoStats>(body);
 }
 
-CatalogueResult<std::optional<CollectionWithVideos>> readCollectionWithVideos(const QJsonValue& body)
+CatalogueResult<std::optional<CollectionWithVideos>>
+readCollectionWithVideos(const QJsonValue& body)
 {
     return readWithVideos<CollectionWithVideos, Collection>(body);
 }

@@ -18,8 +18,8 @@ constexpr qsizetype kMaxExcluded = 80;
 // the status is known; such a body is unusable.
 bool isTransportError(QNetworkReply::NetworkError error)
 {
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
-        || error == QNetworkReply::ProtocolFailure;
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+           error == QNetworkReply::ProtocolFailure;
 }
 
 } // namespace
@@ -30,8 +30,8 @@ QString encodePathSegment(QStringView segment)
     QString out;
     for (const char ch : segment.toUtf8()) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-            || (c >= '0' && c <= '9') || QByteArrayView("-_.!~*'()").contains(char(c));
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || QByteArrayView("-_.!~*'()").contains(char(c));
         if (plain) {
             out += QLatin1Char(char(c));
         } else {
@@ -44,7 +44,9 @@ QString encodePathSegment(QStringView segment)
 }
 
 HttpCatalogueClient::HttpCatalogueClient(const QString& apiUrl, QObject* parent)
-    : CatalogueClient(parent), m_apiUrl(apiUrl), m_manager(new QNetworkAccessManager(this))
+    : CatalogueClient(parent)
+    , m_apiUrl(apiUrl)
+    , m_manager(new QNetworkAccessManager(this))
 {
     while (m_apiUrl.endsWith(u'/'))
         m_apiUrl.chop(1);
@@ -110,8 +112,8 @@ void HttpCatalogueClient::finish(QNetworkReply* reply)
     Outcome outcome;
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    const bool refusedRedirect = reply->error() == QNetworkReply::InsecureRedirectError
-        || reply->error() == QNetworkReply::TooManyRedirectsError;
+    const bool refusedRedirect = reply->error() == QNetworkReply::InsecureRedirectError ||
+                                 reply->error() == QNetworkReply::TooManyRedirectsError;
     if (pending.timedOut || status == 0 || refusedRedirect) {
         outcome.error = ApiError::network();
     } else {
@@ -186,8 +188,8 @@ void HttpCatalogueClient::getVideo(const QString& id, QObject* context,
 {
     if (refuseSegment(id, context, done))
         return;
-    fetchOne<Video>(requestUrl(u"/v1/videos/"_s + encodePathSegment(id)), context,
-                    std::move(done), &readVideoItem);
+    fetchOne<Video>(requestUrl(u"/v1/videos/"_s + encodePathSegment(id)), context, std::move(done),
+                    &readVideoItem);
 }
 
 void HttpCatalogueClient::getVideoStats(const QString& id, QObject* context,
@@ -206,8 +208,8 @@ void HttpCatalogueClient::listComments(const QString& videoId, const QString& pa
         return;
     const QString query = pageToken.isEmpty() ? QString() : formPair(u"page", pageToken);
     fetch<CommentPage>(
-        requestUrl(u"/v1/videos/"_s + encodePathSegment(videoId) + u"/comments"_s, query),
-        context, std::move(done), &readCommentPage);
+        requestUrl(u"/v1/videos/"_s + encodePathSegment(videoId) + u"/comments"_s, query), context,
+        std::move(done), &readCommentPage);
 }
 
 void HttpCatalogueClient::getVideosByIds(const QStringList& ids, QObject* context,
@@ -219,8 +221,8 @@ void HttpCatalogueClient::getVideosByIds(const QStringList& ids, QObject* contex
         });
         return;
     }
-    const QString query = formPair(u"ids", ids.mid(0, kMaxIdsPerLookup).join(u','))
-        + u'&' + formPair(u"limit", QString::number(kMaxIdsPerLookup));
+    const QString query = formPair(u"ids", ids.mid(0, kMaxIdsPerLookup).join(u',')) + u'&' +
+                          formPair(u"limit", QString::number(kMaxIdsPerLookup));
     fetch<QList<Video>>(requestUrl(u"/v1/videos"_s, query), context, std::move(done),
                         &readVideoList);
 }
@@ -240,8 +242,7 @@ void HttpCatalogueClient::getChannel(const QString& id, QObject* context,
                       std::move(done), &readChannelItem);
 }
 
-void HttpCatalogueClient::listCategories(QObject* context,
-                                         CatalogueCallback<QList<Category>> done)
+void HttpCatalogueClient::listCategories(QObject* context, CatalogueCallback<QList<Category>> done)
 {
     fetch<QList<Category>>(requestUrl(u"/v1/categories"_s), context, std::move(done),
                            &readCategoryList);
@@ -250,8 +251,8 @@ void HttpCatalogueClient::listCategories(QObject* context,
 void HttpCatalogueClient::listTags(const QString& kind, QObject* context,
                                    CatalogueCallback<QList<Tag>> done)
 {
-    fetch<QList<Tag>>(requestUrl(u"/v1/tags"_s, formPair(u"kind", kind)), context,
-                      std::move(done), &readTagList);
+    fetch<QList<Tag>>(requestUrl(u"/v1/tags"_s, formPair(u"kind", kind)), context, std::move(done),
+                      &readTagList);
 }
 
 void HttpCatalogueClient::listCollections(bool home, QObject* context,
@@ -276,8 +277,8 @@ void HttpCatalogueClient::listChannelPlaylists(const QString& channelId, QObject
     if (refuseSegment(channelId, context, done))
         return;
     fetch<QList<Playlist>>(
-        requestUrl(u"/v1/channels/"_s + encodePathSegment(channelId) + u"/playlists"_s),
-        context, std::move(done), &readPlaylistList);
+        requestUrl(u"/v1/channels/"_s + encodePathSegment(channelId) + u"/playlists"_s), context,
+        std::move(done), &readPlaylistList);
 }
 
 void HttpCatalogueClient::getPlaylist(const QString& id, QObject* context,
@@ -285,8 +286,8 @@ void HttpCatalogueClient::getPlaylist(const QString& id, QObject* context,
 {
     if (refuseSegment(id, context, done))
         return;
-    fetchOne<PlaylistWithVideos>(requestUrl(u"/v1/playlists/"_s + encodePathSegment(id)),
-                                 context, std::move(done), &readPlaylistWithVideos);
+    fetchOne<PlaylistWithVideos>(requestUrl(u"/v1/playlists/"_s + encodePathSegment(id)), context,
+                                 std::move(done), &readPlaylistWithVideos);
 }
 
 void HttpCatalogueClient::randomVideo(const VideoQuery& query, const QStringList& exclude,

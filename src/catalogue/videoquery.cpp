@@ -86,8 +86,8 @@ QString formEncode(QStringView value)
     out.reserve(utf8.size());
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-            || (c >= '0' && c <= '9') || c == '*' || c == '-' || c == '.' || c == '_';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '*' || c == '-' || c == '.' || c == '_';
         if (plain) {
             out += QLatin1Char(char(c));
         } else if (c == ' ') {

@@ -5,7 +5,9 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 
-StandIn::StandIn() : m_manager(new QNetworkAccessManager) {}
+StandIn::StandIn()
+    : m_manager(new QNetworkAccessManager)
+{}
 
 StandIn::~StandIn()
 {
@@ -38,7 +40,8 @@ QByteArray StandIn::control(const QString& pathAndQuery)
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(10000);
-    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QByteArray body =
+        reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     delete reply;
     return body;
 }

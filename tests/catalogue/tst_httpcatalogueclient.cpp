@@ -13,7 +13,7 @@ namespace {
 // What one operation answered, whatever its result type.
 struct Observed {
     bool delivered = false;
-    bool isNull = false;            // a single read answered "does not exist"
+    bool isNull = false; // a single read answered "does not exist"
     std::optional<ApiError> error;
 };
 
@@ -63,7 +63,8 @@ Observed run(HttpCatalogueClient& client, const Call& call, std::chrono::millise
     return seen;
 }
 
-template <class T> std::optional<CatalogueResult<T>> waitFor(std::optional<CatalogueResult<T>>& slot)
+template <class T>
+std::optional<CatalogueResult<T>> waitFor(std::optional<CatalogueResult<T>>& slot)
 {
     (void)QTest::qWaitFor([&] { return slot.has_value(); }, 10000);
     return slot;
@@ -147,44 +148,33 @@ void TestHttpCatalogueClient::requestAddresses_data()
     q.withinHours = 0;
     q.cursor = "next page";
     q.limit = 500;
-    QTest::newRow("videos capped")
-        << "/" << op(&C::listVideos, q)
-        << "/v1/videos?channels=" + numbered("c", 50).join("%2C")
-            + "&withinHours=0&cursor=next+page&limit=100";
+    QTest::newRow("videos capped") << "/" << op(&C::listVideos, q)
+                                   << "/v1/videos?channels=" + numbered("c", 50).join("%2C") +
+                                          "&withinHours=0&cursor=next+page&limit=100";
     QTest::newRow("video, id escaped as a path segment")
         << "" << op(&C::getVideo, QString::fromUtf8("a/b?c#d é!~*'()"))
         << "/v1/videos/a%2Fb%3Fc%23d%20%C3%A9!~*'()";
-    QTest::newRow("stats") << "" << op(&C::getVideoStats, "v01")
-                           << "/v1/videos/v01/stats";
+    QTest::newRow("stats") << "" << op(&C::getVideoStats, "v01") << "/v1/videos/v01/stats";
     QTest::newRow("comments, first page")
-        << "" << op(&C::listComments, "v01", "")
-        << "/v1/videos/v01/comments";
+        << "" << op(&C::listComments, "v01", "") << "/v1/videos/v01/comments";
     QTest::newRow("comments, next page")
-        << "" << op(&C::listComments, "v01", "t/2 +")
-        << "/v1/videos/v01/comments?page=t%2F2+%2B";
+        << "" << op(&C::listComments, "v01", "t/2 +") << "/v1/videos/v01/comments?page=t%2F2+%2B";
     QTest::newRow("videos by ids, first 50")
         << "" << op(&C::getVideosByIds, numbered("v", 60))
         << "/v1/videos?ids=" + numbered("v", 50).join("%2C") + "&limit=50";
-    QTest::newRow("channels, trailing slashes") << "///" << op(&C::listChannels)
-                                                << "/v1/channels";
-    QTest::newRow("channel") << "" << op(&C::getChannel, "ch-hope")
-                             << "/v1/channels/ch-hope";
+    QTest::newRow("channels, trailing slashes") << "///" << op(&C::listChannels) << "/v1/channels";
+    QTest::newRow("channel") << "" << op(&C::getChannel, "ch-hope") << "/v1/channels/ch-hope";
     QTest::newRow("categories") << "" << op(&C::listCategories) << "/v1/categories";
-    QTest::newRow("tags") << "" << op(&C::listTags, "person")
-                          << "/v1/tags?kind=person";
-    QTest::newRow("collections") << "" << op(&C::listCollections, false)
-                                 << "/v1/collections";
-    QTest::newRow("home collections") << "" << op(&C::listCollections, true)
-                                      << "/v1/collections?home=1";
-    QTest::newRow("collection")
-        << "" << op(&C::getCollection, "easter")
-        << "/v1/collections/easter";
+    QTest::newRow("tags") << "" << op(&C::listTags, "person") << "/v1/tags?kind=person";
+    QTest::newRow("collections") << "" << op(&C::listCollections, false) << "/v1/collections";
+    QTest::newRow("home collections")
+        << "" << op(&C::listCollections, true) << "/v1/collections?home=1";
+    QTest::newRow("collection") << "" << op(&C::getCollection, "easter")
+                                << "/v1/collections/easter";
     QTest::newRow("channel playlists")
-        << "" << op(&C::listChannelPlaylists, "ch-hope")
-        << "/v1/channels/ch-hope/playlists";
-    QTest::newRow("playlist")
-        << "" << op(&C::getPlaylist, "pl-hope-1")
-        << "/v1/playlists/pl-hope-1";
+        << "" << op(&C::listChannelPlaylists, "ch-hope") << "/v1/channels/ch-hope/playlists";
+    QTest::newRow("playlist") << "" << op(&C::getPlaylist, "pl-hope-1")
+                              << "/v1/playlists/pl-hope-1";
 
     q = {};
     q.tagSlug = "molytva";
@@ -195,8 +185,7 @@ void TestHttpCatalogueClient::requestAddresses_data()
         << "" << op(&C::randomVideo, q, numbered("v", 100))
         << "/v1/videos/random?tag=molytva&tagRole=guest&exclude=" + numbered("v", 80).join("%2C");
     QTest::newRow("random without exclusions")
-        << "" << op(&C::randomVideo, VideoQuery{}, QStringList{})
-        << "/v1/videos/random";
+        << "" << op(&C::randomVideo, VideoQuery{}, QStringList{}) << "/v1/videos/random";
 }
 
 void TestHttpCatalogueClient::requestAddresses()
@@ -231,14 +220,11 @@ void TestHttpCatalogueClient::noRequestForEmptyOrDotIds_data()
     QTest::addColumn<Call>("call");
     QTest::addColumn<bool>("fails");
     using C = HttpCatalogueClient;
-    QTest::newRow("videos by ids, empty list")
-        << op(&C::getVideosByIds, QStringList{}) << false;
+    QTest::newRow("videos by ids, empty list") << op(&C::getVideosByIds, QStringList{}) << false;
     QTest::newRow("video ..") << op(&C::getVideo, "..") << true;
     QTest::newRow("channel .") << op(&C::getChannel, ".") << true;
-    QTest::newRow("playlist, empty id")
-        << op(&C::getPlaylist, "") << true;
-    QTest::newRow("channel playlists ..")
-        << op(&C::listChannelPlaylists, "..") << true;
+    QTest::newRow("playlist, empty id") << op(&C::getPlaylist, "") << true;
+    QTest::newRow("channel playlists ..") << op(&C::listChannelPlaylists, "..") << true;
 }
 
 void TestHttpCatalogueClient::noRequestForEmptyOrDotIds()
@@ -269,66 +255,80 @@ void TestHttpCatalogueClient::errors_data()
     const Call videos = op(&C::listVideos, VideoQuery{});
     const QString network = ApiError::network().message;
     const auto respond = [](int status, const QString& bodyFile) {
-        return fault({{"mode", "respond"}, {"status", QString::number(status)}, {"bodyFile", bodyFile}});
+        return fault(
+            {{"mode", "respond"}, {"status", QString::number(status)}, {"bodyFile", bodyFile}});
     };
 
-    QTest::newRow("connection dropped") << fault({{"mode", "drop"}}) << video << false << true << 0
-                                        << "network" << network;
+    QTest::newRow("connection dropped")
+        << fault({{"mode", "drop"}}) << video << false << true << 0 << "network" << network;
     QTest::newRow("404 on a single read is null")
-        << respond(404, "errors/not-found.json") << video << true << false << 0 << "" << "";
-    QTest::newRow("404 on stats is null")
-        << respond(404, "errors/server-error.html")
-        << op(&C::getVideoStats, "x") << true << false << 0 << "" << "";
+        << respond(404, "errors/not-found.json") << video << true << false << 0 << ""
+        << "";
+    QTest::newRow("404 on stats is null") << respond(404, "errors/server-error.html")
+                                          << op(&C::getVideoStats, "x") << true << false << 0 << ""
+                                          << "";
     QTest::newRow("404 on channel is null")
-        << respond(404, "") << op(&C::getChannel, "x")
-        << true << false << 0 << "" << "";
+        << respond(404, "") << op(&C::getChannel, "x") << true << false << 0 << ""
+        << "";
     QTest::newRow("404 on collection is null")
-        << respond(404, "") << op(&C::getCollection, "x")
-        << true << false << 0 << "" << "";
+        << respond(404, "") << op(&C::getCollection, "x") << true << false << 0 << ""
+        << "";
     QTest::newRow("404 on playlist is null")
-        << respond(404, "") << op(&C::getPlaylist, "x")
-        << true << false << 0 << "" << "";
+        << respond(404, "") << op(&C::getPlaylist, "x") << true << false << 0 << ""
+        << "";
     QTest::newRow("404 on channel list is an error")
-        << respond(404, "") << channels << false << true << 404 << "http_error" << "HTTP 404";
+        << respond(404, "") << channels << false << true << 404 << "http_error"
+        << "HTTP 404";
     QTest::newRow("404 with a code on channel list")
         << respond(404, "errors/not-found.json") << channels << false << true << 404 << "not_found"
         << "No such channel";
     QTest::newRow("404 on random pick is an error")
-        << respond(404, "") << op(&C::randomVideo, VideoQuery{}, QStringList{})
-        << false << true << 404 << "http_error" << "HTTP 404";
+        << respond(404, "") << op(&C::randomVideo, VideoQuery{}, QStringList{}) << false << true
+        << 404 << "http_error"
+        << "HTTP 404";
     QTest::newRow("429 with code and no message")
         << respond(429, "errors/too-many-requests.json") << videos << false << true << 429
-        << "too_many_requests" << "HTTP 429";
+        << "too_many_requests"
+        << "HTTP 429";
     QTest::newRow("500 with an HTML page")
         << respond(500, "errors/server-error.html") << video << false << true << 500 << "http_error"
         << "HTTP 500";
     QTest::newRow("503 with code and message")
-        << fault({{"mode", "respond"}, {"status", "503"},
+        << fault({{"mode", "respond"},
+                  {"status", "503"},
                   {"body", R"({"error":{"code":"maintenance","message":"Back soon"}})"}})
-        << channels << false << true << 503 << "maintenance" << "Back soon";
-    QTest::newRow("500 cut off")
-        << fault({{"mode", "cut"}, {"status", "500"}, {"bodyFile", "errors/not-found.json"}})
-        << channels << false << true << 500 << "http_error" << "HTTP 500";
+        << channels << false << true << 503 << "maintenance"
+        << "Back soon";
+    QTest::newRow("500 cut off") << fault({{"mode", "cut"},
+                                           {"status", "500"},
+                                           {"bodyFile", "errors/not-found.json"}})
+                                 << channels << false << true << 500 << "http_error"
+                                 << "HTTP 500";
     // The same server under another name is another origin.
     QTest::newRow("redirect to another origin")
         << fault({{"mode", "redirect"},
                   {"location", QString("http://localhost:%1/v1/channels").arg(m_standIn.port())}})
-        << channels
-        << false << true << 0 << "network" << network;
+        << channels << false << true << 0 << "network" << network;
     QTest::newRow("success with HTML is an ordinary error")
-        << respond(200, "hostile/not-json.html") << videos << false << false << 0 << "" << "";
+        << respond(200, "hostile/not-json.html") << videos << false << false << 0 << ""
+        << "";
     QTest::newRow("success with an empty body is an ordinary error")
-        << respond(200, "") << video << false << false << 0 << "" << "";
+        << respond(200, "") << video << false << false << 0 << ""
+        << "";
     QTest::newRow("success cut off is an ordinary error")
-        << fault({{"mode", "cut"}, {"status", "200"},
+        << fault({{"mode", "cut"},
+                  {"status", "200"},
                   {"body", R"({"items":[]}                                        )"}})
-        << channels << false << false << 0 << "" << "";
+        << channels << false << false << 0 << ""
+        << "";
     QTest::newRow("success with items of the wrong type")
         << fault({{"mode", "respond"}, {"body", R"({"items":{"id":"x"}})"}}) << channels << false
-        << false << 0 << "" << "";
+        << false << 0 << ""
+        << "";
     QTest::newRow("success with an item of the wrong type")
         << fault({{"mode", "respond"}, {"body", R"({"item":["v01"]})"}}) << video << false << false
-        << 0 << "" << "";
+        << 0 << ""
+        << "";
 }
 
 void TestHttpCatalogueClient::errors()
@@ -368,7 +368,8 @@ void TestHttpCatalogueClient::timeLimitCoversTheWholeExchange()
 {
     QCOMPARE(m_client->timeLimit(), 15000ms);
     m_client->setTimeLimit(600ms);
-    const Call channels = [](HttpCatalogueClient& c, QObject* ctx, std::function<void(Observed)> done) {
+    const Call channels = [](HttpCatalogueClient& c, QObject* ctx,
+                             std::function<void(Observed)> done) {
         c.listChannels(ctx, [done](auto r) { done(observe(r)); });
     };
 
@@ -382,8 +383,10 @@ void TestHttpCatalogueClient::timeLimitCoversTheWholeExchange()
     QVERIFY(clock.elapsed() < 3000);
 
     // A body that keeps trickling in never idles long, yet the exchange as a whole is late.
-    QVERIFY(m_standIn.setFault(fault({{"mode", "slow"}, {"interval", "0.05"},
-                                      {"body", R"({"items":[],"padding":"...................."})"}})));
+    QVERIFY(
+        m_standIn.setFault(fault({{"mode", "slow"},
+                                  {"interval", "0.05"},
+                                  {"body", R"({"items":[],"padding":"...................."})"}})));
     clock.restart();
     seen = run(*m_client, channels);
     QVERIFY(seen.delivered);
@@ -393,8 +396,8 @@ void TestHttpCatalogueClient::timeLimitCoversTheWholeExchange()
 
 void TestHttpCatalogueClient::sameOriginRedirectIsFollowed()
 {
-    QVERIFY(m_standIn.setFault(fault({{"mode", "redirect"}, {"status", "301"},
-                                      {"location", "/v1/categories"}})));
+    QVERIFY(m_standIn.setFault(
+        fault({{"mode", "redirect"}, {"status", "301"}, {"location", "/v1/categories"}})));
     QObject context;
     std::optional<CatalogueResult<QList<Category>>> result;
     m_client->listCategories(&context, [&](auto r) { result = r; });
@@ -425,21 +428,30 @@ void TestHttpCatalogueClient::errorBody_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << QByteArray() << "http_error" << "HTTP 418";
-    QTest::newRow("plain text") << QByteArray("teapot") << "http_error" << "HTTP 418";
-    QTest::newRow("array") << QByteArray(R"([{"error":{"code":"x"}}])") << "http_error" << "HTTP 418";
-    QTest::newRow("error is text") << QByteArray(R"({"error":"boom"})") << "http_error" << "HTTP 418";
+    QTest::newRow("empty") << QByteArray() << "http_error"
+                           << "HTTP 418";
+    QTest::newRow("plain text") << QByteArray("teapot") << "http_error"
+                                << "HTTP 418";
+    QTest::newRow("array") << QByteArray(R"([{"error":{"code":"x"}}])") << "http_error"
+                           << "HTTP 418";
+    QTest::newRow("error is text") << QByteArray(R"({"error":"boom"})") << "http_error"
+                                   << "HTTP 418";
     QTest::newRow("fields of the wrong type")
-        << QByteArray(R"({"error":{"code":429,"message":["m"]}})") << "http_error" << "HTTP 418";
+        << QByteArray(R"({"error":{"code":429,"message":["m"]}})") << "http_error"
+        << "HTTP 418";
     QTest::newRow("empty fields") << QByteArray(R"({"error":{"code":"","message":""}})")
-                                  << "http_error" << "HTTP 418";
+                                  << "http_error"
+                                  << "HTTP 418";
     QTest::newRow("message only") << QByteArray(R"({"error":{"message":"Slow down"}})")
-                                  << "http_error" << "Slow down";
+                                  << "http_error"
+                                  << "Slow down";
     QTest::newRow("both, with a byte-order mark")
-        << QByteArray("\xEF\xBB\xBF" R"({"error":{"code":"teapot","message":"Я чайник"}})")
+        << QByteArray("\xEF\xBB\xBF"
+                      R"({"error":{"code":"teapot","message":"Я чайник"}})")
         << "teapot" << QString::fromUtf8("Я чайник");
     QTest::newRow("markup kept as text")
-        << QByteArray(R"({"error":{"code":"x","message":"<b>no</b>"}})") << "x" << "<b>no</b>";
+        << QByteArray(R"({"error":{"code":"x","message":"<b>no</b>"}})") << "x"
+        << "<b>no</b>";
 }
 
 void TestHttpCatalogueClient::errorBody()
@@ -463,7 +475,8 @@ void TestHttpCatalogueClient::operationsReadTheCatalogue()
     QCOMPARE(v.durationSeconds, 1800.0);
     QCOMPARE(v.tags->size(), 2);
     QCOMPARE(v.tags->first().titles.en, "Ivan Petrenko");
-    QCOMPARE(v.playlists->first(), (PlaylistRef{"pl-hope-1", QString::fromUtf8("Недільні проповіді"), 3}));
+    QCOMPARE(v.playlists->first(),
+             (PlaylistRef{"pl-hope-1", QString::fromUtf8("Недільні проповіді"), 3}));
 
     std::optional<CatalogueResult<std::optional<Video>>> missing;
     m_client->getVideo("nope", &context, [&](auto r) { missing = r; });
@@ -476,7 +489,8 @@ void TestHttpCatalogueClient::operationsReadTheCatalogue()
     QCOMPARE(**stats->value, (VideoStats{10.0, std::nullopt, std::nullopt, std::nullopt}));
 
     std::optional<CatalogueResult<QList<Video>>> byIds;
-    m_client->getVideosByIds({"v09", "unknown", "v02", "v05"}, &context, [&](auto r) { byIds = r; });
+    m_client->getVideosByIds({"v09", "unknown", "v02", "v05"}, &context,
+                             [&](auto r) { byIds = r; });
     QVERIFY(waitFor(byIds));
     QCOMPARE(ids(*byIds->value), (QStringList{"v09", "v02", "v05"}));
 
@@ -552,7 +566,8 @@ void TestHttpCatalogueClient::pagesFollowTheirCursors()
     int pages = 0;
     do {
         std::optional<CatalogueResult<CommentPage>> page;
-        m_client->listComments("v01", token.value_or(QString()), &context, [&](auto r) { page = r; });
+        m_client->listComments("v01", token.value_or(QString()), &context,
+                               [&](auto r) { page = r; });
         QVERIFY(waitFor(page));
         for (const Comment& c : page->value->items)
             comments << c.id;
@@ -613,7 +628,8 @@ void TestHttpCatalogueClient::hostileAnswers()
     QVERIFY(result && result->isOk());
     QCOMPARE(ids(result->value->items), (QStringList{"big", "neg", "long"}));
     QCOMPARE(result->value->items.at(0).durationSeconds, 1e308);
-    QCOMPARE(result->value->items.at(0).playlists->first().videoCount, std::numeric_limits<int>::max());
+    QCOMPARE(result->value->items.at(0).playlists->first().videoCount,
+             std::numeric_limits<int>::max());
     QCOMPARE(result->value->items.at(1).playlists->first().videoCount, 0);
     QCOMPARE(result->value->items.at(2).durationSeconds, 123456789012345678901234567890.0);
 
@@ -646,7 +662,8 @@ void TestHttpCatalogueClient::hostileAnswers()
 void TestHttpCatalogueClient::bodyEncodingFaults()
 {
     // Invalid UTF-8 is read as a browser reads it: replacement characters, nothing dropped.
-    QVERIFY(m_standIn.setFault(fault({{"mode", "respond"}, {"bodyFile", "hostile/invalid-utf8.json"}})));
+    QVERIFY(m_standIn.setFault(
+        fault({{"mode", "respond"}, {"bodyFile", "hostile/invalid-utf8.json"}})));
     QObject context;
     std::optional<CatalogueResult<QList<Channel>>> result;
     m_client->listChannels(&context, [&](auto r) { result = r; });
@@ -665,7 +682,8 @@ void TestHttpCatalogueClient::answersComeFromTheEventLoop()
         QVERIFY(r.isOk() && r.value->isEmpty());
         calledInside = inCall;
     });
-    m_client->getVideo("..", &context, [&](auto) { calledInside = calledInside.value_or(false) || inCall; });
+    m_client->getVideo("..", &context,
+                       [&](auto) { calledInside = calledInside.value_or(false) || inCall; });
     inCall = false;
     QVERIFY(QTest::qWaitFor([&] { return calledInside.has_value(); }));
     QCOMPARE(*calledInside, false);

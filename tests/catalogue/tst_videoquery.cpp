@@ -56,8 +56,8 @@ void TestVideoQuery::encode_data()
         "&tag=ivan-petrenko&tagRole=host&withinHours=168"
         "&q=%D0%9D%D0%B0%D0%B4%D1%96%D1%8F+%D1%83+%D1%81%D0%B2%D1%96%D1%82%D1%96"
         "&duration=long&live=live&upcoming=0&type=video&types=video%2Cshorts&sort=newest";
-    QTest::newRow("every field in its order") << all << false
-                                              << allExceptPaging + "&cursor=abc%3D%2F%2B&limit=24";
+    QTest::newRow("every field in its order")
+        << all << false << allExceptPaging + "&cursor=abc%3D%2F%2B&limit=24";
     QTest::newRow("random drops cursor and limit") << all << true << allExceptPaging;
 
     VideoQuery q;

@@ -67,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (o.value(QLatin1StringView("item")).isObject())
             records(o.value(QLatin1StringView("item")).toObject());
     }
-    const QJsonArray entries = body.isArray() ? body.toArray()
-                                              : body.toObject().value(QLatin1StringView("items")).toArray();
+    const QJsonArray entries = body.isArray()
+                                   ? body.toArray()
+                                   : body.toObject().value(QLatin1StringView("items")).toArray();
     for (const QJsonValue& entry : entries)
         if (entry.isObject())
             records(entry.toObject());
