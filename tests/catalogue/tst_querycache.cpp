@@ -1,4 +1,5 @@
 #include "cataloguequeries.h"
+#include "democatalogue.h"
 #include "fakecatalogueclient.h"
 #include "queryelement.h"
 #include "settings.h"
@@ -63,6 +64,7 @@ private slots:
     void channelFilterAndTitlesFollowTheViewer();
     void refetchInterval();
     void queryElementFollowsItsEntry();
+    void pagesThroughTheDemoCatalogue();
 
 private:
     std::unique_ptr<QuerySubscription> sub(const QString& name,
@@ -476,6 +478,36 @@ void TestQueryCache::queryElementFollowsItsEntry()
     QVERIFY(!query.isPlaceholderData());
     QCOMPARE(query.data().toList().size(), 1);
     QVERIFY(state.size() >= 3);
+}
+
+void TestQueryCache::pagesThroughTheDemoCatalogue()
+{
+    // The real pieces: demo catalogue, Qt timers, the query element.
+    DemoCatalogue demo;
+    TimerScheduler timers;
+    QueryCache cache(timers);
+    m_settings->update(QJsonObject{{"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
+    CatalogueQueries queries(demo, cache, *m_settings, *m_texts);
+    CatalogueQuery feed;
+    feed.setName("video-pages");
+    feed.setParams(QVariantMap{{"sort", "newest"}});
+    feed.setQueries(&queries);
+    QTRY_COMPARE(feed.status(), QStringLiteral("success"));
+    QCOMPARE(feed.data().toList().size(), 24);
+    QVERIFY(feed.hasNextPage());
+    while (feed.hasNextPage()) {
+        const auto before = feed.data().toList().size();
+        feed.fetchNextPage();
+        QTRY_VERIFY(feed.data().toList().size() > before);
+    }
+    QCOMPARE(feed.data().toList().size(), 84);
+
+    CatalogueQuery categories;
+    categories.setName("categories");
+    categories.setQueries(&queries);
+    m_settings->setUiLanguage("en");
+    QTRY_COMPARE(categories.data().toList().size(), 17);
+    QCOMPARE(categories.data().toList().first().value<Category>().title, QStringLiteral("Sermons"));
 }
 
 QTEST_GUILESS_MAIN(TestQueryCache)
