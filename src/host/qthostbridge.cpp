@@ -47,6 +47,7 @@ public:
         m_promise.finish();
     }
     QFuture<HostResult> future() { return m_promise.future(); }
+    void fail(const QString& error) { finish(HostResult::failure(error)); }
 
 private slots:
     void onAccepted()
@@ -273,6 +274,10 @@ QFuture<HostResult> QtHostBridge::fileDialog(bool save, const QString& defaultNa
     auto* watcher = new FileDialogWatcher(dialog, this);
     QFuture<HostResult> future = watcher->future();
     QMetaObject::invokeMethod(dialog, "open");
+    // A dialog that could not be shown (no platform dialog and no Qt Quick one) would
+    // otherwise never answer.
+    if (!dialog->property("visible").toBool())
+        watcher->fail(QStringLiteral("the file dialog could not be shown"));
     return future;
 }
 
