@@ -2,8 +2,13 @@
 
 #include "appconfig.h"
 #include "iconprovider.h"
+#include "globalsearch.h"
 #include "keyvaluedatabase.h"
+#include "layoutstate.h"
+#include "router.h"
 #include "settings.h"
+#include "shell.h"
+#include "shortcuts.h"
 #include "storage.h"
 #include "systempreferences.h"
 #include "texts.h"
@@ -57,6 +62,7 @@ void FrameRuntime::install(WindowSession& session)
     auto* texts = session.addService(new Texts(nullptr));
     auto* settings = session.addService(new Settings(*storage, *texts));
     auto* theme = session.addService(new Theme(*settings, *m_system));
+    installShell(session, *storage, *settings, *texts);
 
     QQmlEngine* engine = session.engine();
     engine->addImageProvider(QStringLiteral("icons"), new IconImageProvider);
@@ -69,6 +75,26 @@ void FrameRuntime::install(WindowSession& session)
     QQuickView* view = session.view();
     view->setColor(theme->bg());
     QObject::connect(theme, &Theme::changed, view, [view, theme] { view->setColor(theme->bg()); });
+}
+
+void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settings& settings,
+                                Texts& texts)
+{
+    auto* router = session.addService(new Router(Router::locationOf(session.address()), nullptr));
+    QObject::connect(router, &Router::locationChanged, &session,
+                     [&session, router] { session.setAddress(router->address()); });
+    session.addService(new GlobalSearch(*router, nullptr));
+    auto* shell = session.addService(new Shell(session.bridge(), settings, texts,
+                                               LinkAllowList::fromConfig(AppConfig::current()),
+                                               nullptr));
+
+    // The collapsed state follows the window's width from before its first frame.
+    QQuickView* view = session.view();
+    auto* layout = session.addService(new LayoutState(storage, nullptr));
+    layout->setWindowWidth(view->width());
+    QObject::connect(view, &QWindow::widthChanged, layout,
+                     [layout](int width) { layout->setWindowWidth(width); });
+    new ShortcutFilter(*view, *router, *shell);
 }
 
 } // namespace elmiro

@@ -8,6 +8,9 @@ namespace elmiro {
 
 struct AppConfig;
 class KeyValueDatabase;
+class Settings;
+class Storage;
+class Texts;
 class SystemPreferences;
 class WindowSession;
 
@@ -28,6 +31,10 @@ public:
     void install(WindowSession& session);
 
 private:
+    // The window's router, search field, layout state, shell connections and shortcuts.
+    void installShell(WindowSession& session, Storage& storage, Settings& settings,
+                      Texts& texts);
+
     std::shared_ptr<KeyValueDatabase> m_db;
     std::unique_ptr<SystemPreferences> m_ownedSystem;
     SystemPreferences* m_system = nullptr;

@@ -53,6 +53,8 @@ AppConfig AppConfig::fromBuild(const QProcessEnvironment& env, bool devBuild)
     c.updatePublicKey = QStringLiteral(ELMIRO_CFG_UPDATE_PUBKEY);
     c.imageHosts = splitList(ELMIRO_CFG_IMAGE_HOSTS);
     c.linkAllowList = splitList(ELMIRO_CFG_LINK_ALLOWLIST);
+    c.privacyPolicyPage = QStringLiteral(ELMIRO_CFG_LINK_PRIVACY_PAGE);
+    c.tvLivePage = QStringLiteral(ELMIRO_CFG_LINK_TV_LIVE_PAGE);
     c.tvStreamUrl = QStringLiteral(ELMIRO_CFG_TV_STREAM_URL);
     c.tvStreamHosts = splitList(ELMIRO_CFG_TV_STREAM_HOSTS);
     c.tvPosterUrl = QStringLiteral(ELMIRO_CFG_TV_POSTER_URL);
@@ -77,6 +79,15 @@ AppConfig AppConfig::fromBuild(const QProcessEnvironment& env, bool devBuild)
     c.playerHost = trimmedSlashes(c.playerHost.trimmed());
     c.updateUrl = trimmedSlashes(c.updateUrl.trimmed());
     return c;
+}
+
+QStringList AppConfig::linkAllowPages() const
+{
+    QStringList pages;
+    for (const QString& page : {privacyPolicyPage, tvLivePage})
+        if (!page.isEmpty())
+            pages << page;
+    return pages;
 }
 
 const AppConfig& AppConfig::current()

@@ -21,7 +21,9 @@ struct AppConfig {
     QString updatePublicKey;
     QString dataDir;     // where the local storage lives
     QStringList imageHosts;
-    QStringList linkAllowList;
+    QStringList linkAllowList;   // host names the external-link opener may open
+    QString privacyPolicyPage;   // exact pages it may open besides those hosts
+    QString tvLivePage;
     QString tvStreamUrl;
     QStringList tvStreamHosts;
     QString tvPosterUrl;
@@ -30,6 +32,8 @@ struct AppConfig {
     bool quitWhenReady = false; // development builds: exit after the first ready frame
 
     bool isDemo() const { return apiUrl.isEmpty(); }
+    // The exact pages of the external-link opener that are configured.
+    QStringList linkAllowPages() const;
 
     // The values compiled into this build, with the development overrides from `env`.
     static AppConfig fromBuild(const QProcessEnvironment& env);

@@ -1,7 +1,9 @@
 #include "appconfig.h"
+#include "appinstall.h"
 #include "catalogueinstall.h"
 #include "eventbus.h"
 #include "frameinstall.h"
+#include "libraryinstall.h"
 #include "windowhost.h"
 #include "windowsession.h"
 
@@ -16,6 +18,8 @@
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 int main(int argc, char* argv[])
 {
@@ -39,6 +43,8 @@ int main(int argc, char* argv[])
                     [&frame](WindowSession& session) {
                         frame.install(session);
                         installCatalogue(session);
+                        installLibrary(session);
+                        installApp(session);
                     });
 
     QString error;

@@ -1,6 +1,11 @@
+#include "appinstall.h"
+#include "catalogueinstall.h"
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "keyvaluedatabase.h"
+#include "libraryinstall.h"
+#include "librarystore.h"
+#include "router.h"
 #include "settings.h"
 #include "storage.h"
 #include "systempreferences.h"
@@ -18,6 +23,9 @@
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 using namespace elmiro;
 
@@ -32,10 +40,25 @@ private slots:
     void garbageSettingsStartWithDefaults();
     void floatingWindowKeepsItsStartSnapshot();
     void processStartsWithAnUnusableDataDirectory();
+    void firstStartShowsOnlyTheConsentScreen();
+    void olderConsentAsksAgain();
+    void consentLanguageSwitchesTheDocument();
+    void clearingLocalDataBringsTheConsentBack();
+    void sidebarCollapsesBelow860();
+    void searchFieldAndShortcuts();
+    void undoShortcutAndNotice();
+    void unknownAddressShowsNotFound();
+    void legalPageInRussian();
+    void lastVideoLanguageCannotBeUnchecked();
 
 private:
-    void start();
+    void start(bool consented = true);
     QString text(const char* objectName) const;
+    QQuickItem* item(const char* objectName) const;
+    bool shown(const char* objectName) const;
+    void click(const char* objectName);
+    void consent();
+    void type(const char* text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<KeyValueDatabase> m_db;
@@ -64,20 +87,72 @@ void TestApp::cleanup()
     m_db.reset();
 }
 
-void TestApp::start()
+void TestApp::type(const char* text)
 {
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(m_main->view(), *c);
+}
+
+void TestApp::consent()
+{
+    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+}
+
+void TestApp::start(bool consented)
+{
+    if (consented)
+        consent();
     m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
-                                          [this](WindowSession& s) { m_frame->install(s); });
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              installCatalogue(s);
+                                              installLibrary(s);
+                                              installApp(s);
+                                          });
     QString error;
     m_main = m_host->createMainWindow(&error);
     QVERIFY2(m_main, qPrintable(error));
     QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
 }
 
+namespace {
+// Visual children too: items made by repeaters and loaders are not always object children.
+QQuickItem* findItem(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return parent->findChild<QQuickItem*>(name);
+}
+} // namespace
+
+QQuickItem* TestApp::item(const char* objectName) const
+{
+    // The content item holds the root and the overlay of open menus.
+    return findItem(m_main->view()->contentItem(), QString::fromLatin1(objectName));
+}
+
 QString TestApp::text(const char* objectName) const
 {
-    auto* item = m_main->view()->rootObject()->findChild<QQuickItem*>(objectName);
-    return item ? item->property("text").toString() : QString();
+    QQuickItem* found = item(objectName);
+    return found ? found->property("text").toString() : QString();
+}
+
+bool TestApp::shown(const char* objectName) const
+{
+    QQuickItem* found = item(objectName);
+    return found && found->isVisible() && found->width() > 0;
+}
+
+void TestApp::click(const char* objectName)
+{
+    QQuickItem* target = item(objectName);
+    QVERIFY2(target, objectName);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
 }
 
 void TestApp::mainWindowShowsTheStartPage()
@@ -95,7 +170,7 @@ void TestApp::mainWindowShowsTheStartPage()
     QCOMPARE(view->color(), m_main->service<Theme>()->bg());
     // What the viewer sees: the window is cleared in the theme's background.
     const QImage frame = view->grabWindow();
-    QCOMPARE(frame.pixelColor(5, 5), ThemeTokens::light().bg);
+    QCOMPARE(frame.pixelColor(1200, 780), ThemeTokens::light().bg);
 }
 
 void TestApp::languageAndThemeChangeAtOnce()
@@ -112,7 +187,7 @@ void TestApp::languageAndThemeChangeAtOnce()
     QCOMPARE(m_main->view()->color(), ThemeTokens::dark().bg);
     QCOMPARE(m_main->view()->rootObject()->property("color").value<QColor>(),
              ThemeTokens::dark().bg);
-    QTRY_COMPARE(m_main->view()->grabWindow().pixelColor(5, 5), ThemeTokens::dark().bg);
+    QTRY_COMPARE(m_main->view()->grabWindow().pixelColor(1200, 780), ThemeTokens::dark().bg);
 }
 
 void TestApp::garbageSettingsStartWithDefaults()
@@ -159,6 +234,207 @@ void TestApp::processStartsWithAnUnusableDataDirectory()
     QVERIFY(app.waitForFinished(30000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
+}
+
+void TestApp::firstStartShowsOnlyTheConsentScreen()
+{
+    start(false);
+    QVERIFY(m_main->pageReady());
+    QVERIFY(shown("consentScreen"));
+    QVERIFY(!item("sidebar"));
+    QVERIFY(!item("topBar"));
+    QCOMPARE(text("acceptButton"), m_main->service<Texts>()->translate("legal.accept"));
+    // Shortcuts belong to the layout, not to the consent screen.
+    QTest::keyClick(m_main->view(), Qt::Key_Comma, Qt::ControlModifier);
+    QCOMPARE(m_main->service<Router>()->location(), QStringLiteral("/"));
+
+    click("acceptButton");
+    QTRY_VERIFY(shown("sidebar"));
+    QVERIFY(!item("consentScreen"));
+    QVERIFY(shown("topBar"));
+    auto* router = m_main->service<Router>();
+    QCOMPARE(router->routeName(), QStringLiteral("home"));
+    QVERIFY(!item("backButton")->isEnabled());
+    QVERIFY(item("forwardButton")->isEnabled());
+    QVERIFY(item("nav_home")->property("active").toBool());
+    QVERIFY(Storage(m_db).readRaw("sv.consent.v1")->contains("2026-11-25"));
+}
+
+void TestApp::olderConsentAsksAgain()
+{
+    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2025-01-10","acceptedAt":1})");
+    start(false);
+    QVERIFY(shown("consentScreen"));
+    QVERIFY(!item("sidebar"));
+}
+
+void TestApp::consentLanguageSwitchesTheDocument()
+{
+    Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"uk"})");
+    start(false);
+    QCOMPARE(text("consentTitle"), QStringLiteral("Перш ніж почати"));
+    QVERIFY(item("uiLanguage_uk")->property("pressedLook").toBool());
+    QCOMPARE(findItem(item("legalSection_0"), "legalHeading")->property("text"),
+             QVariant("Про застосунок"));
+
+    click("uiLanguage_en");
+    QCOMPARE(text("consentTitle"), QStringLiteral("Before you start"));
+    QVERIFY(item("uiLanguage_en")->property("pressedLook").toBool());
+    QVERIFY(!item("uiLanguage_uk")->property("pressedLook").toBool());
+    QCOMPARE(findItem(item("legalSection_0"), "legalHeading")->property("text"),
+             QVariant("About the app"));
+    QCOMPARE(text("legalUpdated"), QStringLiteral("Updated 25 November 2026"));
+
+    click("acceptButton");
+    QTRY_VERIFY(shown("sidebar"));
+    QCOMPARE(m_main->service<Settings>()->uiLanguage(), QStringLiteral("en"));
+    QCOMPARE(item("nav_home")->property("label"), QVariant("Home"));
+}
+
+void TestApp::clearingLocalDataBringsTheConsentBack()
+{
+    start();
+    QVERIFY(shown("sidebar"));
+    m_main->service<Settings>()->resetAll();
+    QVERIFY(shown("consentScreen"));
+    QTRY_VERIFY(!item("sidebar"));
+}
+
+void TestApp::sidebarCollapsesBelow860()
+{
+    start();
+    QQuickView* view = m_main->view();
+    QVERIFY(shown("sidebar"));
+    QVERIFY(!shown("collapsedFooter"));
+    QVERIFY(!shown("topBarCollapseToggle"));
+
+    view->resize(859, 700);
+    QTRY_COMPARE(view->rootObject()->width(), 859.0);
+    QVERIFY(!shown("sidebar"));
+    QVERIFY(shown("collapsedFooter"));
+    QVERIFY(shown("topBarCollapseToggle"));
+    QCOMPARE(item("topBarCollapseToggle")->property("label"), QVariant("Show sidebar"));
+
+    view->resize(860, 700);
+    QTRY_COMPARE(view->rootObject()->width(), 860.0);
+    QVERIFY(shown("sidebar"));
+    QCOMPARE(item("sidebar")->width(), 240.0);
+    QCOMPARE(item("topBar")->height(), 52.0);
+    // Page area: 28 px at the sides, 24 px below the top bar.
+    QQuickItem* area = item("pageArea");
+    QCOMPARE(area->width(), 860.0 - 240 - 2 * 28);
+    QCOMPARE(item("page")->mapToItem(item("appScroller"), QPointF()).y(), 52.0 + 24);
+
+    click("sidebarCollapseToggle");
+    QVERIFY(!shown("sidebar"));
+    QCOMPARE(Storage(m_db).readRaw("sv.sidebar.collapsed"), std::optional<QString>("true"));
+}
+
+void TestApp::searchFieldAndShortcuts()
+{
+    start();
+    auto* router = m_main->service<Router>();
+    QQuickView* view = m_main->view();
+    QQuickItem* field = item("globalSearch");
+
+    QTest::keyClick(view, Qt::Key_Slash);
+    QVERIFY(field->hasActiveFocus());
+    type("  a/b ");
+    QCOMPARE(field->property("text"), QVariant("  a/b "));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(router->location(), QStringLiteral("/search?q=a%2Fb"));
+    QCOMPARE(field->property("text"), QVariant("a/b"));
+
+    // Ctrl+K selects the text; a second search replaces the entry.
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(field->property("selectedText"), QVariant("a/b"));
+    type("grace");
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(router->entries(), (QStringList{"/", "/search?q=grace"}));
+    QVERIFY(shown("searchClear"));
+
+    QTest::keyClick(view, Qt::Key_Comma, Qt::ControlModifier);
+    QCOMPARE(router->routeName(), QStringLiteral("settings"));
+    QCOMPARE(field->property("text"), QVariant(QString()));
+    QVERIFY(item("nav_settings")->property("active").toBool());
+    QCOMPARE(m_main->address(), QUrl("elmiro://app/index.html#/settings"));
+
+    click("backButton");
+    QCOMPARE(router->location(), QStringLiteral("/search?q=grace"));
+    click("backButton");
+    QCOMPARE(router->location(), QStringLiteral("/"));
+    QVERIFY(!item("backButton")->isEnabled());
+}
+
+void TestApp::undoShortcutAndNotice()
+{
+    start();
+    auto* library = m_main->service<LibraryStore>();
+    library->toggleWatchLater("v1");
+    library->toggleWatchLater("v1");
+    QVERIFY(shown("undoNotice"));
+    QCOMPARE(text("undoMessage"),
+             m_main->service<Texts>()->translate("undo.removedWatchLater"));
+
+    // Ctrl+Z inside the search field is the field's own undo.
+    QTest::keyClick(m_main->view(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(m_main->view(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!library->isInWatchLater("v1"));
+
+    item("globalSearch")->setFocus(false);
+    m_main->view()->contentItem()->forceActiveFocus();
+    QTest::keyClick(m_main->view(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(library->isInWatchLater("v1"));
+    QVERIFY(!shown("undoNotice"));
+}
+
+void TestApp::unknownAddressShowsNotFound()
+{
+    start();
+    auto* router = m_main->service<Router>();
+    router->push("/no/such/page");
+    QTRY_VERIFY(shown("notFoundPage"));
+    QCOMPARE(text("emptyTitle"), m_main->service<Texts>()->translate("common.notFound"));
+    click("goHomeButton");
+    QCOMPARE(router->location(), QStringLiteral("/"));
+    QVERIFY(!item("notFoundPage"));
+
+    click("nav_channels");
+    QCOMPARE(router->location(), QStringLiteral("/channels"));
+    QCOMPARE(text("pageTitle"), m_main->service<Texts>()->translate("nav.channels"));
+    router->push("/channels/UC1");
+    QVERIFY(item("nav_channels")->property("active").toBool());
+    QVERIFY(!item("nav_home")->property("active").toBool());
+}
+
+void TestApp::legalPageInRussian()
+{
+    Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"ru"})");
+    start();
+    click("legalLink");
+    QCOMPARE(m_main->service<Router>()->routeName(), QStringLiteral("legal"));
+    QTRY_VERIFY(shown("legalPage"));
+    QCOMPARE(text("pageTitle"), QStringLiteral("Конфиденциальность и условия"));
+    QCOMPARE(text("legalUpdated"), QStringLiteral("Обновлено 25 ноября 2026 года"));
+}
+
+void TestApp::lastVideoLanguageCannotBeUnchecked()
+{
+    Storage(m_db).writeRaw("sv.settings.v1",
+                           R"({"uiLanguage":"en","contentLanguages":["uk","en"]})");
+    start();
+    QCOMPARE(text("languageSummary"), QStringLiteral("UKR · ENG"));
+    click("languagePicker");
+    QTRY_VERIFY(shown("contentLanguage_en"));
+    click("contentLanguage_en");
+    QCOMPARE(m_main->service<Settings>()->contentLanguages(), QStringList{"uk"});
+    QVERIFY(shown("contentLanguage_en")); // the menu stays open
+    QVERIFY(!item("contentLanguage_uk")->isEnabled());
+    click("contentLanguage_uk");
+    QCOMPARE(m_main->service<Settings>()->contentLanguages(), QStringList{"uk"});
+    click("contentLanguage_ru");
+    QCOMPARE(m_main->service<Settings>()->contentLanguages(), (QStringList{"uk", "ru"}));
+    QCOMPARE(text("languageSummary"), QStringLiteral("UKR · RUS"));
 }
 
 QTEST_MAIN(TestApp)

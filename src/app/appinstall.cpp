@@ -1,0 +1,52 @@
+#include "appinstall.h"
+
+#include "appconfig.h"
+#include "consent.h"
+#include "legaldocument.h"
+#include "librarystore.h"
+#include "shell.h"
+#include "storage.h"
+#include "texts.h"
+#include "undonotice.h"
+#include "windowsession.h"
+
+namespace elmiro {
+
+namespace {
+
+QUrl appQml(const char* file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Elmiro/App/qml/") + QLatin1StringView(file));
+}
+
+// The video site's terms of service; its host is on the link opener's list.
+constexpr auto kYoutubeTerms = "https://www.youtube.com/t/terms";
+
+} // namespace
+
+void installApp(WindowSession& session)
+{
+    Storage* storage = session.service<Storage>();
+    Texts* texts = session.service<Texts>();
+    Shell* shell = session.service<Shell>();
+    Q_ASSERT(storage && texts && shell);
+    if (!storage || !texts || !shell || !session.isMain())
+        return;
+
+    session.addService(new Legal(
+        *texts, *shell,
+        LegalLinks{QString::fromLatin1(kYoutubeTerms), AppConfig::current().privacyPolicyPage},
+        nullptr));
+    shell->setPage(QStringLiteral("legal"), appQml("LegalPage.qml"));
+
+    auto* consent = session.addService(new Consent(*storage, {}, nullptr));
+    shell->setGate(consent, appQml("ConsentScreen.qml"));
+
+    if (LibraryStore* library = session.service<LibraryStore>()) {
+        session.addService(new UndoNotice(*library, *texts, nullptr));
+        shell->setMount(QStringLiteral("undoNotice"), appQml("UndoNotice.qml"));
+        shell->setUndoHandler([library] { return library->undoLast(); });
+    }
+}
+
+} // namespace elmiro

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Frame
+
+// The application layout: sidebar, the scroll container with the sticky top bar, the
+// page of the current route and the footer of a collapsed sidebar; the player, the undo
+// notice and the dialogs above it.
+Item {
+    id: layout
+    objectName: "appLayout"
+
+    readonly property bool pageReady: page.status === Loader.Ready
+                                      && (page.item.ready === undefined || page.item.ready)
+    readonly property int sideInset: LayoutState.compact ? 16 : 28
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Sidebar {
+            objectName: "sidebar"
+            visible: !LayoutState.collapsed
+            Layout.preferredWidth: 240
+            Layout.fillHeight: true
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Flickable {
+                id: scroller
+                objectName: "appScroller"
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: content.height
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ThinScrollBar {}
+                Component.onCompleted: Shell.scroller = scroller
+
+                Column {
+                    id: content
+                    width: scroller.width
+                    topPadding: topBar.height
+
+                    Item {
+                        id: pageArea
+                        objectName: "pageArea"
+                        width: Math.min(1500, parent.width - 2 * layout.sideInset)
+                        x: (parent.width - width) / 2
+                        height: 24 + (page.item ? page.item.implicitHeight : 0) + 48
+
+                        Loader {
+                            id: page
+                            objectName: "page"
+                            y: 24
+                            width: parent.width
+                            source: Shell.pageFor(Router.routeName)
+                        }
+                    }
+
+                    SidebarFooter {
+                        objectName: "collapsedFooter"
+                        visible: LayoutState.collapsed
+                        x: layout.sideInset
+                        width: parent.width - 2 * layout.sideInset
+                    }
+                }
+
+                Connections {
+                    target: Router
+                    function onLocationChanged() { scroller.contentY = 0 }
+                }
+            }
+
+            TopBar {
+                id: topBar
+                objectName: "topBar"
+                width: parent.width
+                z: 30
+            }
+        }
+    }
+
+    Loader {
+        objectName: "playerMount"
+        anchors.fill: parent
+        source: Shell.mount("player")
+    }
+
+    Loader {
+        objectName: "undoNoticeMount"
+        anchors.fill: parent
+        z: 50
+        source: Shell.mount("undoNotice")
+    }
+
+    Loader {
+        objectName: "dialogsMount"
+        anchors.fill: parent
+        z: 60
+        source: Shell.mount("dialogs")
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Frame
+
+// The video-language picker. Its menu stays open while languages are switched; the
+// only chosen language cannot be switched off.
+AbstractButton {
+    id: control
+    implicitHeight: 32
+    implicitWidth: row.implicitWidth + 20
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.name: Texts.t("languages.contentLabel")
+    Accessible.role: Accessible.ButtonMenu
+    ToolTip.text: Texts.t("languages.contentLabel")
+    ToolTip.visible: hovered && !menu.visible
+    ToolTip.delay: 500
+    onClicked: menu.visible ? menu.close() : menu.open()
+
+    background: Rectangle {
+        radius: Theme.radiusMd
+        color: control.hovered || menu.visible ? Theme.surface2 : "transparent"
+    }
+    contentItem: Item {
+        RowLayout {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            Icon { name: "languages"; size: 16; color: Theme.fg2 }
+            UiText {
+                objectName: "languageSummary"
+                visible: !LayoutState.compact
+                text: Shell.contentLanguagesSummary
+                color: Theme.fg2
+                font.pixelSize: 12
+                font.weight: Font.Medium
+            }
+            Icon { name: "chevron-down"; size: 14; color: Theme.fg3 }
+        }
+    }
+
+    Popup {
+        id: menu
+        objectName: "languageMenu"
+        y: control.height + 6
+        x: control.width - width
+        padding: 6
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+
+        background: Rectangle {
+            radius: Theme.radiusLg
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.line
+        }
+
+        contentItem: Column {
+            spacing: 2
+            UiText {
+                leftPadding: 8
+                topPadding: 4
+                bottomPadding: 4
+                text: Texts.t("languages.contentLabel")
+                color: Theme.fg3
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+            Repeater {
+                model: ["uk", "ru", "en"]
+                delegate: AbstractButton {
+                    id: item
+                    required property string modelData
+                    objectName: "contentLanguage_" + modelData
+                    readonly property bool chosen: Settings.contentLanguages.indexOf(modelData) >= 0
+                    width: 200
+                    implicitHeight: 32
+                    hoverEnabled: true
+                    enabled: Shell.canToggleContentLanguage(Settings.contentLanguages, modelData)
+                    opacity: enabled ? 1 : 0.45
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.checkable: true
+                    Accessible.checked: chosen
+                    Accessible.name: Texts.t("languages." + modelData)
+                    onClicked: Settings.toggleContentLanguage(modelData)
+
+                    background: Rectangle {
+                        radius: Theme.radiusSm
+                        color: item.hovered ? Theme.surface2 : "transparent"
+                    }
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Item {
+                            Layout.leftMargin: 4
+                            implicitWidth: 16
+                            implicitHeight: 16
+                            Icon { visible: item.chosen; name: "check"; size: 16; color: Theme.accent }
+                        }
+                        UiText {
+                            Layout.fillWidth: true
+                            text: Texts.t("languages." + item.modelData)
+                            font.pixelSize: 13
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

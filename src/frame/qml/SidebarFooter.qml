@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Frame
+
+// The credit artwork that opens the video site, and the link to the legal page.
+ColumnLayout {
+    spacing: 6
+
+    AbstractButton {
+        id: credit
+        objectName: "creditButton"
+        Layout.topMargin: 12
+        Layout.preferredWidth: 196
+        Layout.preferredHeight: 70
+        hoverEnabled: true
+        focusPolicy: Qt.TabFocus
+        Accessible.name: Texts.t("legal.sidebar")
+        Accessible.role: Accessible.Button
+        ToolTip.text: Texts.t("legal.sidebar")
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        opacity: hovered ? 0.85 : 1
+        onClicked: Shell.openExternal(Shell.homeAddress)
+        contentItem: Image {
+            source: Theme.dark ? "qrc:/developed-with-youtube-light.png" : "qrc:/developed-with-youtube-dark.png"
+            sourceSize: Qt.size(392, 140)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            mipmap: true
+        }
+        background: Item {}
+        FocusRing { target: credit }
+    }
+
+    // 11.5 px: a fractional size needs the point size (1 pt = 4/3 px).
+    Text {
+        objectName: "legalLink"
+        Layout.bottomMargin: 12
+        textFormat: Text.PlainText
+        text: Texts.t("legal.sidebarLink")
+        color: legalArea.containsMouse ? Theme.fg2 : Theme.fg3
+        font.pointSize: 11.5 * 0.75
+        font.underline: legalArea.containsMouse
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+        MouseArea {
+            id: legalArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: Router.push("/legal")
+        }
+    }
+}

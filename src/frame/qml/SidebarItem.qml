@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Frame
+
+// A 36 px navigation row: icon and label, the label also its tooltip.
+AbstractButton {
+    id: item
+    property string label
+    property string iconName
+    property string address
+    property bool exact: false
+    readonly property bool active: Router.isActive(Router.path, address, exact)
+
+    implicitHeight: 36
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Link
+    Accessible.name: label
+    Accessible.selected: active
+    ToolTip.text: label
+    ToolTip.visible: hovered && labelText.truncated
+    ToolTip.delay: 500
+    onClicked: Router.push(address)
+
+    background: Rectangle {
+        radius: Theme.radiusMd
+        color: item.active ? Theme.accentSoft : item.hovered ? Theme.surface2 : "transparent"
+        Behavior on color { ColorAnimation { duration: Theme.transitionMs; easing: Theme.easing } }
+    }
+    contentItem: RowLayout {
+        spacing: 10
+        Icon {
+            Layout.leftMargin: 10
+            name: item.iconName
+            size: 18
+            color: item.active ? Theme.accent : item.hovered ? Theme.fg : Theme.fg2
+        }
+        UiText {
+            id: labelText
+            Layout.fillWidth: true
+            Layout.rightMargin: 10
+            text: item.label
+            elide: Text.ElideRight
+            font.pixelSize: 14
+            font.weight: item.active ? Font.Medium : Font.Normal
+            color: item.active ? Theme.accent : item.hovered ? Theme.fg : Theme.fg2
+        }
+    }
+
+    FocusRing { target: item }
+}

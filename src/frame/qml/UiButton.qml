@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Elmiro.Frame
+
+// The button of the application: variant "primary", "secondary" (default), "ghost" or
+// "link", size "sm", "md" (default) or "lg", an optional leading and trailing icon.
+AbstractButton {
+    id: control
+    property string variant: "secondary"
+    property string size: "md"
+    property string iconName
+    property string trailingIconName
+    property bool pressedLook: false
+
+    readonly property int sizeIndex: size === "sm" ? 0 : size === "lg" ? 2 : 1
+    // The soft accent look of a pressed toggle (the language buttons).
+    readonly property color restColor: pressedLook ? Theme.accentSoft
+                                     : variant === "primary" ? Theme.accent
+                                     : variant === "secondary" ? Theme.surface2 : "transparent"
+    readonly property color hoverColor: pressedLook ? Theme.accentSoft
+                                      : variant === "primary" ? Qt.lighter(Theme.accent, 1.12)
+                                      : variant === "secondary" ? (Theme.dark ? Qt.lighter(Theme.surface2, 1.25) : Qt.darker(Theme.surface2, 1.05))
+                                      : variant === "ghost" ? Theme.surface2 : "transparent"
+    readonly property color downColor: variant === "primary" ? Qt.darker(Theme.accent, 1.12)
+                                     : variant === "link" ? "transparent" : Qt.darker(hoverColor, 1.08)
+    readonly property color textColor: pressedLook || variant === "link" ? Theme.accent
+                                     : variant === "primary" ? Theme.accentFg
+                                     : variant === "ghost" && !hovered ? Theme.fg2 : Theme.fg
+
+    implicitHeight: [28, 32, 40][sizeIndex]
+    implicitWidth: leftPadding + rightPadding + row.implicitWidth
+    leftPadding: variant === "link" ? 0 : [10, 12, 20][sizeIndex]
+    rightPadding: leftPadding
+    spacing: [6, 8, 8][sizeIndex]
+    font.pixelSize: sizeIndex === 2 ? 14 : 13
+    font.weight: Font.Medium
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    opacity: enabled ? 1 : 0.45
+    Accessible.name: text
+    Accessible.role: Accessible.Button
+
+    background: Rectangle {
+        radius: Theme.radiusMd
+        color: control.down ? control.downColor : control.hovered ? control.hoverColor : control.restColor
+        Behavior on color { ColorAnimation { duration: Theme.transitionMs; easing: Theme.easing } }
+    }
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: control.spacing
+            Icon {
+                visible: control.iconName.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                name: control.iconName
+                size: control.sizeIndex === 2 ? 18 : 16
+                color: control.textColor
+            }
+            UiText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                font.pixelSize: control.font.pixelSize
+                font.weight: control.font.weight
+                color: control.textColor
+                font.underline: control.variant === "link" && control.hovered
+            }
+            Icon {
+                visible: control.trailingIconName.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                name: control.trailingIconName
+                size: 14
+                color: control.textColor
+            }
+        }
+    }
+
+    FocusRing { target: control }
+}

@@ -1,0 +1,123 @@
+#include "shell.h"
+
+#include "hostbridge.h"
+#include "settings.h"
+#include "texts.h"
+#include "windowsession.h"
+
+namespace elmiro {
+
+namespace {
+QUrl frameQml(const char* file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Elmiro/Frame/qml/") + QLatin1StringView(file));
+}
+} // namespace
+
+Shell::Shell(HostBridge* bridge, Settings& settings, Texts& texts, LinkAllowList links,
+             QObject* parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+    , m_settings(settings)
+    , m_texts(texts)
+    , m_links(std::move(links))
+{
+    connect(&settings, &Settings::contentLanguagesChanged, this,
+            &Shell::contentLanguagesSummaryChanged);
+    connect(&texts, &Texts::languageChanged, this, &Shell::contentLanguagesSummaryChanged);
+}
+
+Shell* Shell::create(QQmlEngine* engine, QJSEngine*)
+{
+    return sessionService<Shell>(engine);
+}
+
+void Shell::setPage(const QString& routeName, const QUrl& qml)
+{
+    m_pages.insert(routeName, qml);
+}
+
+QUrl Shell::pageFor(const QString& routeName) const
+{
+    if (const auto it = m_pages.constFind(routeName); it != m_pages.cend())
+        return *it;
+    if (routeName == u"notFound")
+        return frameQml("NotFoundPage.qml");
+    if (routeName == u"float")
+        return frameQml("FloatPlaceholder.qml");
+    return frameQml("PlaceholderPage.qml");
+}
+
+void Shell::setMount(const QString& name, const QUrl& qml)
+{
+    m_mounts.insert(name, qml);
+}
+
+void Shell::setGate(ShellGate* gate, const QUrl& screen)
+{
+    if (m_gate)
+        m_gate->disconnect(this);
+    m_gate = gate;
+    m_gateScreen = screen;
+    if (gate)
+        connect(gate, &ShellGate::openChanged, this, &Shell::gateOpenChanged);
+    emit gateOpenChanged();
+}
+
+bool Shell::undoLast()
+{
+    return m_undo && m_undo();
+}
+
+bool Shell::openExternal(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!m_links.allows(url))
+        return false;
+    if (m_bridge)
+        m_bridge->openExternal(url);
+    return true;
+}
+
+QString Shell::homeAddress() const
+{
+    // The usual prefixed form of the main host when listed.
+    QString host = m_links.hosts.value(0);
+    for (const QString& h : m_links.hosts)
+        if (h.startsWith(u"www.")) {
+            host = h;
+            break;
+        }
+    return host.isEmpty() ? QString() : QStringLiteral("https://") + host + u'/';
+}
+
+void Shell::startDragging()
+{
+    if (m_bridge)
+        m_bridge->startDragging();
+}
+
+void Shell::setScroller(QQuickItem* scroller)
+{
+    if (m_scroller == scroller)
+        return;
+    m_scroller = scroller;
+    emit scrollerChanged();
+}
+
+QString Shell::contentLanguagesSummary() const
+{
+    QStringList names;
+    const QStringList chosen = m_settings.contentLanguages();
+    for (const QString& code : Texts::languages())
+        if (chosen.contains(code))
+            names << m_texts.translate(QStringLiteral("languages.short.") + code);
+    return names.join(QStringLiteral(" · "));
+}
+
+bool Shell::canToggleContentLanguage(const QStringList& chosen, const QString& code)
+{
+    return !(chosen.size() == 1 && chosen.first() == code);
+}
+
+} // namespace elmiro

@@ -1,0 +1,121 @@
+#include "shortcuts.h"
+
+#include "router.h"
+#include "shell.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace elmiro {
+
+ShortcutAction matchShortcut(int key, Qt::KeyboardModifiers modifiers, bool inTextField)
+{
+    const bool command = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    if (command) {
+        switch (key) {
+        case Qt::Key_K:
+            return ShortcutAction::FocusSearch;
+        case Qt::Key_Comma:
+            return ShortcutAction::OpenSettings;
+        case Qt::Key_Z:
+            return shift || inTextField ? ShortcutAction::None : ShortcutAction::Undo;
+        default:
+            return ShortcutAction::None;
+        }
+    }
+    if (key == Qt::Key_Slash && !shift && !alt && !inTextField)
+        return ShortcutAction::FocusSearch;
+    return ShortcutAction::None;
+}
+
+int physicalKey(const QString& platform, quint32 scanCode, quint32 virtualKey, int key)
+{
+    struct Position {
+        int key;
+        quint32 windows;  // set-1 scan code
+        quint32 xkb;      // evdev key code + 8
+        quint32 mac;      // kVK_ANSI_* virtual key
+    };
+    static constexpr Position positions[] = {
+        {Qt::Key_K, 0x25, 45, 0x28},
+        {Qt::Key_Z, 0x2C, 52, 0x06},
+        {Qt::Key_Comma, 0x33, 59, 0x2B},
+        {Qt::Key_Slash, 0x35, 61, 0x2C},
+    };
+    quint32 Position::*field = nullptr;
+    quint32 code = scanCode;
+    if (platform == u"windows") {
+        field = &Position::windows;
+    } else if (platform == u"xcb" || platform.startsWith(u"wayland")) {
+        field = &Position::xkb;
+    } else if (platform == u"cocoa") {
+        field = &Position::mac;
+        code = virtualKey;
+    }
+    if (!field || code == 0)
+        return key;
+    for (const Position& p : positions)
+        if (p.*field == code)
+            return p.key;
+    return key;
+}
+
+int physicalKey(const QKeyEvent& event)
+{
+    // The keypad's slash is a key of its own.
+    if (event.modifiers() & Qt::KeypadModifier)
+        return event.key() == Qt::Key_Slash ? Qt::Key_unknown : event.key();
+    return physicalKey(QGuiApplication::platformName(), event.nativeScanCode(),
+                       event.nativeVirtualKey(), event.key());
+}
+
+bool isTextField(const QQuickItem* item)
+{
+    if (!item)
+        return false;
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickComboBox"))
+        return true;
+    if (item->inherits("QQuickTextEdit"))
+        return !item->property("readOnly").toBool();
+    return false;
+}
+
+ShortcutFilter::ShortcutFilter(QQuickWindow& window, Router& router, Shell& shell)
+    : QObject(&window)
+    , m_window(&window)
+    , m_router(router)
+    , m_shell(shell)
+{
+    window.installEventFilter(this);
+}
+
+bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || watched != m_window)
+        return false;
+    // Only the layout has these shortcuts: not the consent screen, not the floating page.
+    if (!m_router.inLayout() || !m_shell.isGateOpen())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const ShortcutAction action = matchShortcut(physicalKey(*key), key->modifiers(),
+                                                isTextField(m_window->activeFocusItem()));
+    switch (action) {
+    case ShortcutAction::None:
+        return false;
+    case ShortcutAction::FocusSearch:
+        emit m_shell.focusSearchRequested();
+        return true;
+    case ShortcutAction::OpenSettings:
+        m_router.push(QStringLiteral("/settings"));
+        return true;
+    case ShortcutAction::Undo:
+        return m_shell.undoLast();
+    }
+    return false;
+}
+
+} // namespace elmiro
