@@ -120,6 +120,7 @@ Rectangle {
                 }
                 LegalDocumentView {
                     Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
                 }
             }
         }

@@ -1,27 +1,27 @@
 import QtQuick
-import QtQuick.Layouts
 import Elmiro.Frame
 import Elmiro.App
 
 // The privacy and terms document in the interface language; its text can be selected.
-ColumnLayout {
+// Columns rather than layouts: wrapped text changes height with the width.
+Column {
     id: view
+    readonly property int columnWidth: Math.min(672, width)
     spacing: 24
 
     Repeater {
         model: Legal.sections
-        delegate: ColumnLayout {
+        delegate: Column {
             id: section
             required property var modelData
             required property int index
             objectName: "legalSection_" + index
-            Layout.fillWidth: true
-            Layout.maximumWidth: 672
+            width: view.columnWidth
             spacing: 8
 
             SelectableText {
                 objectName: "legalHeading"
-                Layout.fillWidth: true
+                width: parent.width
                 text: section.modelData.heading
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
@@ -31,7 +31,7 @@ ColumnLayout {
                 model: section.modelData.paragraphs
                 delegate: SelectableText {
                     required property string modelData
-                    Layout.fillWidth: true
+                    width: section.width
                     text: modelData
                     font.pointSize: 13.5 * 0.75
                     color: Theme.fg2
@@ -51,7 +51,7 @@ ColumnLayout {
 
     UiText {
         objectName: "legalUpdated"
-        Layout.fillWidth: true
+        width: view.columnWidth
         text: Legal.updated
         color: Theme.fg3
         font.pixelSize: 12

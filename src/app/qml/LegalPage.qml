@@ -1,18 +1,16 @@
 import QtQuick
-import QtQuick.Layouts
 import Elmiro.Frame
 import Elmiro.App
 
 // The legal page: the document's title and the document.
-ColumnLayout {
+Column {
     objectName: "legalPage"
-    spacing: 0
 
     PageHeader {
-        Layout.fillWidth: true
+        width: parent.width
         title: Legal.title
     }
     LegalDocumentView {
-        Layout.fillWidth: true
+        width: parent.width
     }
 }

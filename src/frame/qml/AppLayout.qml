@@ -50,7 +50,9 @@ Item {
                         objectName: "pageArea"
                         width: Math.min(1500, parent.width - 2 * layout.sideInset)
                         x: (parent.width - width) / 2
-                        height: 24 + (page.item ? page.item.implicitHeight : 0) + 48
+                        // At least the visible height, so a collapsed sidebar's footer ends the window.
+                        height: Math.max(24 + (page.item ? page.item.implicitHeight : 0) + 48,
+                                         scroller.height - topBar.height - (footer.visible ? footer.height : 0))
 
                         Loader {
                             id: page
@@ -61,11 +63,20 @@ Item {
                         }
                     }
 
-                    SidebarFooter {
+                    Column {
+                        id: footer
                         objectName: "collapsedFooter"
                         visible: LayoutState.collapsed
-                        x: layout.sideInset
-                        width: parent.width - 2 * layout.sideInset
+                        width: parent.width
+                        Rectangle {
+                            width: parent.width
+                            height: 1
+                            color: Theme.line
+                        }
+                        SidebarFooter {
+                            x: layout.sideInset
+                            width: parent.width - 2 * layout.sideInset
+                        }
                     }
                 }
 

@@ -1,18 +1,19 @@
 import QtQuick
-import QtQuick.Layouts
 import Elmiro.Frame
 
-// A page's title with an optional description, and space below it.
-ColumnLayout {
+// A page's title with an optional description, and 24 px of space below it.
+Column {
+    id: header
     property string title
     property string description
 
     spacing: 4
+    bottomPadding: 24
 
     UiText {
         objectName: "pageTitle"
-        Layout.fillWidth: true
-        text: parent.title
+        width: header.width
+        text: header.title
         font.pixelSize: 26
         font.weight: Font.Bold
         font.letterSpacing: -0.4
@@ -20,13 +21,11 @@ ColumnLayout {
     }
     UiText {
         objectName: "pageDescription"
-        Layout.fillWidth: true
-        Layout.maximumWidth: 672
+        width: Math.min(672, header.width)
         visible: text.length > 0
-        text: parent.description
+        text: header.description
         color: Theme.fg2
         font.pixelSize: 13
         wrapMode: Text.Wrap
     }
-    Item { Layout.preferredHeight: 20 }
 }
