@@ -19,7 +19,7 @@ AbstractButton {
     Accessible.name: label
     Accessible.selected: active
     ToolTip.text: label
-    ToolTip.visible: hovered && labelText.truncated
+    ToolTip.visible: hovered
     ToolTip.delay: 500
     onClicked: Router.push(address)
 
