@@ -19,7 +19,7 @@ APT_PACKAGES=(
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qtqml-workerscript
-    qml6-module-qt-labs-platform qml6-module-qtwebengine qml6-module-qtwebchannel
+    qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel qml6-module-qtwebengine qml6-module-qtwebchannel
     qml6-module-qtmultimedia qml6-module-qttest
     libgl1-mesa-dev libxkbcommon-dev
     libicu-dev libsodium-dev libsqlite3-dev sqlite3

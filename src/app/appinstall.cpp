@@ -1,6 +1,7 @@
 #include "appinstall.h"
 
 #include "appconfig.h"
+#include "cataloguequeries.h"
 #include "consent.h"
 #include "legaldocument.h"
 #include "librarystore.h"
@@ -26,6 +27,15 @@ constexpr auto kYoutubeTerms = "https://www.youtube.com/t/terms";
 
 void installApp(WindowSession& session)
 {
+    // The catalogue's views leave out the channels the viewer hid in the library.
+    CatalogueQueries* queries = session.service<CatalogueQueries>();
+    LibraryStore* hiddenSource = session.service<LibraryStore>();
+    if (queries && hiddenSource) {
+        queries->setHiddenChannels([hiddenSource] { return hiddenSource->hiddenChannelIds(); });
+        QObject::connect(hiddenSource, &LibraryStore::hiddenChannelsChanged, queries,
+                         [queries] { queries->hiddenChannelsChanged(); });
+    }
+
     Storage* storage = session.service<Storage>();
     Texts* texts = session.service<Texts>();
     Shell* shell = session.service<Shell>();

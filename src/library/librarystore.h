@@ -90,6 +90,7 @@ public:
     Q_INVOKABLE bool isInHistory(const QString& videoId) const { return m_history.contains(videoId); }
     Q_INVOKABLE bool isFavoriteChannel(const QString& id) const { return m_favorites.contains(id); }
     Q_INVOKABLE bool isHiddenChannel(const QString& id) const { return m_hidden.contains(id); }
+    QSet<QString> hiddenChannelIds() const { return m_hidden; }
     Q_INVOKABLE bool hasReminder(const QString& videoId) const { return m_reminders.contains(videoId); }
     Q_INVOKABLE double resumePosition(const QString& videoId) const;
     // The share watched for a card's bar, or null when it draws none.

@@ -1,5 +1,7 @@
 #include "appinstall.h"
 #include "catalogueinstall.h"
+#include "cataloguequeries.h"
+#include "queryelement.h"
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "keyvaluedatabase.h"
@@ -19,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
@@ -50,6 +53,7 @@ private slots:
     void unknownAddressShowsNotFound();
     void legalPageInRussian();
     void lastVideoLanguageCannotBeUnchecked();
+    void hidingAChannelReachesTheCatalogueViews();
 
 private:
     void start(bool consented = true);
@@ -435,6 +439,29 @@ void TestApp::lastVideoLanguageCannotBeUnchecked()
     click("contentLanguage_ru");
     QCOMPARE(m_main->service<Settings>()->contentLanguages(), (QStringList{"uk", "ru"}));
     QCOMPARE(text("languageSummary"), QStringLiteral("UKR · RUS"));
+}
+
+void TestApp::hidingAChannelReachesTheCatalogueViews()
+{
+    start();
+    auto* queries = m_main->service<CatalogueQueries>();
+    auto* library = m_main->service<LibraryStore>();
+    QVERIFY(queries && library);
+    QSignalSpy transforms(&queries->cache(), &QueryCache::transformsChanged);
+    library->toggleHiddenChannel("demo-channel-2");
+    QCOMPARE(queries->hiddenChannels(), QSet<QString>{"demo-channel-2"});
+    QVERIFY(transforms.size() >= 1);
+
+    // The demo catalogue's feed then leaves that channel out, without a new request.
+    CatalogueQuery feed;
+    feed.setName("videos");
+    feed.setParams(QVariantMap{{"limit", 84}});
+    feed.setQueries(queries);
+    QTRY_COMPARE(feed.status(), QStringLiteral("success"));
+    for (const QVariant& v : feed.data().toList())
+        QVERIFY(v.value<Video>().channelId != u"demo-channel-2");
+    library->toggleHiddenChannel("demo-channel-2");
+    QCOMPARE(queries->hiddenChannels().size(), 0);
 }
 
 QTEST_MAIN(TestApp)

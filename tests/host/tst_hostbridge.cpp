@@ -32,7 +32,7 @@ void TestHostBridge::permissions_data()
         {HostOperation::Show, false},           {HostOperation::Focus, false},
         {HostOperation::OpenExternal, false},   {HostOperation::UpdateCheck, false},
         {HostOperation::UpdateInstall, false},  {HostOperation::Restart, false},
-        {HostOperation::SaveFileDialog, false}, {HostOperation::WriteTextFile, false},
+        {HostOperation::SaveFileDialog, false}, {HostOperation::OpenFileDialog, false}, {HostOperation::WriteTextFile, false},
         {HostOperation::NotificationPermission, false},
         {HostOperation::RequestNotificationPermission, false},
         {HostOperation::SendNotification, false},
