@@ -75,7 +75,7 @@ test)
     # The fuzz targets first (clang, sanitizers, a bounded time each), the tests last, so
     # the run ends with CTest's summary of the whole suite.
     cmake --preset fuzz
-    cmake --build --preset fuzz
+    cmake --build --preset fuzz --target fuzzers
     ctest --test-dir build/fuzz --output-on-failure
     exec xvfb-run -a -s "-screen 0 1280x800x24" \
         ctest --test-dir "build/$PRESET" --output-on-failure --timeout 600
