@@ -1,5 +1,6 @@
 #include "appconfig.h"
 #include "appinstall.h"
+#include "browseinstall.h"
 #include "catalogueinstall.h"
 #include "eventbus.h"
 #include "frameinstall.h"
@@ -19,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 int main(int argc, char* argv[])
@@ -44,6 +46,7 @@ int main(int argc, char* argv[])
                         frame.install(session);
                         installCatalogue(session);
                         installLibrary(session);
+                        installBrowse(session);
                         installApp(session);
                     });
 

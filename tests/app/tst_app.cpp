@@ -1,7 +1,9 @@
 #include "appinstall.h"
+#include "browseinstall.h"
 #include "catalogueinstall.h"
 #include "cataloguequeries.h"
 #include "queryelement.h"
+#include "entities.h"
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "keyvaluedatabase.h"
@@ -28,6 +30,7 @@ Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 using namespace elmiro;
@@ -54,6 +57,8 @@ private slots:
     void legalPageInRussian();
     void lastVideoLanguageCannotBeUnchecked();
     void hidingAChannelReachesTheCatalogueViews();
+    void homePageShowsTheDemoRows();
+    void newVideosFeedLoadsTheNextPageOnceAtTheEnd();
 
 private:
     void start(bool consented = true);
@@ -111,6 +116,7 @@ void TestApp::start(bool consented)
                                               m_frame->install(s);
                                               installCatalogue(s);
                                               installLibrary(s);
+                                              installBrowse(s);
                                               installApp(s);
                                           });
     QString error;
@@ -167,7 +173,8 @@ void TestApp::mainWindowShowsTheStartPage()
     QCOMPARE(view->size(), QSize(1240, 800));
     QCOMPARE(view->minimumSize(), QSize(720, 520));
     QCOMPARE(view->rootObject()->size(), QSizeF(1240, 800));
-    QVERIFY(m_main->pageReady());
+    // The home page holds the window back until its rows have loaded.
+    QTRY_VERIFY(m_main->pageReady());
     QCOMPARE(text("brandName"), QStringLiteral("Elmiro"));
     auto* texts = m_main->service<Texts>();
     QCOMPARE(text("tagline"), texts->translate("app.tagline"));
@@ -466,3 +473,53 @@ void TestApp::hidingAChannelReachesTheCatalogueViews()
 
 QTEST_MAIN(TestApp)
 #include "tst_app.moc"
+
+void TestApp::homePageShowsTheDemoRows()
+{
+    start();
+    QTRY_VERIFY(shown("homePage"));
+    QTRY_VERIFY(shown("row_recent"));
+    QVERIFY(m_main->pageReady());
+    QVERIFY(!shown("loadError"));
+    QVERIFY(!shown("homeEmpty"));
+    // Nobody has favourites or started videos yet.
+    QVERIFY(!shown("row_favorites"));
+    QVERIFY(!shown("row_continue"));
+    QVERIFY(item("videoCard"));
+}
+
+void TestApp::newVideosFeedLoadsTheNextPageOnceAtTheEnd()
+{
+    start();
+    auto* settings = m_main->service<Settings>();
+    settings->update({{"contentLanguages", QStringList{"uk", "ru", "en"}}});
+    m_main->service<Router>()->push("/new?period=720");
+    QTRY_VERIFY(shown("newVideosPage"));
+    QTRY_VERIFY(shown("feedGrid"));
+    QCOMPARE(item("tab_720")->property("isSelected").toBool(), true);
+
+    QQuickItem* feed = item("feed");
+    QVERIFY(feed);
+    const int firstPage = feed->property("videos").toList().size();
+    QVERIFY(firstPage > 0);
+    QCOMPARE(text("showMoreButton"), m_main->service<Texts>()->translate("common.showMore"));
+
+    // Scrolling to the end twice while the page loads fetches it once; the demo catalogue
+    // has two pages for this period.
+    auto* scroller = qobject_cast<QQuickItem*>(item("appScroller"));
+    QVERIFY(scroller);
+    const auto toEnd = [scroller] {
+        scroller->setProperty("contentY", scroller->property("contentHeight").toDouble()
+                                              - scroller->height());
+    };
+    toEnd();
+    toEnd();
+    QTRY_VERIFY(!shown("showMoreButton"));
+    const QVariantList all = feed->property("videos").toList();
+    QVERIFY(all.size() > firstPage);
+    QSet<QString> ids;
+    for (const QVariant& v : all)
+        ids.insert(v.value<Video>().id);
+    QCOMPARE(ids.size(), all.size());
+    QVERIFY(!shown("showMoreButton"));
+}

@@ -1,0 +1,350 @@
+#include "browse.h"
+
+#include "entities.h"
+#include "feedrules.h"
+#include "formatting.h"
+#include "hostbridge.h"
+#include "librarystore.h"
+#include "settings.h"
+#include "shell.h"
+#include "storage.h"
+#include "texts.h"
+#include "vocabulary.h"
+#include "windowsession.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace elmiro {
+
+namespace {
+
+Video toVideo(const QVariant& value)
+{
+    if (value.canConvert<Video>())
+        return value.value<Video>();
+    if (value.userType() == qMetaTypeId<QJSValue>())
+        return toVideo(value.value<QJSValue>().toVariant());
+    return {};
+}
+
+QList<Video> toVideos(const QVariant& value)
+{
+    const QVariant plain =
+        value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    QList<Video> out;
+    const QVariantList list = plain.toList();
+    out.reserve(list.size());
+    for (const QVariant& v : list) {
+        Video video = toVideo(v);
+        if (video.isValid())
+            out.append(std::move(video));
+    }
+    return out;
+}
+
+QVariantList toVariants(const QList<Video>& videos)
+{
+    QVariantList out;
+    out.reserve(videos.size());
+    for (const Video& v : videos)
+        out.append(QVariant::fromValue(v));
+    return out;
+}
+
+QVariantMap toMap(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<QJSValue>())
+        return value.value<QJSValue>().toVariant().toMap();
+    return value.toMap();
+}
+
+VideoQuery toQuery(const QVariant& value)
+{
+    return VideoQuery::fromJson(QJsonObject::fromVariantMap(toMap(value)));
+}
+
+QVariantMap fromQuery(const VideoQuery& query)
+{
+    return query.toJson().toVariantMap();
+}
+
+const char* feedViewName(FeedView view)
+{
+    switch (view) {
+    case FeedView::Placeholder:
+        return "placeholder";
+    case FeedView::Error:
+        return "error";
+    case FeedView::Empty:
+        return "empty";
+    case FeedView::AllWatched:
+        return "allWatched";
+    case FeedView::Grid:
+        return "grid";
+    }
+    return "grid";
+}
+
+QList<SectionState> toStates(const QVariantList& states)
+{
+    QList<SectionState> out;
+    for (const QVariant& v : states) {
+        const QVariantMap m = toMap(v);
+        out.append({m.value(QStringLiteral("status")).toString(),
+                    m.value(QStringLiteral("isFetching")).toBool(),
+                    m.value(QStringLiteral("runs"), true).toBool(),
+                    m.value(QStringLiteral("videoCount")).toInt()});
+    }
+    return out;
+}
+
+QStringList favoriteIds(const LibraryStore& library)
+{
+    QStringList ids;
+    for (const LibraryEntry& e : library.state().favoriteChannels)
+        ids << e.id;
+    return ids;
+}
+
+} // namespace
+
+Browse::Browse(Settings& settings, Texts& texts, LibraryStore& library, Storage& storage,
+               HostBridge* bridge, Shell* shell, Clock clock, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_texts(texts)
+    , m_library(library)
+    , m_storage(storage)
+    , m_bridge(bridge)
+    , m_shell(shell)
+    , m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    auto* timer = new QTimer(this);
+    timer->setInterval(60'000);
+    connect(timer, &QTimer::timeout, this, [this] {
+        ++m_minute;
+        emit minuteChanged();
+    });
+    timer->start();
+}
+
+Browse* Browse::create(QQmlEngine* engine, QJSEngine*)
+{
+    return sessionService<Browse>(engine);
+}
+
+QString Browse::cardBadge(const QVariant& video) const
+{
+    return elmiro::cardBadge(toVideo(video));
+}
+
+QString Browse::durationText(const QVariant& video) const
+{
+    return formatDuration(toVideo(video).durationSeconds);
+}
+
+QString Browse::timeLine(const QVariant& video) const
+{
+    return cardTimeLine(toVideo(video), m_texts.language(), m_clock());
+}
+
+bool Browse::showsLanguageBadge(const QVariant& video) const
+{
+    return elmiro::showsLanguageBadge(toVideo(video), m_settings.contentLanguages());
+}
+
+bool Browse::offersReminder(const QVariant& video) const
+{
+    const Video v = toVideo(video);
+    return elmiro::offersReminder(v, m_library.hasReminder(v.id));
+}
+
+void Browse::toggleReminder(const QString& videoId)
+{
+    if (!m_library.hasReminder(videoId) && m_bridge)
+        m_bridge->requestNotificationPermission(); // not awaited
+    m_library.toggleReminder(videoId);
+}
+
+bool Browse::openOnSite(const QVariant& video) const
+{
+    const Video v = toVideo(video);
+    return m_shell && m_shell->openExternal(youtubeWatchUrl(v.youtubeId));
+}
+
+void Browse::copyLink(const QVariant& video) const
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(youtubeWatchUrl(toVideo(video).youtubeId));
+}
+
+QVariantList Browse::feedList(const QVariant& upcoming, const QVariant& pages,
+                              bool hideWatched) const
+{
+    QList<Video> list = elmiro::feedList(toVideos(upcoming), toVideos(pages));
+    if (hideWatched) {
+        QSet<QString> history;
+        for (const LibraryEntry& e : m_library.state().history)
+            history.insert(e.id);
+        list = withoutWatched(list, history);
+    }
+    return toVariants(list);
+}
+
+int Browse::listCount(const QVariant& upcoming, const QVariant& pages) const
+{
+    return int(toVideos(upcoming).size() + toVideos(pages).size());
+}
+
+QString Browse::feedView(const QString& status, bool hasData, int listCount, int shownCount,
+                         bool hasNextPage) const
+{
+    return QLatin1StringView(
+        feedViewName(elmiro::feedView(status, hasData, listCount, shownCount, hasNextPage)));
+}
+
+QString Browse::moreButtonState(bool hasNextPage, bool isFetchingNextPage,
+                                bool nextPageFailed) const
+{
+    return elmiro::moreButtonState(hasNextPage, isFetchingNextPage, nextPageFailed);
+}
+
+bool Browse::shouldFetchNextPage(double contentHeight, double scrollOffset, double visibleHeight,
+                                 bool hasNextPage, bool isFetchingNextPage) const
+{
+    return elmiro::shouldFetchNextPage(contentHeight, scrollOffset, visibleHeight, hasNextPage,
+                                       isFetchingNextPage);
+}
+
+QVariantMap Browse::feedPageQuery(const QVariant& query, bool upcomingFirst) const
+{
+    return fromQuery(elmiro::feedPageQuery(toQuery(query), upcomingFirst));
+}
+
+QVariantMap Browse::upcomingBlockQuery(const QVariant& query) const
+{
+    return fromQuery(elmiro::upcomingBlockQuery(toQuery(query)));
+}
+
+QVariantMap Browse::defaultFilters() const
+{
+    return FilterState{}.toMap();
+}
+
+bool Browse::isDefaultFilters(const QVariant& state) const
+{
+    return FilterState::fromMap(toMap(state)).isDefault();
+}
+
+QStringList Browse::offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const
+{
+    return elmiro::offeredContentTypes(hasShortsCategory, noUpcoming);
+}
+
+QStringList Browse::toggleContentType(const QStringList& chosen, const QStringList& offered,
+                                      const QString& type) const
+{
+    return elmiro::toggleContentType(chosen, offered, type);
+}
+
+bool Browse::isActiveSearch(const QString& text) const
+{
+    return elmiro::isActiveSearch(text);
+}
+
+bool Browse::readSwitch(const QString& fullKey) const
+{
+    return storedSwitchValue(m_storage.readRaw(fullKey));
+}
+
+void Browse::writeSwitch(const QString& fullKey, bool on)
+{
+    m_storage.writeRaw(fullKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QVariantList Browse::periods() const
+{
+    static const char* keys[] = {"newVideos.h24", "newVideos.d3", "newVideos.d7", "newVideos.d30"};
+    QVariantList out;
+    const QList<int>& hours = newVideoPeriods();
+    for (qsizetype i = 0; i < hours.size(); ++i)
+        out.append(
+            QVariantMap{{QStringLiteral("key"), hours[i]},
+                        {QStringLiteral("label"), m_texts.translate(QLatin1StringView(keys[i]))}});
+    return out;
+}
+
+int Browse::parsePeriod(const QString& text) const
+{
+    return elmiro::parsePeriod(text);
+}
+
+QVariantMap Browse::newVideosQuery(const QVariant& state, int periodHours, bool showUpcoming,
+                                   const QString& search) const
+{
+    return fromQuery(elmiro::newVideosQuery(FilterState::fromMap(toMap(state)),
+                                            m_settings.contentLanguages(), periodHours,
+                                            showUpcoming, search));
+}
+
+QVariantList Browse::homeSections() const
+{
+    QVariantList out;
+    for (const HomeSection& s : elmiro::homeSections(favoriteIds(m_library)))
+        out.append(QVariantMap{{QStringLiteral("key"), s.key},
+                               {QStringLiteral("titleKey"), s.titleKey},
+                               {QStringLiteral("link"), s.link},
+                               {QStringLiteral("params"), fromQuery(s.query)},
+                               {QStringLiteral("runs"), s.runs}});
+    return out;
+}
+
+QString Browse::homeView(const QVariantList& states, bool hasRows) const
+{
+    switch (elmiro::homeView(toStates(states), hasRows)) {
+    case HomeView::Loading:
+        return QStringLiteral("loading");
+    case HomeView::Error:
+        return QStringLiteral("error");
+    case HomeView::Empty:
+        return QStringLiteral("empty");
+    case HomeView::Rows:
+        return QStringLiteral("rows");
+    }
+    return {};
+}
+
+QStringList Browse::visibleSections(const QVariantList& states) const
+{
+    return elmiro::visibleSections(elmiro::homeSections(favoriteIds(m_library)), toStates(states),
+                                   m_settings.homeShowShorts());
+}
+
+QStringList Browse::continueIds() const
+{
+    QStringList ids;
+    for (const ProgressEntry& e : continueWatching(m_library.state())) {
+        if (ids.size() == kRowSize)
+            break;
+        ids << e.id;
+    }
+    return ids;
+}
+
+QVariantList Browse::inIdOrder(const QVariant& videos, const QStringList& ids) const
+{
+    return toVariants(elmiro::inIdOrder(toVideos(videos), ids));
+}
+
+QVariantList Browse::upcomingOrder(const QVariant& videos) const
+{
+    return toVariants(elmiro::upcomingOrder(toVideos(videos)));
+}
+
+} // namespace elmiro

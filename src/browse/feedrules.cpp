@@ -1,0 +1,306 @@
+#include "feedrules.h"
+
+#include "formatting.h"
+
+#include <algorithm>
+
+namespace elmiro {
+
+QString cardBadge(const Video& video)
+{
+    if (video.liveStatus == u"live")
+        return QStringLiteral("live");
+    if (video.liveStatus == u"upcoming")
+        return QStringLiteral("upcoming");
+    if (!formatDuration(video.durationSeconds).isEmpty())
+        return QStringLiteral("duration");
+    return {};
+}
+
+QString cardTimeLine(const Video& video, const QString& locale, qint64 nowMs)
+{
+    if (video.liveStatus == u"upcoming" && !video.scheduledStartAt.isEmpty())
+        return formatDateTime(video.scheduledStartAt, locale);
+    return formatRelativeTime(video.publishedAt, locale, nowMs);
+}
+
+bool showsLanguageBadge(const Video& video, const QStringList& contentLanguages)
+{
+    return contentLanguages.size() > 1 || video.language == u"und";
+}
+
+bool offersReminder(const Video& video, bool hasReminder)
+{
+    return hasReminder || video.liveStatus == u"upcoming";
+}
+
+QList<Video> upcomingOrder(QList<Video> videos)
+{
+    // Empty start times sort first as the empty text does.
+    std::stable_sort(videos.begin(), videos.end(), [](const Video& a, const Video& b) {
+        return a.scheduledStartAt < b.scheduledStartAt;
+    });
+    return videos;
+}
+
+QList<Video> feedList(QList<Video> upcoming, const QList<Video>& pages)
+{
+    QList<Video> out = upcomingOrder(std::move(upcoming));
+    out += pages;
+    return out;
+}
+
+QList<Video> withoutWatched(const QList<Video>& videos, const QSet<QString>& history)
+{
+    if (history.isEmpty())
+        return videos;
+    QList<Video> out;
+    out.reserve(videos.size());
+    for (const Video& v : videos)
+        if (!history.contains(v.id))
+            out.append(v);
+    return out;
+}
+
+FeedView feedView(const QString& status, bool hasData, int listCount, int shownCount,
+                  bool hasNextPage)
+{
+    if (status == u"pending" && !hasData)
+        return FeedView::Placeholder;
+    if (status == u"error" && !hasData)
+        return FeedView::Error;
+    if (listCount == 0)
+        return FeedView::Empty;
+    if (shownCount == 0 && !hasNextPage)
+        return FeedView::AllWatched;
+    return FeedView::Grid;
+}
+
+QString moreButtonState(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed)
+{
+    if (!hasNextPage)
+        return {};
+    if (isFetchingNextPage)
+        return QStringLiteral("loading");
+    if (nextPageFailed)
+        return QStringLiteral("retry");
+    return QStringLiteral("more");
+}
+
+bool shouldFetchNextPage(double contentHeight, double scrollOffset, double visibleHeight,
+                         bool hasNextPage, bool isFetchingNextPage)
+{
+    if (!hasNextPage || isFetchingNextPage)
+        return false;
+    return contentHeight - scrollOffset - visibleHeight < kFeedLookAheadPx;
+}
+
+VideoQuery feedPageQuery(VideoQuery query, bool upcomingFirst)
+{
+    if (upcomingFirst)
+        query.excludeUpcoming = true;
+    return query;
+}
+
+VideoQuery upcomingBlockQuery(VideoQuery query)
+{
+    query.contentType = QStringLiteral("upcoming");
+    query.contentTypes.clear();
+    query.withinHours.reset();
+    query.limit = kUpcomingBlockLimit;
+    return query;
+}
+
+QVariantMap FilterState::toMap() const
+{
+    return {{QStringLiteral("language"), language},
+            {QStringLiteral("categorySlug"), categorySlug},
+            {QStringLiteral("channelId"), channelId},
+            {QStringLiteral("duration"), duration},
+            {QStringLiteral("contentTypes"), contentTypes},
+            {QStringLiteral("withinHours"), withinHours}};
+}
+
+FilterState FilterState::fromMap(const QVariantMap& map)
+{
+    FilterState s;
+    s.language = map.value(QStringLiteral("language")).toString();
+    s.categorySlug = map.value(QStringLiteral("categorySlug")).toString();
+    s.channelId = map.value(QStringLiteral("channelId")).toString();
+    s.duration = map.value(QStringLiteral("duration")).toString();
+    s.contentTypes = map.value(QStringLiteral("contentTypes")).toStringList();
+    s.withinHours = map.value(QStringLiteral("withinHours")).toInt();
+    return s;
+}
+
+VideoQuery filterQuery(const FilterState& state, const QStringList& contentLanguages)
+{
+    VideoQuery q;
+    if (!state.language.isEmpty())
+        q.languages = QStringList{state.language};
+    else
+        q.languages = contentLanguages + QStringList{QStringLiteral("und")};
+    q.categorySlug = state.categorySlug;
+    q.channelId = state.channelId;
+    q.duration = state.duration;
+    q.contentTypes = state.contentTypes;
+    if (state.withinHours != 0)
+        q.withinHours = state.withinHours;
+    return q;
+}
+
+QStringList offeredContentTypes(bool hasShortsCategory, bool noUpcoming)
+{
+    QStringList out{QStringLiteral("video")};
+    if (hasShortsCategory)
+        out << QStringLiteral("shorts");
+    out << QStringLiteral("broadcast");
+    if (!noUpcoming)
+        out << QStringLiteral("upcoming");
+    return out;
+}
+
+QStringList toggleContentType(const QStringList& chosen, const QStringList& offered,
+                              const QString& type)
+{
+    QStringList out;
+    for (const QString& t : offered) {
+        const bool on = t == type ? !chosen.contains(t) : chosen.contains(t);
+        if (on)
+            out << t;
+    }
+    // Every offered type chosen means all types, stored as none.
+    if (out.size() == offered.size())
+        out.clear();
+    return out;
+}
+
+bool isActiveSearch(const QString& text)
+{
+    return text.trimmed().size() >= 2;
+}
+
+void applySearch(VideoQuery& query, const QString& text)
+{
+    if (!isActiveSearch(text))
+        return;
+    query.search = text.trimmed();
+    query.sort = QStringLiteral("relevance");
+}
+
+bool storedSwitchValue(const std::optional<QString>& raw)
+{
+    return !raw || *raw != u"0";
+}
+
+const QList<int>& newVideoPeriods()
+{
+    static const QList<int> periods{24, 72, 168, 720};
+    return periods;
+}
+
+int parsePeriod(const QString& text)
+{
+    bool ok = false;
+    const int hours = text.toInt(&ok);
+    return ok && newVideoPeriods().contains(hours) ? hours : 24;
+}
+
+VideoQuery newVideosQuery(const FilterState& state, const QStringList& contentLanguages,
+                          int periodHours, bool showUpcoming, const QString& searchText)
+{
+    VideoQuery q = filterQuery(state, contentLanguages);
+    if (!showUpcoming)
+        q.excludeUpcoming = true;
+    q.withinHours = periodHours;
+    q.sort = QStringLiteral("newest");
+    applySearch(q, searchText);
+    return q;
+}
+
+QList<HomeSection> homeSections(const QStringList& favoriteChannels)
+{
+    VideoQuery base;
+    base.contentType = QStringLiteral("video");
+    base.limit = kRowSize;
+    base.excludeUpcoming = true;
+
+    auto category = [&base](const char* slug) {
+        VideoQuery q = base;
+        q.categorySlug = QLatin1StringView(slug);
+        return q;
+    };
+    VideoQuery favorites = base;
+    favorites.channelIds = favoriteChannels.mid(0, kMaxChannelIds);
+    VideoQuery upcoming;
+    upcoming.contentType = QStringLiteral("upcoming");
+    upcoming.limit = kRowSize;
+    VideoQuery shorts;
+    shorts.contentType = QStringLiteral("shorts");
+    shorts.limit = kRowSize;
+    shorts.excludeUpcoming = true;
+
+    return {
+        {"recent", "home.recent", "/new?period=720", base},
+        {"favorites", "home.fromFavorites", "/library?tab=channels", favorites,
+         !favoriteChannels.isEmpty()},
+        {"sermons", "home.sermons", "/categories/sermons", category("sermons")},
+        {"sabbath-school", "home.sabbathSchool", "/categories/sabbath-school",
+         category("sabbath-school")},
+        {"interviews", "home.interviews", "/categories/interviews", category("interviews")},
+        {"bible-study", "home.bibleStudy", "/categories/bible-study", category("bible-study")},
+        {"upcoming", "home.upcoming", "/new?type=upcoming", upcoming},
+        {"shorts", "home.shorts", "/categories/shorts", shorts},
+    };
+}
+
+HomeView homeView(const QList<SectionState>& sections, bool hasRows)
+{
+    for (const SectionState& s : sections) {
+        if (s.runs && s.status == u"pending" && s.isFetching)
+            return HomeView::Loading;
+    }
+    // Sections that are fetching or hold data; when all of those failed, or none is left,
+    // nothing could be shown.
+    int considered = 0;
+    int failed = 0;
+    for (const SectionState& s : sections) {
+        if (!s.runs)
+            continue;
+        if (s.isFetching || s.status != u"pending") {
+            ++considered;
+            if (s.status == u"error")
+                ++failed;
+        }
+    }
+    if (considered == 0 || failed == considered)
+        return HomeView::Error;
+    return hasRows ? HomeView::Rows : HomeView::Empty;
+}
+
+QStringList visibleSections(const QList<HomeSection>& sections, const QList<SectionState>& states,
+                            bool showShorts)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < sections.size() && i < states.size(); ++i) {
+        if (!showShorts && sections[i].key == u"shorts")
+            continue;
+        if (states[i].runs && states[i].videoCount > 0)
+            out << sections[i].key;
+    }
+    return out;
+}
+
+QList<Video> inIdOrder(const QList<Video>& videos, const QStringList& ids)
+{
+    QHash<QString, const Video*> byId;
+    for (const Video& v : videos)
+        byId.insert(v.id, &v);
+    QList<Video> out;
+    for (const QString& id : ids)
+        if (const Video* v = byId.value(id))
+            out.append(*v);
+    return out;
+}
+
+} // namespace elmiro

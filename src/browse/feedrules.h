@@ -1,0 +1,116 @@
+#pragma once
+
+#include "entities.h"
+#include "videoquery.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+namespace elmiro {
+
+// The decisions of cards, feeds, filters and the browsing pages, kept apart from QML so
+// they can be tested on their own.
+
+inline constexpr int kFeedLookAheadPx = 900;
+inline constexpr int kUpcomingBlockLimit = 48;
+inline constexpr int kRowSize = 14;
+
+// --- Cards -----------------------------------------------------------------------------
+
+// The badge over the picture: "live", "upcoming", "duration" or "" (none).
+QString cardBadge(const Video& video);
+// Scheduled start for an upcoming video that has one, else the relative publication time.
+QString cardTimeLine(const Video& video, const QString& locale, qint64 nowMs);
+// The language badge shows when the viewer reads several languages or the video's is unknown.
+bool showsLanguageBadge(const Video& video, const QStringList& contentLanguages);
+// A reminder stays offered after the broadcast started, so it can still be cancelled.
+bool offersReminder(const Video& video, bool hasReminder);
+
+// --- Feed ------------------------------------------------------------------------------
+
+// Upcoming videos by start (those without one first, text order), then the pages in order.
+QList<Video> feedList(QList<Video> upcoming, const QList<Video>& pages);
+QList<Video> withoutWatched(const QList<Video>& videos, const QSet<QString>& history);
+
+enum class FeedView { Placeholder, Error, Empty, AllWatched, Grid };
+// `listCount`: the list before hiding watched videos; `shownCount`: after.
+FeedView feedView(const QString& status, bool hasData, int listCount, int shownCount,
+                  bool hasNextPage);
+
+// The "Show more" button: "" (absent), "loading", "retry" or "more".
+QString moreButtonState(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed);
+
+// Whether the end of the content is near enough to ask for the next page.
+bool shouldFetchNextPage(double contentHeight, double scrollOffset, double visibleHeight,
+                         bool hasNextPage, bool isFetchingNextPage);
+
+// The page query and the upcoming block of a feed.
+VideoQuery feedPageQuery(VideoQuery query, bool upcomingFirst);
+VideoQuery upcomingBlockQuery(VideoQuery query);
+
+// --- Filters ---------------------------------------------------------------------------
+
+struct FilterState {
+    QString language;
+    QString categorySlug;
+    QString channelId;
+    QString duration;
+    QStringList contentTypes;
+    int withinHours = 0;
+
+    bool operator==(const FilterState&) const = default;
+    bool isDefault() const { return *this == FilterState{}; }
+    QVariantMap toMap() const;
+    static FilterState fromMap(const QVariantMap& map);
+};
+
+VideoQuery filterQuery(const FilterState& state, const QStringList& contentLanguages);
+QStringList offeredContentTypes(bool hasShortsCategory, bool noUpcoming);
+QStringList toggleContentType(const QStringList& chosen, const QStringList& offered,
+                              const QString& type);
+
+// A search counts from 2 characters of trimmed text and then sorts by relevance.
+bool isActiveSearch(const QString& text);
+void applySearch(VideoQuery& query, const QString& text);
+
+// Stored "Scheduled" switch: anything but "0" (or nothing) reads as on.
+bool storedSwitchValue(const std::optional<QString>& raw);
+
+// --- New videos page -------------------------------------------------------------------
+
+const QList<int>& newVideoPeriods(); // 24, 72, 168, 720
+int parsePeriod(const QString& text);
+VideoQuery newVideosQuery(const FilterState& state, const QStringList& contentLanguages,
+                          int periodHours, bool showUpcoming, const QString& searchText);
+
+// --- Home page -------------------------------------------------------------------------
+
+struct HomeSection {
+    QString key;
+    QString titleKey;
+    QString link;
+    VideoQuery query;
+    bool runs = true;
+};
+QList<HomeSection> homeSections(const QStringList& favoriteChannels);
+
+// A section query as the page sees it.
+struct SectionState {
+    QString status; // "pending", "success", "error"
+    bool isFetching = false;
+    bool runs = true; // disabled queries count as idle
+    int videoCount = 0;
+};
+enum class HomeView { Loading, Error, Empty, Rows };
+// `hasRows`: a visible section or a continue-watching video exists.
+HomeView homeView(const QList<SectionState>& sections, bool hasRows);
+// Keys of the sections that show, in table order.
+QStringList visibleSections(const QList<HomeSection>& sections, const QList<SectionState>& states,
+                            bool showShorts);
+// The loaded videos among `ids`, in the order of the ids.
+QList<Video> inIdOrder(const QList<Video>& videos, const QStringList& ids);
+QList<Video> upcomingOrder(QList<Video> videos);
+
+} // namespace elmiro

@@ -1,0 +1,312 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Elmiro.Frame
+import Elmiro.Library
+import Elmiro.Browse
+
+// One video: picture with its badges and buttons, title, channel, time and the action menu.
+Item {
+    id: card
+    property var video
+    property bool historyActions: false
+    property bool continueActions: false
+
+    readonly property bool isUpcoming: video.liveStatus === "upcoming"
+    readonly property bool hasReminder: (Library.remindersCount, Library.hasReminder(video.id))
+    readonly property bool active: hover.hovered || card.activeFocus || menu.opened
+                                   || menuButton.activeFocus || reminderButton.activeFocus
+    readonly property string badge: Browse.cardBadge(video)
+
+    objectName: "videoCard"
+    implicitWidth: 240
+    implicitHeight: picture.height + 10 + info.implicitHeight
+    Accessible.role: Accessible.Grouping
+    Accessible.name: video.title
+
+    HoverHandler { id: hover }
+
+    Item {
+        id: picture
+        width: card.width
+        height: width * 9 / 16
+        scale: hover.hovered && !Theme.reducedMotion ? 1.015 : 1
+        Behavior on scale { NumberAnimation { duration: 200; easing: Theme.easing } }
+
+        Thumbnail {
+            anchors.fill: parent
+            source: card.video.thumbnailUrl
+        }
+        MouseArea {
+            id: pictureLink
+            objectName: "cardLink"
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            Accessible.role: Accessible.Link
+            Accessible.name: card.video.title
+            onClicked: Router.push("/watch/" + card.video.id)
+        }
+
+        Rectangle {
+            objectName: "liveBadge"
+            visible: card.badge === "live"
+            anchors { left: parent.left; bottom: parent.bottom; margins: 8 }
+            width: liveText.implicitWidth + 12
+            height: 20
+            radius: 4
+            color: "#dc2626"
+            UiText {
+                id: liveText
+                anchors.centerIn: parent
+                text: Texts.t("video.live")
+                color: "white"
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+            }
+        }
+        Rectangle {
+            objectName: "upcomingBadge"
+            visible: card.badge === "upcoming"
+            anchors { left: parent.left; bottom: parent.bottom; margins: 8 }
+            width: upcomingRow.implicitWidth + 12
+            height: 20
+            radius: 4
+            color: Qt.rgba(0, 0, 0, 0.8)
+            Row {
+                id: upcomingRow
+                anchors.centerIn: parent
+                spacing: 4
+                Icon { anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 12; color: "white" }
+                UiText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Texts.t("video.upcoming")
+                    color: "white"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+        Rectangle {
+            objectName: "durationBadge"
+            visible: card.badge === "duration"
+            anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
+            width: durationText.implicitWidth + 10
+            height: 20
+            radius: 4
+            color: Qt.rgba(0, 0, 0, 0.75)
+            UiText {
+                id: durationText
+                anchors.centerIn: parent
+                text: Browse.durationText(card.video)
+                color: "white"
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+            }
+        }
+        Rectangle {
+            readonly property real fraction: (Library.revision, Number(Library.progressFraction(card.video.id)) || 0)
+            objectName: "progressBar"
+            visible: fraction > 0
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 3
+            color: Qt.rgba(0, 0, 0, 0.35)
+            Rectangle {
+                width: parent.width * Math.min(1, parent.fraction)
+                height: parent.height
+                color: Theme.accent
+            }
+        }
+
+        Row {
+            anchors { top: parent.top; right: parent.right; margins: 8 }
+            spacing: 6
+            RoundButton {
+                id: reminderButton
+                objectName: "reminderButton"
+                visible: card.isUpcoming && (card.hasReminder || card.active)
+                width: 28; height: 28
+                padding: 0
+                focusPolicy: Qt.TabFocus
+                checkable: false
+                Accessible.name: text
+                Accessible.checked: card.hasReminder
+                text: card.hasReminder ? Texts.t("reminders.remove") : Texts.t("reminders.add")
+                display: AbstractButton.IconOnly
+                background: Rectangle { radius: 14; color: card.hasReminder ? Theme.accent : Qt.rgba(0, 0, 0, 0.7) }
+                contentItem: Item {
+                    Icon { anchors.centerIn: parent; name: card.hasReminder ? "bell-ring" : "bell"; size: 15; color: "white" }
+                }
+                ToolTip.text: text
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                onClicked: Browse.toggleReminder(card.video.id)
+            }
+            RoundButton {
+                objectName: "dropContinueButton"
+                visible: card.continueActions && card.active
+                width: 28; height: 28
+                padding: 0
+                focusPolicy: Qt.TabFocus
+                text: Texts.t("library.removeFromContinue")
+                Accessible.name: text
+                background: Rectangle { radius: 14; color: Qt.rgba(0, 0, 0, 0.7) }
+                contentItem: Item {
+                    Icon { anchors.centerIn: parent; name: "x"; size: 15; color: "white" }
+                }
+                ToolTip.text: text
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                onClicked: Library.removeProgress(card.video.id)
+            }
+        }
+    }
+
+    Item {
+        id: info
+        y: picture.height + 10
+        width: card.width
+        implicitHeight: infoColumn.implicitHeight
+
+        Column {
+            id: infoColumn
+            width: parent.width - 32
+            spacing: 2
+
+            UiText {
+                objectName: "cardTitle"
+                width: parent.width
+                text: card.video.title
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                // Two lines kept for every title so cards line up in grids and rows.
+                height: lineHeight * 2
+                verticalAlignment: Text.AlignTop
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: Router.push("/watch/" + card.video.id)
+                }
+            }
+            UiText {
+                id: channelLink
+                objectName: "cardChannel"
+                width: Math.min(implicitWidth, parent.width)
+                text: card.video.channelTitle
+                color: Theme.fg2
+                font.pixelSize: 12
+                font.underline: channelHover.hovered
+                wrapMode: Text.Wrap
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                HoverHandler { id: channelHover; cursorShape: Qt.PointingHandCursor }
+                TapHandler { onTapped: Router.push("/channels/" + card.video.channelId) }
+                ToolTip.text: card.video.channelTitle
+                ToolTip.visible: channelHover.hovered
+                ToolTip.delay: 500
+            }
+            Row {
+                spacing: 6
+                UiText {
+                    objectName: "cardTime"
+                    text: (Browse.minute, Browse.timeLine(card.video))
+                    color: Theme.fg3
+                    font.pixelSize: 12
+                }
+                Rectangle {
+                    objectName: "languageBadge"
+                    visible: (Settings.contentLanguages, Browse.showsLanguageBadge(card.video))
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: langText.implicitWidth + 8
+                    height: 16
+                    radius: 4
+                    color: Theme.surface2
+                    UiText {
+                        id: langText
+                        anchors.centerIn: parent
+                        text: Texts.t("languages.short." + card.video.language)
+                        color: Theme.fg2
+                        font.pixelSize: 10
+                        font.weight: Font.DemiBold
+                    }
+                    HoverHandler { id: langHover }
+                    ToolTip.text: Texts.t("languages." + card.video.language)
+                    ToolTip.visible: langHover.hovered
+                    ToolTip.delay: 500
+                }
+            }
+        }
+
+        IconButton {
+            id: menuButton
+            objectName: "cardMenuButton"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            width: 28; height: 28
+            iconName: "ellipsis"
+            label: Texts.t("video.more")
+            opacity: card.active ? 1 : 0
+            onClicked: menu.opened ? menu.close() : menu.open()
+
+            Menu {
+                id: menu
+                objectName: "cardMenu"
+                y: menuButton.height
+                x: menuButton.width - width
+                readonly property bool saved: (Library.savedCount, Library.isSaved(card.video.id))
+                readonly property bool later: (Library.watchLaterCount, Library.isInWatchLater(card.video.id))
+                readonly property bool offersReminder: (Library.remindersCount, Browse.offersReminder(card.video))
+
+                MenuItem {
+                    text: menu.saved ? Texts.t("library.unsave") : Texts.t("library.save")
+                    icon.source: "image://icons/" + (menu.saved ? "bookmark-check" : "bookmark") + "/" + Theme.fg2.toString().slice(1) + "/2"
+                    onTriggered: Library.toggleSaved(card.video.id)
+                }
+                MenuItem {
+                    text: menu.later ? Texts.t("library.removeWatchLater") : Texts.t("library.addWatchLater")
+                    icon.source: "image://icons/" + (menu.later ? "clock-check" : "clock") + "/" + Theme.fg2.toString().slice(1) + "/2"
+                    onTriggered: Library.toggleWatchLater(card.video.id)
+                }
+                MenuItem {
+                    objectName: "menuReminder"
+                    visible: menu.offersReminder
+                    height: visible ? implicitHeight : 0
+                    text: card.hasReminder ? Texts.t("reminders.remove") : Texts.t("reminders.add")
+                    icon.source: "image://icons/" + (card.hasReminder ? "bell-off" : "bell") + "/" + Theme.fg2.toString().slice(1) + "/2"
+                    onTriggered: Browse.toggleReminder(card.video.id)
+                }
+                MenuItem {
+                    visible: card.continueActions
+                    height: visible ? implicitHeight : 0
+                    text: Texts.t("library.removeFromContinue")
+                    icon.source: "image://icons/x/" + Theme.fg2.toString().slice(1) + "/2"
+                    onTriggered: Library.removeProgress(card.video.id)
+                }
+                MenuItem {
+                    visible: card.historyActions
+                    height: visible ? implicitHeight : 0
+                    text: Texts.t("library.removeFromHistory")
+                    icon.source: "image://icons/rotate-ccw-clock/" + Theme.fg2.toString().slice(1) + "/2"
+                    onTriggered: Library.removeFromHistory(card.video.id)
+                }
+                MenuSeparator {}
+                MenuItem {
+                    text: Texts.t("video.openOnYouTube")
+                    icon.source: "image://icons/external-link/" + Theme.fg2.toString().slice(1) + "/2"
+                    onTriggered: Browse.openOnSite(card.video)
+                }
+                MenuItem {
+                    text: Texts.t("video.copyLink")
+                    icon.source: "image://icons/link-2/" + Theme.fg2.toString().slice(1) + "/2"
+                    onTriggered: Browse.copyLink(card.video)
+                }
+                MenuItem {
+                    text: Texts.t("video.goToChannel")
+                    icon.source: "image://icons/tv/" + Theme.fg2.toString().slice(1) + "/2"
+                    onTriggered: Router.push("/channels/" + card.video.channelId)
+                }
+            }
+        }
+    }
+}
