@@ -237,9 +237,24 @@ QVariantMap Browse::defaultFilters() const
     return FilterState{}.toMap();
 }
 
-bool Browse::isDefaultFilters(const QVariant& state) const
+bool Browse::showsFilterReset(const QVariant& state, const QStringList& kinds) const
 {
-    return FilterState::fromMap(toMap(state)).isDefault();
+    return elmiro::showsFilterReset(FilterState::fromMap(toMap(state)), kinds);
+}
+
+QString Browse::contentTypeTextKey(const QString& type) const
+{
+    return elmiro::contentTypeTextKey(type);
+}
+
+QString Browse::contentTypesLabel(const QStringList& chosen) const
+{
+    if (chosen.isEmpty())
+        return m_texts.translate(QStringLiteral("filters.contentType"));
+    QStringList labels;
+    for (const QString& type : chosen)
+        labels << m_texts.translate(elmiro::contentTypeTextKey(type));
+    return labels.join(QStringLiteral(", "));
 }
 
 QStringList Browse::offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const

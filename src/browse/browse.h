@@ -61,7 +61,10 @@ public:
 
     // Filters and the new-videos page
     Q_INVOKABLE QVariantMap defaultFilters() const;
-    Q_INVOKABLE bool isDefaultFilters(const QVariant& state) const;
+    Q_INVOKABLE bool showsFilterReset(const QVariant& state, const QStringList& kinds) const;
+    Q_INVOKABLE QString contentTypeTextKey(const QString& type) const;
+    // The chosen types' labels joined, or the chip's own label when none is chosen.
+    Q_INVOKABLE QString contentTypesLabel(const QStringList& chosen) const;
     Q_INVOKABLE QStringList offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const;
     Q_INVOKABLE QStringList toggleContentType(const QStringList& chosen, const QStringList& offered,
                                               const QString& type) const;

@@ -133,6 +133,17 @@ FilterState FilterState::fromMap(const QVariantMap& map)
     return s;
 }
 
+bool showsFilterReset(const FilterState& state, const QStringList& kinds)
+{
+    const FilterState d;
+    return (kinds.contains(u"period") && state.withinHours != d.withinHours) ||
+           (kinds.contains(u"language") && state.language != d.language) ||
+           (kinds.contains(u"category") && state.categorySlug != d.categorySlug) ||
+           (kinds.contains(u"channel") && state.channelId != d.channelId) ||
+           (kinds.contains(u"duration") && state.duration != d.duration) ||
+           (kinds.contains(u"contentType") && state.contentTypes != d.contentTypes);
+}
+
 VideoQuery filterQuery(const FilterState& state, const QStringList& contentLanguages)
 {
     VideoQuery q;

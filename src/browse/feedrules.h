@@ -66,6 +66,8 @@ struct FilterState {
     static FilterState fromMap(const QVariantMap& map);
 };
 
+// The reset button shows while a kind the page shows differs from its default.
+bool showsFilterReset(const FilterState& state, const QStringList& kinds);
 VideoQuery filterQuery(const FilterState& state, const QStringList& contentLanguages);
 QStringList offeredContentTypes(bool hasShortsCategory, bool noUpcoming);
 QStringList toggleContentType(const QStringList& chosen, const QStringList& offered,

@@ -217,6 +217,21 @@ private slots:
         QVERIFY(FilterState{}.isDefault());
     }
 
+    void filterReset()
+    {
+        const QStringList kinds{"language", "category", "channel", "duration", "contentType"};
+        FilterState s;
+        QVERIFY(!showsFilterReset(s, kinds));
+        s.withinHours = 168;
+        QVERIFY(showsFilterReset(s, kinds + QStringList{"period"}));
+        QVERIFY(!showsFilterReset(s, kinds));
+        // A field the page does not show keeps the button away.
+        QVERIFY(!showsFilterReset(s, {"language"}));
+        s = {};
+        s.contentTypes = {"video"};
+        QVERIFY(showsFilterReset(s, {"contentType"}));
+    }
+
     void toggleContentType_data()
     {
         QTest::addColumn<bool>("shorts");

@@ -102,7 +102,7 @@ Column {
         // Tabs and the switches beside them, over a hairline.
         Item {
             Layout.fillWidth: true
-            Layout.bottomMargin: 16
+            Layout.bottomMargin: 12
             implicitHeight: Math.max(tabs.implicitHeight, switches.implicitHeight) + 9
             TabStrip {
                 id: tabs
@@ -142,9 +142,17 @@ Column {
                 color: Theme.line
             }
         }
-    }
 
-    Item { width: 1; height: 8 }
+        FilterBar {
+            objectName: "filterBar"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 24
+            filters: page.filters
+            noUnwatched: true
+            noUpcoming: true
+            onChanged: (next) => page.filters = next
+        }
+    }
 
     Feed {
         width: page.width
