@@ -486,6 +486,23 @@ void TestApp::homePageShowsTheDemoRows()
     QVERIFY(!shown("row_favorites"));
     QVERIFY(!shown("row_continue"));
     QVERIFY(item("videoCard"));
+    QTRY_VERIFY(shown("randomFindCard"));
+    QVERIFY(item("anotherFind")->isEnabled());
+
+    // The find stays while the viewer comes and goes; "Another find" draws again.
+    const QString first = item("randomFindCard")->property("video").value<Video>().id;
+    auto* router = m_main->service<Router>();
+    router->push("/new");
+    QTRY_VERIFY(shown("newVideosPage"));
+    router->back();
+    QTRY_VERIFY(shown("randomFindCard"));
+    QCOMPARE(item("randomFindCard")->property("video").value<Video>().id, first);
+    QMetaObject::invokeMethod(item("anotherFind"), "clicked"); // below the visible part
+    QVERIFY(!item("anotherFind")->isEnabled());
+    QTRY_VERIFY(item("anotherFind")->isEnabled());
+
+    m_main->service<Settings>()->setHomeShowRandomFind(false);
+    QVERIFY(!shown("randomFindCard"));
 }
 
 void TestApp::newVideosFeedLoadsTheNextPageOnceAtTheEnd()
