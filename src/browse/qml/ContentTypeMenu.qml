@@ -57,6 +57,19 @@ Item {
         width: Math.max(176, list.implicitWidth + 16)
         padding: 6
         modal: false
+        // The popup follows the theme, not the platform's palette.
+        palette.window: Theme.surface
+        palette.windowText: Theme.fg
+        palette.text: Theme.fg
+        palette.buttonText: Theme.fg
+        palette.base: Theme.surface
+        palette.button: Theme.surface2
+        palette.light: Theme.surface2
+        palette.midlight: Theme.surface2
+        palette.mid: Theme.line
+        palette.dark: Theme.fg2
+        palette.highlight: Theme.accent
+        palette.highlightedText: Theme.accentFg
         background: Rectangle {
             radius: Theme.radiusMd
             color: Theme.surface

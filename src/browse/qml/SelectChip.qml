@@ -58,6 +58,19 @@ Item {
         hoverEnabled: true
         model: chip.options
         textRole: "text"
+        // The popup follows the theme, not the platform's palette.
+        palette.window: Theme.surface
+        palette.windowText: Theme.fg
+        palette.text: Theme.fg
+        palette.buttonText: Theme.fg
+        palette.base: Theme.surface
+        palette.button: Theme.surface2
+        palette.light: Theme.surface2
+        palette.midlight: Theme.surface2
+        palette.mid: Theme.line
+        palette.dark: Theme.fg2
+        palette.highlight: Theme.accent
+        palette.highlightedText: Theme.accentFg
         currentIndex: chip.currentIndex
         Accessible.name: chip.label
         onActivated: (index) => chip.chosen(chip.options[index].value)

@@ -252,6 +252,19 @@ Item {
             Menu {
                 id: menu
                 objectName: "cardMenu"
+                // The popup follows the theme, not the platform's palette.
+                palette.window: Theme.surface
+                palette.windowText: Theme.fg
+                palette.text: Theme.fg
+                palette.buttonText: Theme.fg
+                palette.base: Theme.surface
+                palette.button: Theme.surface2
+                palette.light: Theme.surface2
+                palette.midlight: Theme.surface2
+                palette.mid: Theme.line
+                palette.dark: Theme.fg2
+                palette.highlight: Theme.accent
+                palette.highlightedText: Theme.accentFg
                 y: menuButton.height
                 x: menuButton.width - width
                 readonly property bool saved: (Library.savedCount, Library.isSaved(card.video.id))
