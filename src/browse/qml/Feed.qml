@@ -14,12 +14,12 @@ Item {
     property bool upcomingFirst: false
     property Component empty
 
-    readonly property var videos: (Library.historyCount,
-                                   Browse.feedList(upcomingFirst && upcoming.status === "success" ? upcoming.data : [],
-                                                   pages.data || [], hideWatched))
-    readonly property int listCount: Browse.listCount(upcomingFirst && upcoming.status === "success" ? upcoming.data : [],
-                                                      pages.data || [])
-    readonly property bool hasData: pages.status === "success" || (pages.data || []).length > 0
+    // Read once per change: each read of a query's data converts the whole list.
+    readonly property var pageData: pages.data || []
+    readonly property var upcomingData: upcomingFirst && upcoming.status === "success" ? upcoming.data : []
+    readonly property var videos: (Library.historyCount, Browse.feedList(upcomingData, pageData, hideWatched))
+    readonly property int listCount: upcomingData.length + pageData.length
+    readonly property bool hasData: pages.status === "success" || pageData.length > 0
     readonly property string view: Browse.feedView(pages.status, hasData, listCount, videos.length, pages.hasNextPage)
     readonly property string moreState: Browse.moreButtonState(pages.hasNextPage, pages.isFetchingNextPage,
                                                                 pages.isFetchNextPageError)
@@ -36,6 +36,10 @@ Item {
                   : view === "placeholder" ? placeholders.implicitHeight
                   : loader.implicitHeight
 
+    FeedModel {
+        id: feedModel
+        videos: feed.view === "grid" ? feed.videos : []
+    }
     CatalogueQuery {
         id: pages
         name: "video-pages"
@@ -115,7 +119,7 @@ Item {
             cellWidth: feed.cardWidth + 20
             cellHeight: feed.rowHeight
             cacheBuffer: 0
-            model: feed.view === "grid" ? feed.videos : []
+            model: feedModel
             delegate: VideoCard {
                 required property var modelData
                 width: feed.cardWidth

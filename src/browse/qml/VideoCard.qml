@@ -13,7 +13,7 @@ Item {
 
     readonly property bool isUpcoming: video.liveStatus === "upcoming"
     readonly property bool hasReminder: (Library.remindersCount, Library.hasReminder(video.id))
-    readonly property bool active: hover.hovered || card.activeFocus || menu.opened
+    readonly property bool active: hover.hovered || card.activeFocus || (menuLoader.item !== null && menuLoader.item.opened)
                                    || menuButton.activeFocus || reminderButton.activeFocus
     readonly property string badge: Browse.cardBadge(video)
 
@@ -247,8 +247,23 @@ Item {
             iconName: "ellipsis"
             label: Texts.t("video.more")
             opacity: card.active ? 1 : 0
-            onClicked: menu.opened ? menu.close() : menu.open()
+            onClicked: {
+                menuLoader.active = true
+                const menu = menuLoader.item
+                menu.opened ? menu.close() : menu.open()
+            }
 
+            // Made on first use: most cards never open their menu.
+            Loader {
+                id: menuLoader
+                active: false
+                sourceComponent: menuComponent
+            }
+
+        }
+    }
+    Component {
+        id: menuComponent
             Menu {
                 id: menu
                 objectName: "cardMenu"
@@ -265,6 +280,7 @@ Item {
                 palette.dark: Theme.fg2
                 palette.highlight: Theme.accent
                 palette.highlightedText: Theme.accentFg
+                parent: menuButton
                 y: menuButton.height
                 x: menuButton.width - width
                 readonly property bool saved: (Library.savedCount, Library.isSaved(card.video.id))
@@ -320,6 +336,5 @@ Item {
                     onTriggered: Router.push("/channels/" + card.video.channelId)
                 }
             }
-        }
     }
 }

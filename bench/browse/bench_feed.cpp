@@ -1,0 +1,175 @@
+// A feed of the new-videos page in a real window, filled page by page (36 videos each)
+// by scrolling to its end, up to the count given on the command line (36 or 1000).
+// Reports the peak resident memory and the longest time from a page's arrival to the
+// frame that shows it. Run under a display: bench_feed 36; bench_feed 1000.
+
+#include "appinstall.h"
+#include "browseinstall.h"
+#include "cataloguequeries.h"
+#include "eventbus.h"
+#include "fakecatalogueclient.h"
+#include "frameinstall.h"
+#include "keyvaluedatabase.h"
+#include "libraryinstall.h"
+#include "querycache.h"
+#include "router.h"
+#include "scheduler.h"
+#include "settings.h"
+#include "storage.h"
+#include "systempreferences.h"
+#include "texts.h"
+#include "windowhost.h"
+#include "windowsession.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
+
+using namespace elmiro;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+VideoPage makePage(int from, int count, int total)
+{
+    VideoPage page;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = from; i < from + count && i < total; ++i) {
+        Video v;
+        v.id = QStringLiteral("v%1").arg(i);
+        v.youtubeId = QStringLiteral("M7lc1UVf-VE");
+        v.title = QStringLiteral("Video number %1 with a title long enough to wrap").arg(i);
+        v.channelId = QStringLiteral("c%1").arg(i % 7);
+        v.channelTitle = QStringLiteral("Channel %1").arg(i % 7);
+        v.publishedAt = QDateTime::fromMSecsSinceEpoch(now - qint64(i + 1) * 60'000, Qt::UTC)
+                            .toString(Qt::ISODateWithMs);
+        v.durationSeconds = 60.0 * (i % 90) + 7;
+        v.language = QStringLiteral("uk");
+        page.items << v;
+    }
+    if (from + count < total)
+        page.nextCursor = QString::number(from + count);
+    return page;
+}
+
+void spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    const int total = argc > 1 ? QByteArray(argv[1]).toInt() : 36;
+    constexpr int kPage = 36;
+
+    QTemporaryDir dir;
+    auto db = KeyValueDatabase::open(dir.filePath("storage.sqlite3"));
+    Storage(db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    // Broadcasts switched off: the feed is the paged list alone.
+    Storage(db).writeRaw("sv.new.showUpcoming", "0");
+    SystemPreferences system(false, false);
+    FrameRuntime frame(db, &system);
+    EventBus bus;
+    FakeCatalogueClient* client = nullptr;
+    WindowHost host(bus, FrameRuntime::rootComponent(), [&](WindowSession& s) {
+        frame.install(s);
+        client = s.addService(new FakeCatalogueClient);
+        auto* scheduler = new TimerScheduler;
+        auto* cache = s.addService(new QueryCache(*scheduler));
+        scheduler->setParent(cache);
+        s.addService(
+            new CatalogueQueries(*client, *cache, *s.service<Settings>(), *s.service<Texts>()));
+        installLibrary(s);
+        installBrowse(s);
+        installApp(s);
+    });
+    WindowSession* main = host.createMainWindow();
+    if (!main)
+        return 1;
+    QQuickView* view = main->view();
+    view->show();
+    main->service<Router>()->push(QStringLiteral("/new?period=720"));
+    spin(300);
+
+    qint64 worstMs = 0;
+    qint64 frameNs = 0;
+    bool framed = false;
+    QObject::connect(view, &QQuickWindow::frameSwapped, view, [&] { framed = true; });
+    int answered = 0;
+    int loaded = 0;
+    QElapsedTimer idle;
+    idle.start();
+    while (loaded < total && idle.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (; answered < client->calls.size(); ++answered) {
+            auto& call = client->calls[answered];
+            if (call.op != u"listVideos") {
+                continue;
+            }
+            const int from = call.args.toObject().value("cursor").toString().toInt();
+            framed = false;
+            QElapsedTimer t;
+            t.start();
+            client->succeed(answered, makePage(from, kPage, total));
+            while (!framed && t.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            frameNs = t.nsecsElapsed();
+            worstMs = std::max(worstMs, frameNs / 1'000'000);
+            loaded = std::min(total, from + kPage);
+            idle.restart();
+            std::fprintf(stderr, "page %d: %lld ms\n", from / kPage,
+                         static_cast<long long>(frameNs / 1000000));
+        }
+        // Scroll to the end so the feed asks for the next page.
+        if (auto* scroller = findItem(view->contentItem(), QStringLiteral("appScroller")))
+            scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() -
+                                                  scroller->height());
+    }
+    spin(300);
+    int cards = 0;
+    std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            cards += child->objectName() == u"videoCard" ? 1 : 0;
+            count(child);
+        }
+    };
+    count(view->contentItem());
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("{\"videos\": %d, \"loaded\": %d, \"cardsCreated\": %d, \"peakRssKiB\": %ld, "
+                "\"worstPageToFrameMs\": %lld}\n",
+                total, loaded, cards, usage.ru_maxrss, static_cast<long long>(worstMs));
+    return loaded == total ? 0 : 2;
+}
