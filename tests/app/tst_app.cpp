@@ -59,6 +59,7 @@ private slots:
     void hidingAChannelReachesTheCatalogueViews();
     void homePageShowsTheDemoRows();
     void newVideosFeedLoadsTheNextPageOnceAtTheEnd();
+    void scheduledSwitchForcedByTheAddressWritesNothing();
 
 private:
     void start(bool consented = true);
@@ -539,4 +540,25 @@ void TestApp::newVideosFeedLoadsTheNextPageOnceAtTheEnd()
         ids.insert(v.value<Video>().id);
     QCOMPARE(ids.size(), all.size());
     QVERIFY(!shown("showMoreButton"));
+}
+
+void TestApp::scheduledSwitchForcedByTheAddressWritesNothing()
+{
+    Storage(m_db).writeRaw("sv.new.showUpcoming", "0");
+    start();
+    auto* router = m_main->service<Router>();
+    router->push("/new?type=upcoming&period=48");
+    QTRY_VERIFY(shown("newVideosPage"));
+    QVERIFY(item("upcomingSwitch")->property("checked").toBool());
+    QVERIFY(item("tab_24")->property("isSelected").toBool());
+    QCOMPARE(Storage(m_db).readRaw("sv.new.showUpcoming"), QStringLiteral("0"));
+
+    // The stored value rules the next plain visit; the viewer's own choice is written.
+    router->push("/");
+    router->push("/new");
+    QTRY_VERIFY(shown("newVideosPage"));
+    QVERIFY(!item("upcomingSwitch")->property("checked").toBool());
+    click("upcomingSwitch");
+    QVERIFY(item("upcomingSwitch")->property("checked").toBool());
+    QCOMPARE(Storage(m_db).readRaw("sv.new.showUpcoming"), QStringLiteral("1"));
 }
