@@ -16,18 +16,19 @@ APP="build/$PRESET/src/host/elmiro"
 DATA=$(mktemp -d)
 trap 'rm -rf "$DATA"' EXIT
 
-# $1: label; the rest: extra environment for the application.
+# $1: label, $2: data directory; the rest: extra environment for the application.
 run_all() {
-    local label=$1
-    shift
+    local label=$1 data=$2
+    shift 2
     local times=() peaks=()
     for _ in $(seq 1 "$RUNS"); do
         local start end peak
         start=$(date +%s%N)
-        /usr/bin/time -f "%M" -o "$DATA/peak" env "$@" ELMIRO_DATA_DIR="$DATA" \
+        /usr/bin/time -f "%M" -o "$DATA/peak" env "$@" ELMIRO_DATA_DIR="$data" \
             ELMIRO_QUIT_WHEN_READY=1 "$APP" >/dev/null 2>&1
         end=$(date +%s%N)
         peak=$(tail -n 1 "$DATA/peak")
+        [ "$data" = "$DATA/first" ] && rm -rf "$DATA/first"
         times+=("$(( (end - start) / 1000000 ))")
         peaks+=("$peak")
     done
@@ -46,5 +47,13 @@ fi
 # The default scene graph backend is the system's OpenGL (under Xvfb, Mesa's llvmpipe,
 # which alone holds about 90 MiB); the software backend shows what the application
 # itself costs.
-run_all "OpenGL" QT_QUICK_BACKEND=
-run_all "software" QT_QUICK_BACKEND=software
+# First start (a fresh data directory each run: the consent screen) and a returning
+# viewer (consent given: the home page with its rows from the demo catalogue).
+mkdir -p "$DATA/returning"
+sqlite3 "$DATA/returning/storage.sqlite3" \
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
+     INSERT OR REPLACE INTO kv VALUES ('sv.consent.v1', '{\"version\":\"2026-11-25\",\"acceptedAt\":1}');"
+for backend in "OpenGL:" "software:software"; do
+    run_all "${backend%%:*}, first start" "$DATA/first" QT_QUICK_BACKEND="${backend#*:}"
+    run_all "${backend%%:*}, returning" "$DATA/returning" QT_QUICK_BACKEND="${backend#*:}"
+done
