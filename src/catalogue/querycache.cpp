@@ -203,7 +203,7 @@ void QueryCache::runAttempt(QueryEntry* entry, bool nextPage, int attempt)
         } else {
             entry->m_data = std::move(out.data);
         }
-        succeed(entry, nextPage);
+        succeed(entry);
     });
 }
 
@@ -226,13 +226,12 @@ void QueryCache::fetchPagesFrom(QueryEntry* entry, quint64 generation, int targe
                          }
                          entry->m_pages = std::move(pages);
                          entry->m_nextPageParam = out.nextPageParam;
-                         succeed(entry, false);
+                         succeed(entry);
                      });
 }
 
-void QueryCache::succeed(QueryEntry* entry, bool nextPage)
+void QueryCache::succeed(QueryEntry* entry)
 {
-    Q_UNUSED(nextPage);
     entry->m_status = QueryStatus::Success;
     entry->m_hasData = true;
     entry->m_error.reset();

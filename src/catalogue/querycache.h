@@ -142,7 +142,7 @@ private:
     void runAttempt(QueryEntry* entry, bool nextPage, int attempt);
     void fetchPagesFrom(QueryEntry* entry, quint64 generation, int target, QList<std::any> pages,
                         std::optional<QString> param, int attempt);
-    void succeed(QueryEntry* entry, bool nextPage);
+    void succeed(QueryEntry* entry);
     void fail(QueryEntry* entry, bool nextPage, int attempt, const ApiError& error);
     void collect(QueryEntry* entry);
     bool canRetryNow() const { return m_online && m_visible; }
