@@ -15,7 +15,7 @@ APT_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
-    qt6-multimedia-dev qt6-svg-dev libqt6svg6 libqt6opengl6-dev libqt6sql6-sqlite
+    qt6-multimedia-dev qt6-svg-dev qt6-shadertools-dev libqt6svg6 libqt6opengl6-dev libqt6sql6-sqlite
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qtqml-workerscript

@@ -1,7 +1,7 @@
 // A feed of the new-videos page in a real window, filled page by page (36 videos each)
 // by scrolling to its end, up to the count given on the command line (36 or 1000).
 // Reports the peak resident memory and the longest time from a page's arrival to the
-// frame that shows it. Run under a display: bench_feed 36; bench_feed 1000.
+// frame that shows it, on the wall clock and as CPU time of the UI thread. Run under a display: bench_feed 36; bench_feed 1000.
 
 #include "appinstall.h"
 #include "browseinstall.h"
@@ -32,6 +32,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
@@ -75,6 +76,15 @@ VideoPage makePage(int from, int count, int total)
     if (from + count < total)
         page.nextCursor = QString::number(from + count);
     return page;
+}
+
+// CPU time of the calling (UI) thread: unlike the wall clock it does not count the time
+// other processes of a busy machine take from us.
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 void spin(int ms)
@@ -123,6 +133,7 @@ int main(int argc, char* argv[])
     spin(300);
 
     qint64 worstMs = 0;
+    qint64 worstCpuMs = 0;
     qint64 frameNs = 0;
     bool framed = false;
     QObject::connect(view, &QQuickWindow::frameSwapped, view, [&] { framed = true; });
@@ -138,18 +149,27 @@ int main(int argc, char* argv[])
                 continue;
             }
             const int from = call.args.toObject().value("cursor").toString().toInt();
+            const VideoPage page = makePage(from, kPage, total);
+            // Let the scroll that asked for this page settle (its new cards, its frame), so
+            // the figure is the page's own cost.
+            spin(150);
             framed = false;
             QElapsedTimer t;
             t.start();
-            client->succeed(answered, makePage(from, kPage, total));
+            const qint64 cpu0 = threadCpuNs();
+            client->succeed(answered, page);
+            const qint64 syncMs = (threadCpuNs() - cpu0) / 1'000'000;
             while (!framed && t.elapsed() < 2000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             frameNs = t.nsecsElapsed();
+            const qint64 cpuMs = (threadCpuNs() - cpu0) / 1'000'000;
             worstMs = std::max(worstMs, frameNs / 1'000'000);
+            worstCpuMs = std::max(worstCpuMs, cpuMs);
             loaded = std::min(total, from + kPage);
             idle.restart();
-            std::fprintf(stderr, "page %d: %lld ms\n", from / kPage,
-                         static_cast<long long>(frameNs / 1000000));
+            std::fprintf(stderr, "page %d: %lld ms (%lld ms of UI thread CPU, %lld ms taking the answer)\n",
+                         from / kPage, static_cast<long long>(frameNs / 1000000),
+                         static_cast<long long>(cpuMs), static_cast<long long>(syncMs));
         }
         // Scroll to the end so the feed asks for the next page.
         if (auto* scroller = findItem(view->contentItem(), QStringLiteral("appScroller")))
@@ -169,7 +189,8 @@ int main(int argc, char* argv[])
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("{\"videos\": %d, \"loaded\": %d, \"cardsCreated\": %d, \"peakRssKiB\": %ld, "
-                "\"worstPageToFrameMs\": %lld}\n",
-                total, loaded, cards, usage.ru_maxrss, static_cast<long long>(worstMs));
+                "\"worstPageToFrameMs\": %lld, \"worstPageToFrameCpuMs\": %lld}\n",
+                total, loaded, cards, usage.ru_maxrss, static_cast<long long>(worstMs),
+                static_cast<long long>(worstCpuMs));
     return loaded == total ? 0 : 2;
 }

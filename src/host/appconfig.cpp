@@ -74,6 +74,7 @@ AppConfig AppConfig::fromBuild(const QProcessEnvironment& env, bool devBuild)
         if (!dataDir.isEmpty())
             c.dataDir = dataDir;
         c.quitWhenReady = env.value(QStringLiteral("ELMIRO_QUIT_WHEN_READY")) == u"1";
+        c.startRoute = env.value(QStringLiteral("ELMIRO_START_ROUTE"));
     }
     c.apiUrl = trimmedSlashes(c.apiUrl.trimmed());
     c.playerHost = trimmedSlashes(c.playerHost.trimmed());

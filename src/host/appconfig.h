@@ -30,6 +30,7 @@ struct AppConfig {
     QString tvSiteUrl;
     bool devBuild = false;
     bool quitWhenReady = false; // development builds: exit after the first ready frame
+    QString startRoute;         // development builds: the route the main window opens first
 
     bool isDemo() const { return apiUrl.isEmpty(); }
     // The exact pages of the external-link opener that are configured.

@@ -5,6 +5,7 @@
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "libraryinstall.h"
+#include "router.h"
 #include "windowhost.h"
 #include "windowsession.h"
 
@@ -56,6 +57,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "error while running Elmiro: %s\n", qPrintable(error));
         return 1;
     }
+
+    if (config.startRoute.startsWith(u'/'))
+        main->service<Router>()->replace(config.startRoute);
 
     if (config.quitWhenReady) {
         // Benchmarks: leave right after the first frame that shows a finished page.

@@ -1,3 +1,4 @@
+#include "appconfig.h"
 #include "appinstall.h"
 #include "browseinstall.h"
 #include "catalogueinstall.h"
@@ -5,6 +6,8 @@
 #include "queryelement.h"
 #include "entities.h"
 #include "eventbus.h"
+#include "feedmodel.h"
+#include "../catalogue/standin.h"
 #include "frameinstall.h"
 #include "keyvaluedatabase.h"
 #include "libraryinstall.h"
@@ -18,6 +21,9 @@
 #include "windowhost.h"
 #include "windowsession.h"
 
+#include <QImage>
+#include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -60,6 +66,9 @@ private slots:
     void homePageShowsTheDemoRows();
     void newVideosFeedLoadsTheNextPageOnceAtTheEnd();
     void scheduledSwitchForcedByTheAddressWritesNothing();
+    void feedOnTheServiceLoadsEachPageOnce();
+    void unwatchedFeedWhosePageIsAllWatched();
+    void thumbnailCropsRoundsAndForgetsAnOldFailure();
 
 private:
     void start(bool consented = true);
@@ -472,9 +481,6 @@ void TestApp::hidingAChannelReachesTheCatalogueViews()
     QCOMPARE(queries->hiddenChannels().size(), 0);
 }
 
-QTEST_MAIN(TestApp)
-#include "tst_app.moc"
-
 void TestApp::homePageShowsTheDemoRows()
 {
     start();
@@ -518,7 +524,9 @@ void TestApp::newVideosFeedLoadsTheNextPageOnceAtTheEnd()
 
     QQuickItem* feed = item("feed");
     QVERIFY(feed);
-    const int firstPage = feed->property("videos").toList().size();
+    auto* model = feed->property("model").value<FeedModel*>();
+    QVERIFY(model);
+    const int firstPage = model->count();
     QVERIFY(firstPage > 0);
     QCOMPARE(text("showMoreButton"), m_main->service<Texts>()->translate("common.showMore"));
 
@@ -533,7 +541,7 @@ void TestApp::newVideosFeedLoadsTheNextPageOnceAtTheEnd()
     toEnd();
     toEnd();
     QTRY_VERIFY(!shown("showMoreButton"));
-    const QVariantList all = feed->property("videos").toList();
+    const QVariantList all = model->videos();
     QVERIFY(all.size() > firstPage);
     QSet<QString> ids;
     for (const QVariant& v : all)
@@ -562,3 +570,134 @@ void TestApp::scheduledSwitchForcedByTheAddressWritesNothing()
     QVERIFY(item("upcomingSwitch")->property("checked").toBool());
     QCOMPARE(Storage(m_db).readRaw("sv.new.showUpcoming"), QStringLiteral("1"));
 }
+
+namespace {
+// The main window talks to the catalogue stand-in for as long as it lives.
+class ServiceConfig {
+public:
+    explicit ServiceConfig(const QString& apiUrl) : m_saved(AppConfig::current())
+    {
+        AppConfig config = m_saved;
+        config.apiUrl = apiUrl;
+        AppConfig::setCurrent(config);
+    }
+    ~ServiceConfig() { AppConfig::setCurrent(m_saved); }
+
+private:
+    AppConfig m_saved;
+};
+
+// The video-list requests of a feed in the stand-in's log: their cursors, in order.
+QStringList feedCursors(const QJsonArray& log)
+{
+    QStringList out;
+    for (const QJsonValue& entry : log) {
+        const QUrl target(entry.toObject().value("target").toString());
+        const QUrlQuery query(target);
+        if (target.path() == u"/v1/videos" && query.hasQueryItem("withinHours"))
+            out << query.queryItemValue("cursor");
+    }
+    return out;
+}
+} // namespace
+
+void TestApp::feedOnTheServiceLoadsEachPageOnce()
+{
+    StandIn service;
+    QVERIFY(service.start("catalogue/longfeed.json"));
+    ServiceConfig config(service.baseUrl());
+    Storage(m_db).writeRaw("sv.new.showUpcoming", "0");
+    start();
+    m_main->service<Router>()->push("/new?period=720");
+    QTRY_VERIFY(shown("feedGrid"));
+    auto* model = item("feed")->property("model").value<FeedModel*>();
+    QVERIFY(model);
+    QTRY_VERIFY(model->count() > 0);
+    const int firstPage = model->count();
+    QVERIFY(firstPage < 60);
+    QCOMPARE(feedCursors(service.takeLog()), QStringList{QString()});
+
+    // Scrolling to the end, again and again while the page loads, asks for it once.
+    auto* scroller = item("appScroller");
+    const auto toEnd = [scroller] {
+        scroller->setProperty("contentY", scroller->property("contentHeight").toDouble()
+                                              - scroller->height());
+    };
+    for (int i = 0; i < 5; ++i)
+        toEnd();
+    QTRY_COMPARE(model->count(), 60);
+    QTRY_VERIFY(!shown("showMoreButton"));
+    toEnd();
+    QTest::qWait(200);
+    QCOMPARE(feedCursors(service.takeLog()), QStringList{QString::number(firstPage)});
+    QSet<QString> ids;
+    for (const QVariant& v : model->videos())
+        ids.insert(v.value<Video>().id);
+    QCOMPARE(ids.size(), 60);
+}
+
+void TestApp::unwatchedFeedWhosePageIsAllWatched()
+{
+    StandIn service;
+    QVERIFY(service.start("catalogue/longfeed.json"));
+    ServiceConfig config(service.baseUrl());
+    Storage(m_db).writeRaw("sv.new.showUpcoming", "0");
+    start();
+    m_main->service<Settings>()->setUnwatchedOnly(true);
+    // Every video of the first page (the newest ones) has been watched.
+    auto* library = m_main->service<LibraryStore>();
+    for (int i = 0; i < 36; ++i)
+        library->recordWatch(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+    m_main->service<Router>()->push("/new?period=720");
+    QTRY_VERIFY(shown("newVideosPage"));
+    auto* model = item("feed")->property("model").value<FeedModel*>();
+    QVERIFY(model);
+
+    // An empty first page still leads to the next one, and only unwatched videos show.
+    QTRY_COMPARE(model->listCount(), 60);
+    QTRY_COMPARE(model->count(), 24);
+    QVERIFY(shown("feedGrid"));
+    QVERIFY(!shown("allWatched"));
+
+    // Once the rest is watched too, the panel says so instead of an empty grid.
+    for (int i = 36; i < 60; ++i)
+        library->recordWatch(QStringLiteral("f%1").arg(i));
+    QTRY_VERIFY(shown("allWatched"));
+    QCOMPARE(model->count(), 0);
+}
+
+void TestApp::thumbnailCropsRoundsAndForgetsAnOldFailure()
+{
+    // A 4:3 picture with black bands above and below a red 16:9 middle, as video sites send.
+    QImage picture(480, 360, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter(&picture).fillRect(0, 45, 480, 270, Qt::red);
+    const QString file = m_dir->filePath("thumb.png");
+    QVERIFY(picture.save(file));
+
+    start();
+    m_main->service<Router>()->push("/new");
+    QTRY_VERIFY(shown("thumbnail"));
+    QQuickItem* box = item("thumbnail");
+    const auto colourAt = [&](qreal x, qreal y) {
+        const QPointF p = box->mapToScene({x, y});
+        return m_main->view()->grabWindow().pixelColor(p.toPoint());
+    };
+    const QColor page = colourAt(-4, 4); // just left of the box
+
+    box->setProperty("source", QUrl::fromLocalFile(file).toString());
+    QTRY_COMPARE(colourAt(box->width() / 2, 2), QColor(Qt::red)); // no band: cropped
+    QCOMPARE(colourAt(box->width() / 2, box->height() - 2), QColor(Qt::red));
+    QCOMPARE(colourAt(1, 1), page);                                // a rounded corner
+    QCOMPARE(colourAt(box->width() - 1, box->height() - 1), page);
+
+    // A broken address shows the play icon; the next address (a recycled card) is tried.
+    box->setProperty("source", QUrl::fromLocalFile(m_dir->filePath("missing.png")).toString());
+    QTRY_VERIFY(!box->property("showsPicture").toBool());
+    box->setProperty("source", QUrl::fromLocalFile(file).toString());
+    QVERIFY(box->property("showsPicture").toBool());
+    QTRY_COMPARE(colourAt(box->width() / 2, box->height() / 2), QColor(Qt::red));
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

@@ -14,13 +14,11 @@ Item {
     property bool upcomingFirst: false
     property Component empty
 
-    // Read once per change: each read of a query's data converts the whole list.
-    readonly property var pageData: pages.data || []
-    readonly property var upcomingData: upcomingFirst && upcoming.status === "success" ? upcoming.data : []
-    readonly property var videos: (Library.historyCount, Browse.feedList(upcomingData, pageData, hideWatched))
-    readonly property int listCount: upcomingData.length + pageData.length
-    readonly property bool hasData: pages.status === "success" || pageData.length > 0
-    readonly property string view: Browse.feedView(pages.status, hasData, listCount, videos.length, pages.hasNextPage)
+    readonly property FeedModel model: feedModel
+    readonly property int listCount: feedModel.listCount
+    readonly property bool hasData: pages.status === "success" || feedModel.pageVideoCount > 0
+    readonly property string view: Browse.feedView(pages.status, hasData, listCount, feedModel.count,
+                                                   pages.hasNextPage)
     readonly property string moreState: Browse.moreButtonState(pages.hasNextPage, pages.isFetchingNextPage,
                                                                 pages.isFetchNextPageError)
 
@@ -29,7 +27,7 @@ Item {
     readonly property real cardHeight: cardWidth * 9 / 16 + 10 + Math.round(14 * Theme.lineHeight) * 2
                                        + Math.round(12 * Theme.lineHeight) * 2 + 4
     readonly property real rowHeight: cardHeight + 28
-    readonly property int rows: Math.ceil(videos.length / columns)
+    readonly property int rows: Math.ceil(feedModel.count / columns)
 
     objectName: "feed"
     implicitHeight: view === "grid" ? grid.parent.height + (moreState ? 32 + 32 : 0)
@@ -38,7 +36,10 @@ Item {
 
     FeedModel {
         id: feedModel
-        videos: feed.view === "grid" ? feed.videos : []
+        pages: pages
+        upcoming: feed.upcomingFirst ? upcoming : null
+        hideWatched: feed.hideWatched
+        onVideosChanged: feed.scheduleCheck()
     }
     CatalogueQuery {
         id: pages
@@ -75,7 +76,6 @@ Item {
     }
     function scheduleCheck() { Qt.callLater(feed.check) }
     onHideWatchedChanged: scheduleCheck()
-    onVideosChanged: scheduleCheck()
     onHeightChanged: scheduleCheck()
     Component.onCompleted: scheduleCheck()
     Connections {
@@ -102,15 +102,16 @@ Item {
         width: feed.width
         height: Math.max(0, feed.rows * feed.rowHeight - 28)
 
-        // A window onto the full grid, moved along with the page scroller.
+        // A window onto the full grid, moved along with the page scroller. The cards of the
+        // visible part are made at once; those in the margins above and below (the view's
+        // cache buffer) are made a few per frame, so a page arriving never stalls a frame.
         GridView {
             id: grid
             objectName: "feedGrid"
-            readonly property real margin: 400
-            y: Math.max(0, Math.min(parent.height - height, feed.visibleTop - margin))
+            y: Math.max(0, Math.min(parent.height - height, feed.visibleTop))
             // One pixel more than the columns need, so rounding never drops a column.
             width: feed.width + 21
-            height: Math.min(parent.height, feed.visibleHeight + 2 * margin)
+            height: Math.min(parent.height, feed.visibleHeight)
             interactive: false
             currentIndex: -1
             onYChanged: contentY = y
@@ -118,12 +119,29 @@ Item {
             onCountChanged: contentY = y
             cellWidth: feed.cardWidth + 20
             cellHeight: feed.rowHeight
-            cacheBuffer: 0
+            cacheBuffer: 400
             model: feedModel
-            delegate: VideoCard {
+            // Each card is made in the background (a little per frame) inside a cheap cell,
+            // so a page of new cards never holds up a frame; the cell shows the picture's
+            // shape until its card is ready.
+            delegate: Item {
+                id: cell
                 required property var modelData
                 width: feed.cardWidth
-                video: modelData
+                height: feed.cardHeight
+                Rectangle {
+                    visible: card.status !== Loader.Ready
+                    width: parent.width
+                    height: width * 9 / 16
+                    radius: Theme.radiusLg
+                    color: Theme.surface2
+                }
+                Loader {
+                    id: card
+                    width: parent.width
+                    asynchronous: true
+                    sourceComponent: VideoCard { video: cell.modelData }
+                }
             }
         }
     }

@@ -10,23 +10,36 @@ Rectangle {
 
     readonly property bool showsPicture: source.length > 0 && failedSource !== source
 
+    objectName: "thumbnail"
     implicitHeight: width * 9 / 16
     radius: 12
     color: Theme.surface2
-    clip: true
 
     Image {
         id: picture
-        anchors.fill: parent
-        visible: box.showsPicture && status === Image.Ready
+        // Shown through the rounded picture below.
+        visible: false
         source: box.showsPicture ? box.source : ""
-        fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: true
         // Decode at the shown size, not the source's.
         sourceSize.width: Math.ceil(box.width)
         smooth: true
         onStatusChanged: if (status === Image.Error) box.failedSource = box.source
+    }
+    ShaderEffect {
+        anchors.fill: parent
+        visible: box.showsPicture && picture.status === Image.Ready
+        readonly property Image source: picture
+        readonly property size size: Qt.size(width, height)
+        readonly property real radius: box.radius
+        // Fill the box, cropping the picture's longer side evenly (like PreserveAspectCrop).
+        readonly property real boxAspect: width / Math.max(1, height)
+        readonly property real pictureAspect: picture.implicitWidth / Math.max(1, picture.implicitHeight)
+        readonly property rect crop: pictureAspect > boxAspect
+            ? Qt.rect((1 - boxAspect / pictureAspect) / 2, 0, boxAspect / pictureAspect, 1)
+            : Qt.rect(0, (1 - pictureAspect / boxAspect) / 2, 1, pictureAspect / boxAspect)
+        fragmentShader: "qrc:/qt/qml/Elmiro/Browse/shaders/roundedpicture.frag.qsb"
     }
     Icon {
         anchors.centerIn: parent
