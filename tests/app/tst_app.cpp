@@ -23,6 +23,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QQmlExtensionPlugin>
@@ -69,6 +70,7 @@ private slots:
     void feedOnTheServiceLoadsEachPageOnce();
     void unwatchedFeedWhosePageIsAllWatched();
     void thumbnailCropsRoundsAndForgetsAnOldFailure();
+    void rowTakesSidewaysWheelAndSnaps();
 
 private:
     void start(bool consented = true);
@@ -697,6 +699,37 @@ void TestApp::thumbnailCropsRoundsAndForgetsAnOldFailure()
     box->setProperty("source", QUrl::fromLocalFile(file).toString());
     QVERIFY(box->property("showsPicture").toBool());
     QTRY_COMPARE(colourAt(box->width() / 2, box->height() / 2), QColor(Qt::red));
+}
+
+void TestApp::rowTakesSidewaysWheelAndSnaps()
+{
+    start();
+    QTRY_VERIFY(shown("row_recent"));
+    QQuickItem* line = findItem(item("row_recent"), "rowLine");
+    QVERIFY(line);
+    QTRY_VERIFY(line->property("contentWidth").toReal() > line->width());
+    auto* scroller = item("appScroller");
+    const QPointF at = line->mapToScene({line->width() / 2, line->height() / 2});
+    const auto wheel = [&](QPoint pixels) {
+        QWheelEvent event(at, at, pixels, pixels * 2, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_main->view(), &event);
+    };
+
+    // Upright turns over a row scroll the page, not the row.
+    const qreal lineX = line->property("contentX").toReal();
+    wheel({0, -120});
+    QTRY_VERIFY(scroller->property("contentY").toReal() > 0);
+    QCOMPARE(line->property("contentX").toReal(), lineX);
+
+    // A sideways swipe moves the row; at rest a card's start edge sits at the line's start.
+    wheel({-100, 0});
+    wheel({-45, 0});
+    QTRY_VERIFY(line->property("contentX").toReal() > lineX);
+    QTest::qWait(600);
+    const qreal x = line->property("contentX").toReal();
+    QCOMPARE(std::fmod(x + 8, 260.0), 0.0);
+    QCOMPARE(x, 260.0 - 8);
 }
 
 QTEST_MAIN(TestApp)

@@ -81,15 +81,41 @@ Column {
             continueActions: row.continueActions
         }
         Behavior on contentX {
-            enabled: !Theme.reducedMotion
+            enabled: !Theme.reducedMotion && !settle.running
             NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
         }
         // Moves by most of the visible width and lands on a card's start edge.
         function scrollBy(direction) {
+            moveTo(contentX + direction * width * 0.85)
+        }
+        function moveTo(target) {
             const step = 260
-            const target = contentX + direction * width * 0.85
             const snapped = Math.round((target + leftMargin) / step) * step - leftMargin
-            contentX = Math.max(-leftMargin, Math.min(snapped, contentWidth + rightMargin - width))
+            contentX = bounded(snapped)
+        }
+        function bounded(x) {
+            return Math.max(-leftMargin, Math.min(x, contentWidth + rightMargin - width))
+        }
+
+        // A sideways wheel or touchpad swipe moves the line directly; once it rests, the
+        // nearest card's start edge snaps to the line's start. Upright wheel turns go on to
+        // the page.
+        property real wheelX: 0
+        WheelHandler {
+            orientation: Qt.Horizontal
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            target: null
+            onWheel: (event) => {
+                const dx = event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 120 * 60
+                line.wheelX = line.bounded((settle.running ? line.wheelX : line.contentX) - dx)
+                line.contentX = line.wheelX
+                settle.restart()
+            }
+        }
+        Timer {
+            id: settle
+            interval: 160
+            onTriggered: line.moveTo(line.wheelX)
         }
     }
 }
