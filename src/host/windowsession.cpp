@@ -1,6 +1,7 @@
 #include "windowsession.h"
 
 #include "appconfig.h"
+#include "networkpolicy.h"
 #include "qthostbridge.h"
 
 #include <QQmlComponent>
@@ -22,6 +23,9 @@ WindowSession::WindowSession(const QString& label, const QUrl& address, EventBus
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->engine()->setProperty(kSessionProperty, QVariant::fromValue<QObject*>(this));
     m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Pictures come only from the video site's image hosts.
+    static PolicyNetworkAccessFactory pictures(AppConfig::current().imageHosts);
+    m_view->engine()->setNetworkAccessManagerFactory(&pictures);
     m_bridge = new QtHostBridge(this, host, bus);
     m_view->installEventFilter(this);
 }

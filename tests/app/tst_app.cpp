@@ -709,8 +709,9 @@ void TestApp::rowTakesSidewaysWheelAndSnaps()
     QVERIFY(line);
     QTRY_VERIFY(line->property("contentWidth").toReal() > line->width());
     auto* scroller = item("appScroller");
-    const QPointF at = line->mapToScene({line->width() / 2, line->height() / 2});
     const auto wheel = [&](QPoint pixels) {
+        // Over the middle of the line, wherever the page has moved it.
+        const QPointF at = line->mapToScene({line->width() / 2, line->height() / 2});
         QWheelEvent event(at, at, pixels, pixels * 2, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(m_main->view(), &event);
