@@ -5,6 +5,7 @@
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "libraryinstall.h"
+#include "updater.h"
 #include "windowhost.h"
 #include "windowsession.h"
 
@@ -34,8 +35,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.png")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    const AppConfig config = AppConfig::fromBuild(QProcessEnvironment::systemEnvironment());
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const AppConfig config = AppConfig::fromBuild(env);
     AppConfig::setCurrent(config);
+    installedExecutablePath(); // read while the file is still the running one
 
     FrameRuntime frame(config);
     frame.applyApplicationDefaults();
@@ -56,6 +59,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "error while running Elmiro: %s\n", qPrintable(error));
         return 1;
     }
+
+    // Unattended runs of the update path: any value, also empty, switches it on.
+    if (env.contains(QStringLiteral("SV_UPDATE_SELFTEST")))
+        startUpdateSelfTest(config);
 
     if (config.quitWhenReady) {
         // Benchmarks: leave right after the first frame that shows a finished page.
