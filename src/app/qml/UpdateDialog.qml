@@ -129,10 +129,13 @@ FocusScope {
                         radius: 3
                         color: Theme.accent
                     }
-                    UiText {
+                    // 13.5 px: a fractional size needs the point size (1 pt = 4/3 px).
+                    Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: modelData
-                        font.pixelSize: 13.5
+                        color: Theme.fg
+                        font.pointSize: 13.5 * 0.75
                         wrapMode: Text.Wrap
                     }
                 }
