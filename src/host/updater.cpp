@@ -347,56 +347,80 @@ QFuture<HostResult> Updater::downloadAndInstall()
 
     m_busy = true;
     Promise promise = startedPromise();
+    auto finish = [this, promise](HostResult result) {
+        m_busy = false;
+        settle(promise, std::move(result));
+    };
     new Transfer(m_network, update.packageUrl, staged.get(), update.size,
                  m_options.downloadTimeLimitMs, m_options.stallTimeLimitMs,
                  QStringLiteral("the package is larger than announced"),
-                 [this, promise, staged, update](const QString& error, int status) {
-                     m_busy = false;
-                     HostResult result;
-                     if (!error.isEmpty())
-                         result = HostResult::failure(error);
-                     else if (status != 200)
-                         result = HostResult::failure(
-                             QStringLiteral("the package download answered %1").arg(status));
-                     else if (!staged->flush())
-                         result = HostResult::failure(staged->errorString());
-                     else if (staged->close(); staged->size() != update.size)
-                         result = HostResult::failure(QStringLiteral("the package download is incomplete"));
-                     else
-                         result = install(update, staged->fileName());
-                     // A staged file that was not installed goes with the temporary file.
-                     settle(promise, std::move(result));
+                 [this, finish, staged, update](const QString& error, int status) {
+                     QString refusal = error;
+                     if (refusal.isEmpty() && status != 200)
+                         refusal = QStringLiteral("the package download answered %1").arg(status);
+                     if (refusal.isEmpty() && !staged->flush())
+                         refusal = QStringLiteral("could not store the download: ") + staged->errorString();
+                     staged->close();
+                     if (refusal.isEmpty() && staged->size() != update.size)
+                         refusal = QStringLiteral("the package download is incomplete");
+                     if (refusal.isEmpty())
+                         refusal = verify(update, staged->fileName());
+                     // A staged file that is not installed goes with the temporary file.
+                     if (!refusal.isEmpty())
+                         return finish(HostResult::failure(refusal));
+#ifdef Q_OS_WIN
+                     runInstaller(staged, finish);
+#else
+                     finish(swapIn(staged->fileName()));
+#endif
                  });
     return promise->future();
 }
 
-HostResult Updater::install(const UpdateManifest& update, const QString& stagedPath)
+QString Updater::verify(const UpdateManifest& update, const QString& stagedPath) const
 {
     QString error;
     const auto signature = MinisignSignature::parse(update.signature, &error);
     if (!signature)
-        return HostResult::failure(error);
+        return error;
     error = verifyMinisignFile(stagedPath, *signature, m_key);
     if (!error.isEmpty())
-        return HostResult::failure(error);
+        return error;
     if (!commentNamesVersion(signature->trustedComment, update.version))
-        return HostResult::failure(QStringLiteral("the signed comment does not name version %1")
-                                       .arg(update.version));
+        return QStringLiteral("the signed comment does not name version %1").arg(update.version);
+    return {};
+}
+
 #ifdef Q_OS_WIN
-    // The verified installer, passive: it shows its progress and asks nothing.
-    QProcess installer;
-    installer.start(QStringLiteral("msiexec.exe"),
-                    {QStringLiteral("/i"), QDir::toNativeSeparators(stagedPath),
-                     QStringLiteral("/passive"), QStringLiteral("/norestart")});
-    if (!installer.waitForStarted(30'000))
-        return HostResult::failure(QStringLiteral("the installer did not start"));
-    if (!installer.waitForFinished(m_options.downloadTimeLimitMs))
-        return HostResult::failure(QStringLiteral("the installer did not finish"));
-    const int code = installer.exitCode();
-    if (installer.exitStatus() != QProcess::NormalExit || (code != 0 && code != 3010))
-        return HostResult::failure(QStringLiteral("the installer failed with code %1").arg(code));
-    return HostResult::ok();
+void Updater::runInstaller(std::shared_ptr<QTemporaryFile> staged,
+                           std::function<void(HostResult)> finish)
+{
+    // The verified installer, passive: it shows its progress and asks nothing. The staged
+    // file lives until the installer has ended.
+    auto* installer = new QProcess(this);
+    connect(installer, &QProcess::errorOccurred, this,
+            [installer, finish](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return; // the end is reported by finished()
+                installer->deleteLater();
+                finish(HostResult::failure(QStringLiteral("the installer did not start")));
+            });
+    connect(installer, &QProcess::finished, this,
+            [installer, staged, finish](int code, QProcess::ExitStatus status) {
+                installer->deleteLater();
+                // 3010: installed, a system restart is pending.
+                if (status != QProcess::NormalExit || (code != 0 && code != 3010))
+                    return finish(HostResult::failure(
+                        QStringLiteral("the installer failed with code %1").arg(code)));
+                finish(HostResult::ok());
+            });
+    installer->start(QStringLiteral("msiexec.exe"),
+                     {QStringLiteral("/i"), QDir::toNativeSeparators(staged->fileName()),
+                      QStringLiteral("/passive"), QStringLiteral("/norestart")});
+}
 #else
+HostResult Updater::swapIn(const QString& stagedPath)
+{
     QFile staged(stagedPath);
     QFile installed(m_options.installPath);
     const QFileDevice::Permissions executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -418,8 +442,8 @@ HostResult Updater::install(const UpdateManifest& update, const QString& stagedP
         return HostResult::failure(QStringLiteral("the installed application cannot be replaced: ")
                                    + QString::fromLocal8Bit(std::strerror(errno)));
     return HostResult::ok();
-#endif
 }
+#endif
 
 void startUpdateSelfTest(const AppConfig& config)
 {

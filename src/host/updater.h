@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+class QTemporaryFile;
 
 namespace elmiro {
 
@@ -79,7 +81,13 @@ public:
 
 private:
     Updater(const UpdaterOptions& options, MinisignPublicKey key, QObject* parent);
-    HostResult install(const UpdateManifest& update, const QString& stagedPath);
+    // Why the staged package may not be installed; empty when it may.
+    QString verify(const UpdateManifest& update, const QString& stagedPath) const;
+#ifdef Q_OS_WIN
+    void runInstaller(std::shared_ptr<QTemporaryFile> staged, std::function<void(HostResult)> finish);
+#else
+    HostResult swapIn(const QString& stagedPath);
+#endif
 
     UpdaterOptions m_options;
     MinisignPublicKey m_key;

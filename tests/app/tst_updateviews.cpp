@@ -9,6 +9,7 @@
 #include "frameinstall.h"
 #include "keyvaluedatabase.h"
 #include "libraryinstall.h"
+#include "shell.h"
 #include "storage.h"
 #include "systempreferences.h"
 #include "theme.h"
@@ -18,6 +19,7 @@
 #include "windowsession.h"
 #include "../host/updatefixture.h"
 
+#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
@@ -40,6 +42,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void noteOffersAndDialogReviews();
+    void settingsRowOffersTheSameUpdate();
 
 private:
     QQuickItem* item(const char* name) const;
@@ -191,6 +194,28 @@ void TestUpdateViews::noteOffersAndDialogReviews()
     open();
     click("updateDialogClose");
     closed();
+}
+
+void TestUpdateViews::settingsRowOffersTheSameUpdate()
+{
+    // The settings page loads the row from this mount.
+    QQmlComponent component(m_main->engine(), m_main->service<Shell>()->mount("settingsUpdateRow"));
+    std::unique_ptr<QObject> object(component.create());
+    auto* row = qobject_cast<QQuickItem*>(object.get());
+    QVERIFY2(row, qPrintable(component.errorString()));
+    row->setParentItem(m_main->view()->rootObject());
+    row->setZ(65);
+    row->setPosition(QPointF(300, 100));
+    row->setWidth(500);
+    QTRY_VERIFY(row->height() > 0);
+
+    QCOMPARE(item("updateRowLabel")->property("text").toString(), QStringLiteral("Updates"));
+    QCOMPARE(item("updateRowHint")->property("text").toString(), QStringLiteral("Version 0.1.33 is available"));
+    QCOMPARE(item("updateRowButton")->property("text").toString(), QStringLiteral("Update and restart"));
+    click("updateRowButton");
+    QTRY_VERIFY(shown("updateDialog"));
+    QTest::keyClick(m_main->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown("updateDialog"));
 }
 
 QTEST_MAIN(TestUpdateViews)
