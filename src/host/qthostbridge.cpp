@@ -235,9 +235,12 @@ HostResult QtHostBridge::restart()
     if (!permits(HostOperation::Restart))
         return refusal(HostOperation::Restart);
     // The path read at start: after an update the system no longer names the old file.
-    if (!QProcess::startDetached(installedExecutablePath(),
-                                 QCoreApplication::arguments().mid(1)))
-        return HostResult::failure(QStringLiteral("could not start the application again"));
+    QProcess next;
+    next.setProgram(installedExecutablePath());
+    next.setArguments(QCoreApplication::arguments().mid(1));
+    if (!next.startDetached())
+        return HostResult::failure(QStringLiteral("could not start the application again: ")
+                                   + next.errorString());
     QCoreApplication::exit(0);
     return HostResult::ok();
 }

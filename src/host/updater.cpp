@@ -354,24 +354,32 @@ QFuture<HostResult> Updater::downloadAndInstall()
     new Transfer(m_network, update.packageUrl, staged.get(), update.size,
                  m_options.downloadTimeLimitMs, m_options.stallTimeLimitMs,
                  QStringLiteral("the package is larger than announced"),
-                 [this, finish, staged, update](const QString& error, int status) {
+                 [this, finish, staged, update](const QString& error, int status) mutable {
                      QString refusal = error;
                      if (refusal.isEmpty() && status != 200)
                          refusal = QStringLiteral("the package download answered %1").arg(status);
                      if (refusal.isEmpty() && !staged->flush())
                          refusal = QStringLiteral("could not store the download: ") + staged->errorString();
-                     staged->close();
-                     if (refusal.isEmpty() && staged->size() != update.size)
+                     // A temporary file keeps its descriptor open until it goes, and a file
+                     // open for writing cannot be run: let it go, and remove it ourselves.
+                     const QString path = staged->fileName();
+                     staged->setAutoRemove(false);
+                     staged.reset();
+                     if (refusal.isEmpty() && QFileInfo(path).size() != update.size)
                          refusal = QStringLiteral("the package download is incomplete");
                      if (refusal.isEmpty())
-                         refusal = verify(update, staged->fileName());
-                     // A staged file that is not installed goes with the temporary file.
-                     if (!refusal.isEmpty())
+                         refusal = verify(update, path);
+                     if (!refusal.isEmpty()) {
+                         QFile::remove(path);
                          return finish(HostResult::failure(refusal));
+                     }
 #ifdef Q_OS_WIN
-                     runInstaller(staged, finish);
+                     runInstaller(path, finish);
 #else
-                     finish(swapIn(staged->fileName()));
+                     const HostResult installed = swapIn(path);
+                     if (!installed.isOk())
+                         QFile::remove(path);
+                     finish(installed);
 #endif
                  });
     return promise->future();
@@ -392,22 +400,23 @@ QString Updater::verify(const UpdateManifest& update, const QString& stagedPath)
 }
 
 #ifdef Q_OS_WIN
-void Updater::runInstaller(std::shared_ptr<QTemporaryFile> staged,
-                           std::function<void(HostResult)> finish)
+void Updater::runInstaller(const QString& path, std::function<void(HostResult)> finish)
 {
     // The verified installer, passive: it shows its progress and asks nothing. The staged
-    // file lives until the installer has ended.
+    // file goes when the installer has ended.
     auto* installer = new QProcess(this);
     connect(installer, &QProcess::errorOccurred, this,
-            [installer, finish](QProcess::ProcessError error) {
+            [installer, path, finish](QProcess::ProcessError error) {
                 if (error != QProcess::FailedToStart)
                     return; // the end is reported by finished()
                 installer->deleteLater();
+                QFile::remove(path);
                 finish(HostResult::failure(QStringLiteral("the installer did not start")));
             });
     connect(installer, &QProcess::finished, this,
-            [installer, staged, finish](int code, QProcess::ExitStatus status) {
+            [installer, path, finish](int code, QProcess::ExitStatus status) {
                 installer->deleteLater();
+                QFile::remove(path);
                 // 3010: installed, a system restart is pending.
                 if (status != QProcess::NormalExit || (code != 0 && code != 3010))
                     return finish(HostResult::failure(
@@ -415,7 +424,7 @@ void Updater::runInstaller(std::shared_ptr<QTemporaryFile> staged,
                 finish(HostResult::ok());
             });
     installer->start(QStringLiteral("msiexec.exe"),
-                     {QStringLiteral("/i"), QDir::toNativeSeparators(staged->fileName()),
+                     {QStringLiteral("/i"), QDir::toNativeSeparators(path),
                       QStringLiteral("/passive"), QStringLiteral("/norestart")});
 }
 #else

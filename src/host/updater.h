@@ -8,11 +8,9 @@
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
-class QTemporaryFile;
 
 namespace elmiro {
 
@@ -84,7 +82,7 @@ private:
     // Why the staged package may not be installed; empty when it may.
     QString verify(const UpdateManifest& update, const QString& stagedPath) const;
 #ifdef Q_OS_WIN
-    void runInstaller(std::shared_ptr<QTemporaryFile> staged, std::function<void(HostResult)> finish);
+    void runInstaller(const QString& path, std::function<void(HostResult)> finish);
 #else
     HostResult swapIn(const QString& stagedPath);
 #endif

@@ -457,6 +457,19 @@ void TestUpdater::updatePass()
     }
 
     QFuture<HostResult> install = updater->downloadAndInstall();
+    // The moment the install is done the new file runs (the restart), so nothing may
+    // hold it open for writing then.
+    QByteArray ranAtOnce;
+    install.then([&](const HostResult& r) {
+        if (!r.isOk())
+            return;
+        QProcess run;
+        run.start(exe, {});
+        if (run.waitForFinished(10000))
+            ranAtOnce = run.readAllStandardOutput().trimmed();
+        else
+            ranAtOnce = run.errorString().toUtf8();
+    });
     QTRY_VERIFY_WITH_TIMEOUT(install.isFinished(), 10000);
     const HostResult done = install.result();
     const bool expectInstalled = checked == u"offer" && installed.isEmpty();
@@ -464,6 +477,7 @@ void TestUpdater::updatePass()
         QVERIFY2(done.isOk(), qPrintable(done.error));
         QCOMPARE(readAll(exe), payload);
         QVERIFY(QFileInfo(exe).isExecutable());
+        QCOMPARE(ranAtOnce, QByteArray("new build 0.1.33"));
     } else {
         QVERIFY(!done.isOk());
         if (checked != u"offer")
