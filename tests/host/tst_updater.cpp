@@ -378,6 +378,9 @@ void TestUpdater::updatePass_data()
         p.remove("size");
         t.setPlatform(p);
     }) << "the update manifest lacks the package's \"size\"" << "";
+    QTest::newRow("manifest that never comes") << Setup([](TestUpdater& t) {
+        QVERIFY(t.standIn->setFault("hang", {{"delay", "3"}, {"path", "/updates"}}));
+    }) << "the transfer stalled" << "";
     QTest::newRow("service error") << Setup([](TestUpdater& t) {
         QVERIFY(t.standIn->setFault("status", {{"status", "500"}}));
     }) << "the update service answered 500" << "";
@@ -436,6 +439,7 @@ void TestUpdater::updatePass()
     options.installPath = exe;
     options.maxPackageBytes = 1024 * 1024;
     options.downloadTimeLimitMs = 1500;
+    options.stallTimeLimitMs = 1000;
     QString error;
     std::unique_ptr<Updater> updater(Updater::create(options, &error));
     QVERIFY2(updater, qPrintable(error));
