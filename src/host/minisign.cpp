@@ -10,9 +10,9 @@ namespace elmiro {
 namespace {
 
 constexpr qsizetype kKeyIdBytes = 8;
-constexpr qsizetype kSignatureBytes = crypto_sign_BYTES;        // 64
+constexpr qsizetype kSignatureBytes = crypto_sign_BYTES;          // 64
 constexpr qsizetype kPublicKeyBytes = crypto_sign_PUBLICKEYBYTES; // 32
-constexpr qsizetype kHashBytes = crypto_generichash_BYTES_MAX;  // 64: BLAKE2b-512
+constexpr qsizetype kHashBytes = crypto_generichash_BYTES_MAX;    // 64: BLAKE2b-512
 constexpr char kUntrustedPrefix[] = "untrusted comment: ";
 constexpr char kTrustedPrefix[] = "trusted comment: ";
 
@@ -55,8 +55,7 @@ bool verifyDetached(const QByteArray& signature, const QByteArray& message, cons
                reinterpret_cast<const unsigned char*>(signature.constData()),
                reinterpret_cast<const unsigned char*>(message.constData()),
                static_cast<unsigned long long>(message.size()),
-               reinterpret_cast<const unsigned char*>(key.constData()))
-           == 0;
+               reinterpret_cast<const unsigned char*>(key.constData())) == 0;
 }
 
 // The checks around the data's own signature: key id first, then the global signature.
@@ -103,7 +102,8 @@ std::optional<MinisignSignature> MinisignSignature::parse(const QByteArray& text
 {
     auto fail = [error](const char* why) {
         if (error)
-            *error = QStringLiteral("the package signature is malformed: ") + QLatin1StringView(why);
+            *error =
+                QStringLiteral("the package signature is malformed: ") + QLatin1StringView(why);
         return std::nullopt;
     };
     const QList<QByteArray> lines = textLines(text);

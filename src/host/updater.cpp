@@ -10,8 +10,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPromise>
 #include <QProcessEnvironment>
+#include <QPromise>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -185,8 +185,8 @@ std::optional<UpdateManifest> UpdateManifest::parse(const QByteArray& json, cons
     m.packageUrl = QUrl(requiredText(platform, "url", &why), QUrl::StrictMode);
     if (!why.isEmpty())
         return fail(why);
-    if (!m.packageUrl.isValid() || m.packageUrl.host().isEmpty()
-        || (m.packageUrl.scheme() != u"https" && m.packageUrl.scheme() != u"http"))
+    if (!m.packageUrl.isValid() || m.packageUrl.host().isEmpty() ||
+        (m.packageUrl.scheme() != u"https" && m.packageUrl.scheme() != u"http"))
         return fail(QStringLiteral("the package address is not an http(s) address"));
     m.signature = requiredText(platform, "signature", &why).toUtf8();
     if (!why.isEmpty())
@@ -228,7 +228,8 @@ QString updateTarget()
 
 QString installedExecutablePath()
 {
-    static const QString path = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
+    static const QString path =
+        QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
     return path;
 }
 
@@ -242,8 +243,8 @@ Updater* Updater::create(const UpdaterOptions& options, QString* error, QObject*
     const QUrl base(options.baseUrl, QUrl::StrictMode);
     if (options.baseUrl.trimmed().isEmpty())
         return fail(QStringLiteral("no update address is configured"));
-    if (!base.isValid() || base.host().isEmpty()
-        || (base.scheme() != u"https" && base.scheme() != u"http"))
+    if (!base.isValid() || base.host().isEmpty() ||
+        (base.scheme() != u"https" && base.scheme() != u"http"))
         return fail(QStringLiteral("the update address is not an http(s) address"));
     if (options.publicKey.trimmed().isEmpty())
         return fail(QStringLiteral("no update public key is configured"));
@@ -280,8 +281,8 @@ Updater::Updater(const UpdaterOptions& options, MinisignPublicKey key, QObject* 
 
 QUrl Updater::manifestUrl() const
 {
-    return QUrl(m_options.baseUrl + QStringLiteral("/updates/latest-") + m_options.target
-                + QStringLiteral(".json"));
+    return QUrl(m_options.baseUrl + QStringLiteral("/updates/latest-") + m_options.target +
+                QStringLiteral(".json"));
 }
 
 QFuture<HostResult> Updater::check()
@@ -300,8 +301,10 @@ QFuture<HostResult> Updater::check()
                      if (status == 204) // the service's way of saying "nothing new"
                          return settle(promise, HostResult::ok());
                      if (status != 200)
-                         return settle(promise, HostResult::failure(
-                                           QStringLiteral("the update service answered %1").arg(status)));
+                         return settle(
+                             promise,
+                             HostResult::failure(
+                                 QStringLiteral("the update service answered %1").arg(status)));
                      QString why;
                      auto manifest = UpdateManifest::parse(body->data(), m_options.target, &why);
                      if (!manifest)
@@ -329,7 +332,8 @@ QFuture<HostResult> Updater::downloadAndInstall()
     if (!isNewerVersion(update.version, m_options.currentVersion))
         return readyResult(HostResult::failure(QStringLiteral("the offered version is not newer")));
     if (update.size > m_options.maxPackageBytes)
-        return readyResult(HostResult::failure(QStringLiteral("the package exceeds the size limit")));
+        return readyResult(
+            HostResult::failure(QStringLiteral("the package exceeds the size limit")));
 
 #ifdef Q_OS_WIN
     const QString stageDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
@@ -338,12 +342,13 @@ QFuture<HostResult> Updater::downloadAndInstall()
 #else
     // Beside the executable, so the final rename stays on one file system.
     const QFileInfo target(m_options.installPath);
-    auto staged = std::make_shared<QTemporaryFile>(
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".update-XXXXXX"));
+    auto staged =
+        std::make_shared<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
+                                         target.fileName() + QStringLiteral(".update-XXXXXX"));
 #endif
     if (!staged->open())
-        return readyResult(HostResult::failure(
-            QStringLiteral("the update cannot be staged: ") + staged->errorString()));
+        return readyResult(HostResult::failure(QStringLiteral("the update cannot be staged: ") +
+                                               staged->errorString()));
 
     m_busy = true;
     Promise promise = startedPromise();
@@ -351,37 +356,37 @@ QFuture<HostResult> Updater::downloadAndInstall()
         m_busy = false;
         settle(promise, std::move(result));
     };
-    new Transfer(m_network, update.packageUrl, staged.get(), update.size,
-                 m_options.downloadTimeLimitMs, m_options.stallTimeLimitMs,
-                 QStringLiteral("the package is larger than announced"),
-                 [this, finish, staged, update](const QString& error, int status) mutable {
-                     QString refusal = error;
-                     if (refusal.isEmpty() && status != 200)
-                         refusal = QStringLiteral("the package download answered %1").arg(status);
-                     if (refusal.isEmpty() && !staged->flush())
-                         refusal = QStringLiteral("could not store the download: ") + staged->errorString();
-                     // A temporary file keeps its descriptor open until it goes, and a file
-                     // open for writing cannot be run: let it go, and remove it ourselves.
-                     const QString path = staged->fileName();
-                     staged->setAutoRemove(false);
-                     staged.reset();
-                     if (refusal.isEmpty() && QFileInfo(path).size() != update.size)
-                         refusal = QStringLiteral("the package download is incomplete");
-                     if (refusal.isEmpty())
-                         refusal = verify(update, path);
-                     if (!refusal.isEmpty()) {
-                         QFile::remove(path);
-                         return finish(HostResult::failure(refusal));
-                     }
+    new Transfer(
+        m_network, update.packageUrl, staged.get(), update.size, m_options.downloadTimeLimitMs,
+        m_options.stallTimeLimitMs, QStringLiteral("the package is larger than announced"),
+        [this, finish, staged, update](const QString& error, int status) mutable {
+            QString refusal = error;
+            if (refusal.isEmpty() && status != 200)
+                refusal = QStringLiteral("the package download answered %1").arg(status);
+            if (refusal.isEmpty() && !staged->flush())
+                refusal = QStringLiteral("could not store the download: ") + staged->errorString();
+            // A temporary file keeps its descriptor open until it goes, and a file
+            // open for writing cannot be run: let it go, and remove it ourselves.
+            const QString path = staged->fileName();
+            staged->setAutoRemove(false);
+            staged.reset();
+            if (refusal.isEmpty() && QFileInfo(path).size() != update.size)
+                refusal = QStringLiteral("the package download is incomplete");
+            if (refusal.isEmpty())
+                refusal = verify(update, path);
+            if (!refusal.isEmpty()) {
+                QFile::remove(path);
+                return finish(HostResult::failure(refusal));
+            }
 #ifdef Q_OS_WIN
-                     runInstaller(path, finish);
+            runInstaller(path, finish);
 #else
-                     const HostResult installed = swapIn(path);
-                     if (!installed.isOk())
-                         QFile::remove(path);
-                     finish(installed);
+            const HostResult installed = swapIn(path);
+            if (!installed.isOk())
+                QFile::remove(path);
+            finish(installed);
 #endif
-                 });
+        });
     return promise->future();
 }
 
@@ -432,24 +437,25 @@ HostResult Updater::swapIn(const QString& stagedPath)
 {
     QFile staged(stagedPath);
     QFile installed(m_options.installPath);
-    const QFileDevice::Permissions executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                                                | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileDevice::Permissions executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                QFileDevice::WriteUser | QFileDevice::ExeUser;
     const QFileDevice::Permissions permissions =
         installed.exists() ? installed.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser
                            : executable;
     if (!staged.setPermissions(permissions))
-        return HostResult::failure(QStringLiteral("the update cannot be staged: ") + staged.errorString());
+        return HostResult::failure(QStringLiteral("the update cannot be staged: ") +
+                                   staged.errorString());
     if (staged.open(QIODevice::ReadOnly)) {
         ::fsync(staged.handle());
         staged.close();
     }
     // One rename: the installed file is either the old one or the new one, never a mix.
     if (::rename(QFile::encodeName(stagedPath).constData(),
-                 QFile::encodeName(m_options.installPath).constData())
-        != 0)
-        return HostResult::failure(QStringLiteral("the installed application cannot be replaced: ")
-                                   + QString::fromLocal8Bit(std::strerror(errno)));
+                 QFile::encodeName(m_options.installPath).constData()) != 0)
+        return HostResult::failure(
+            QStringLiteral("the installed application cannot be replaced: ") +
+            QString::fromLocal8Bit(std::strerror(errno)));
     return HostResult::ok();
 }
 #endif
@@ -463,8 +469,8 @@ void startUpdateSelfTest(const AppConfig& config)
             QCoreApplication::exit(0);
         };
         QString error;
-        Updater* updater =
-            Updater::create(UpdaterOptions::fromConfig(config), &error, QCoreApplication::instance());
+        Updater* updater = Updater::create(UpdaterOptions::fromConfig(config), &error,
+                                           QCoreApplication::instance());
         if (!updater)
             return finish(error);
         updater->check().then(updater, [updater, finish](const HostResult& checked) {
@@ -472,12 +478,14 @@ void startUpdateSelfTest(const AppConfig& config)
                 return finish(QStringLiteral("check: ") + checked.error);
             if (checked.value.isNull())
                 return finish(QStringLiteral("up to date"));
-            const QString version = checked.value.toMap().value(QStringLiteral("version")).toString();
-            updater->downloadAndInstall().then(updater, [version, finish](const HostResult& installed) {
-                finish(installed.isOk() ? QStringLiteral("installed ") + version
-                                        : QStringLiteral("install ") + version + QStringLiteral(": ")
-                                              + installed.error);
-            });
+            const QString version =
+                checked.value.toMap().value(QStringLiteral("version")).toString();
+            updater->downloadAndInstall().then(
+                updater, [version, finish](const HostResult& installed) {
+                    finish(installed.isOk() ? QStringLiteral("installed ") + version
+                                            : QStringLiteral("install ") + version +
+                                                  QStringLiteral(": ") + installed.error);
+                });
         });
     });
 }

@@ -21,8 +21,8 @@ struct UpdateManifest {
     QString version;
     QString notes;
     QUrl packageUrl;
-    QByteArray signature;   // the text of the package's minisign signature file
-    qint64 size = 0;        // the package's size in bytes
+    QByteArray signature; // the text of the package's minisign signature file
+    qint64 size = 0;      // the package's size in bytes
 
     // Reads the manifest for `target`; nothing and `error` when it is not JSON, lacks a
     // field or has one of the wrong type.
@@ -31,16 +31,16 @@ struct UpdateManifest {
 };
 
 struct UpdaterOptions {
-    QString baseUrl;          // the update service; the manifest is under /updates/
-    QString publicKey;        // base64 text of the minisign public key
-    QString target;           // platform name, e.g. "linux-x86_64"
+    QString baseUrl;   // the update service; the manifest is under /updates/
+    QString publicKey; // base64 text of the minisign public key
+    QString target;    // platform name, e.g. "linux-x86_64"
     QString currentVersion;
-    QString installPath;      // the executable an update replaces (Linux)
+    QString installPath; // the executable an update replaces (Linux)
     qint64 maxPackageBytes = 512LL * 1024 * 1024;
     qint64 maxManifestBytes = 1024 * 1024;
     int manifestTimeLimitMs = 30'000;
     int downloadTimeLimitMs = 15 * 60'000;
-    int stallTimeLimitMs = 60'000;  // no data for this long ends a transfer
+    int stallTimeLimitMs = 60'000; // no data for this long ends a transfer
 
     // The options of this build and process.
     static UpdaterOptions fromConfig(const AppConfig& config);
@@ -61,7 +61,8 @@ class Updater : public QObject {
     Q_OBJECT
 public:
     // Nothing and `error` when the options cannot work (no address, no or a bad key).
-    static Updater* create(const UpdaterOptions& options, QString* error, QObject* parent = nullptr);
+    static Updater* create(const UpdaterOptions& options, QString* error,
+                           QObject* parent = nullptr);
 
     // A QVariantMap with `version` and `body` for a newer version, null when there is
     // none; an error text when the check failed. The offer becomes the pending update.

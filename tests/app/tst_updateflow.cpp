@@ -1,9 +1,9 @@
+#include "../host/updatefixture.h"
 #include "eventbus.h"
 #include "fakehostbridge.h"
 #include "texts.h"
 #include "updateflow.h"
 #include "updater.h"
-#include "../host/updatefixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,14 +21,16 @@ public:
     StandInBridge(EventBus& bus, Updater* updater)
         : FakeHostBridge(QStringLiteral("main"), bus)
         , m_updater(updater)
-    {
-    }
+    {}
     QFuture<HostResult> checkForUpdate() override
     {
         calls << QStringLiteral("check");
         return m_updater->check();
     }
-    QFuture<HostResult> downloadAndInstallUpdate() override { return m_updater->downloadAndInstall(); }
+    QFuture<HostResult> downloadAndInstallUpdate() override
+    {
+        return m_updater->downloadAndInstall();
+    }
     HostResult restart() override
     {
         ++restarts;
@@ -119,8 +121,9 @@ void TestUpdateFlow::cleanup()
 
 void TestUpdateFlow::publish(const QString& version, const QString& notes, bool tamper)
 {
-    const QString path = makePackage(m_release, {m_key, version, "new build " + version.toUtf8(),
-                                                 notes, false, {}, updateTarget()});
+    const QString path = makePackage(
+        m_release,
+        {m_key, version, "new build " + version.toUtf8(), notes, false, {}, updateTarget()});
     QVERIFY(!path.isEmpty());
     if (tamper)
         QVERIFY(writeAll(path, "evil build " + version.toUtf8()));
@@ -133,26 +136,34 @@ void TestUpdateFlow::notesList_data()
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("plain lines with markers")
-        << "- Faster search\n\n• Dark theme fixes" << "en" << QStringList{"Faster search", "Dark theme fixes"};
-    QTest::newRow("star, blanks and CRLF")
-        << "  *  One  \r\n   -Two\r\n\t \r\nThree - four" << "en" << QStringList{"One", "Two", "Three - four"};
-    QTest::newRow("only one marker goes") << "- - nested" << "en" << QStringList{"- nested"};
+        << "- Faster search\n\n• Dark theme fixes"
+        << "en" << QStringList{"Faster search", "Dark theme fixes"};
+    QTest::newRow("star, blanks and CRLF") << "  *  One  \r\n   -Two\r\n\t \r\nThree - four"
+                                           << "en" << QStringList{"One", "Two", "Three - four"};
+    QTest::newRow("only one marker goes") << "- - nested"
+                                          << "en" << QStringList{"- nested"};
     QTest::newRow("Russian interface, uk and en lists")
-        << R"({"uk": ["Швидший пошук"], "en": ["Faster search"]})" << "ru" << QStringList{"Швидший пошук"};
+        << R"({"uk": ["Швидший пошук"], "en": ["Faster search"]})"
+        << "ru" << QStringList{"Швидший пошук"};
     QTest::newRow("language by its first two letters")
-        << R"({"uk": ["Швидший пошук"], "en": ["Faster search"]})" << "en-GB" << QStringList{"Faster search"};
-    QTest::newRow("only English") << R"({"en": ["Faster search"]})" << "ru" << QStringList{"Faster search"};
-    QTest::newRow("null for the language falls back")
-        << R"({"ru": null, "uk": ["Пошук"]})" << "ru" << QStringList{"Пошук"};
+        << R"({"uk": ["Швидший пошук"], "en": ["Faster search"]})"
+        << "en-GB" << QStringList{"Faster search"};
+    QTest::newRow("only English") << R"({"en": ["Faster search"]})"
+                                  << "ru" << QStringList{"Faster search"};
+    QTest::newRow("null for the language falls back") << R"({"ru": null, "uk": ["Пошук"]})"
+                                                      << "ru" << QStringList{"Пошук"};
     QTest::newRow("strings with text, unchanged")
-        << R"({"en": ["  kept as is  ", "   ", 5, null, "", "x"]})" << "en" << QStringList{"  kept as is  ", "x"};
+        << R"({"en": ["  kept as is  ", "   ", 5, null, "", "x"]})"
+        << "en" << QStringList{"  kept as is  ", "x"};
     QTest::newRow("text instead of a list: lines of the whole text")
-        << "{\"en\": \"Faster search\",\n \"uk\": [\"x\"]}" << "en"
-        << QStringList{"{\"en\": \"Faster search\",", "\"uk\": [\"x\"]}"};
-    QTest::newRow("JSON array: lines") << "[\"a\", \"b\"]" << "en" << QStringList{"[\"a\", \"b\"]"};
-    QTest::newRow("no list for any language")
-        << R"({"de": ["Neu"]})" << "en" << QStringList{R"({"de": ["Neu"]})"};
-    QTest::newRow("blank") << "  \n \n" << "en" << QStringList{};
+        << "{\"en\": \"Faster search\",\n \"uk\": [\"x\"]}"
+        << "en" << QStringList{"{\"en\": \"Faster search\",", "\"uk\": [\"x\"]}"};
+    QTest::newRow("JSON array: lines") << "[\"a\", \"b\"]"
+                                       << "en" << QStringList{"[\"a\", \"b\"]"};
+    QTest::newRow("no list for any language") << R"({"de": ["Neu"]})"
+                                              << "en" << QStringList{R"({"de": ["Neu"]})"};
+    QTest::newRow("blank") << "  \n \n"
+                           << "en" << QStringList{};
 }
 
 void TestUpdateFlow::notesList()

@@ -1,6 +1,7 @@
 // The update note, the review dialog and their focus handling in a real main window,
 // with the host's updater checking the update stand-in.
 
+#include "../host/updatefixture.h"
 #include "appconfig.h"
 #include "appinstall.h"
 #include "browseinstall.h"
@@ -17,7 +18,6 @@
 #include "updater.h"
 #include "windowhost.h"
 #include "windowsession.h"
-#include "../host/updatefixture.h"
 
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
@@ -96,9 +96,13 @@ void TestUpdateViews::initTestCase()
     const QString pub = makeKey(m_dir.filePath("keys"));
     QVERIFY(!pub.isEmpty());
     const QString release = m_dir.filePath("release");
-    QVERIFY(!makePackage(release, {m_dir.filePath("keys/update.key"), "0.1.33", "new build",
+    QVERIFY(!makePackage(release, {m_dir.filePath("keys/update.key"),
+                                   "0.1.33",
+                                   "new build",
                                    R"({"en": ["Faster search", "Player fixes", "Calmer colours"]})",
-                                   false, {}, updateTarget()})
+                                   false,
+                                   {},
+                                   updateTarget()})
                  .isEmpty());
     m_standIn = std::make_unique<StandIn>(release);
     QVERIFY(m_standIn->isRunning());
@@ -146,7 +150,8 @@ void TestUpdateViews::noteOffersAndDialogReviews()
     QCOMPARE(m_standIn->log(), QStringList{"/updates/latest-" + updateTarget() + ".json"});
     QCOMPARE(item("updateNoteText")->property("text").toString(),
              QStringLiteral("Version 0.1.33 is available"));
-    QCOMPARE(item("updateNoteButton")->property("text").toString(), QStringLiteral("Update and restart"));
+    QCOMPARE(item("updateNoteButton")->property("text").toString(),
+             QStringLiteral("Update and restart"));
     QVERIFY(!shown("updateDialog"));
 
     // The focus sits in the search field; the dialog takes it and gives it back.
@@ -170,7 +175,8 @@ void TestUpdateViews::noteOffersAndDialogReviews()
     };
 
     open();
-    QCOMPARE(item("updateDialogVersion")->property("text").toString(), QStringLiteral("Version 0.1.33"));
+    QCOMPARE(item("updateDialogVersion")->property("text").toString(),
+             QStringLiteral("Version 0.1.33"));
     QCOMPARE(item("updateNotes")->property("count").toInt(), 3);
     QVERIFY(item("updateDialogPanel")->width() <= 460);
     // The backdrop: 40 % black over the page.
@@ -210,8 +216,10 @@ void TestUpdateViews::settingsRowOffersTheSameUpdate()
     QTRY_VERIFY(row->height() > 0);
 
     QCOMPARE(item("updateRowLabel")->property("text").toString(), QStringLiteral("Updates"));
-    QCOMPARE(item("updateRowHint")->property("text").toString(), QStringLiteral("Version 0.1.33 is available"));
-    QCOMPARE(item("updateRowButton")->property("text").toString(), QStringLiteral("Update and restart"));
+    QCOMPARE(item("updateRowHint")->property("text").toString(),
+             QStringLiteral("Version 0.1.33 is available"));
+    QCOMPARE(item("updateRowButton")->property("text").toString(),
+             QStringLiteral("Update and restart"));
     click("updateRowButton");
     QTRY_VERIFY(shown("updateDialog"));
     QTest::keyClick(m_main->view(), Qt::Key_Escape);

@@ -1,7 +1,7 @@
 #include "minisign.h"
 #include "semver.h"
-#include "updater.h"
 #include "updatefixture.h"
+#include "updater.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,7 +28,10 @@ public:
     QByteArray payload = QByteArrayLiteral("#!/bin/sh\necho new build 0.1.33\n");
 
     QString manifestPath() const { return release + "/updates/latest-" + updateTarget() + ".json"; }
-    QJsonObject manifest() const { return QJsonDocument::fromJson(readAll(manifestPath())).object(); }
+    QJsonObject manifest() const
+    {
+        return QJsonDocument::fromJson(readAll(manifestPath())).object();
+    }
     void setManifest(const QJsonObject& m) const
     {
         QVERIFY(writeAll(manifestPath(), QJsonDocument(m).toJson()));
@@ -97,23 +100,40 @@ void TestUpdater::versionOrder_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order"); // -1: a < b, 0: equal, 1: a > b, 9: a or b is no version
 
-    QTest::newRow("patch") << "0.1.33" << "0.1.32" << 1;
-    QTest::newRow("numeric, not text") << "0.1.10" << "0.1.9" << 1;
-    QTest::newRow("minor over patch") << "0.2.0" << "0.1.99" << 1;
-    QTest::newRow("major") << "1.0.0" << "0.99.99" << 1;
-    QTest::newRow("same") << "0.1.32" << "0.1.32" << 0;
-    QTest::newRow("build metadata ignored") << "0.1.32+build.7" << "0.1.32" << 0;
-    QTest::newRow("pre-release before release") << "0.1.33-rc.1" << "0.1.33" << -1;
-    QTest::newRow("pre-release after the last release") << "0.1.33-rc.1" << "0.1.32" << 1;
-    QTest::newRow("numeric pre-release ids") << "1.0.0-rc.10" << "1.0.0-rc.9" << 1;
-    QTest::newRow("numeric before alphanumeric") << "1.0.0-1" << "1.0.0-alpha" << -1;
-    QTest::newRow("longer pre-release later") << "1.0.0-alpha.1" << "1.0.0-alpha" << 1;
-    QTest::newRow("two parts") << "0.1" << "0.1.32" << 9;
-    QTest::newRow("leading zero") << "0.01.33" << "0.1.32" << 9;
-    QTest::newRow("prefix v") << "v0.1.33" << "0.1.32" << 9;
-    QTest::newRow("blank") << "" << "0.1.32" << 9;
-    QTest::newRow("trailing text") << "0.1.33 beta" << "0.1.32" << 9;
-    QTest::newRow("empty pre-release id") << "0.1.33-rc..1" << "0.1.32" << 9;
+    QTest::newRow("patch") << "0.1.33"
+                           << "0.1.32" << 1;
+    QTest::newRow("numeric, not text") << "0.1.10"
+                                       << "0.1.9" << 1;
+    QTest::newRow("minor over patch") << "0.2.0"
+                                      << "0.1.99" << 1;
+    QTest::newRow("major") << "1.0.0"
+                           << "0.99.99" << 1;
+    QTest::newRow("same") << "0.1.32"
+                          << "0.1.32" << 0;
+    QTest::newRow("build metadata ignored") << "0.1.32+build.7"
+                                            << "0.1.32" << 0;
+    QTest::newRow("pre-release before release") << "0.1.33-rc.1"
+                                                << "0.1.33" << -1;
+    QTest::newRow("pre-release after the last release") << "0.1.33-rc.1"
+                                                        << "0.1.32" << 1;
+    QTest::newRow("numeric pre-release ids") << "1.0.0-rc.10"
+                                             << "1.0.0-rc.9" << 1;
+    QTest::newRow("numeric before alphanumeric") << "1.0.0-1"
+                                                 << "1.0.0-alpha" << -1;
+    QTest::newRow("longer pre-release later") << "1.0.0-alpha.1"
+                                              << "1.0.0-alpha" << 1;
+    QTest::newRow("two parts") << "0.1"
+                               << "0.1.32" << 9;
+    QTest::newRow("leading zero") << "0.01.33"
+                                  << "0.1.32" << 9;
+    QTest::newRow("prefix v") << "v0.1.33"
+                              << "0.1.32" << 9;
+    QTest::newRow("blank") << ""
+                           << "0.1.32" << 9;
+    QTest::newRow("trailing text") << "0.1.33 beta"
+                                   << "0.1.32" << 9;
+    QTest::newRow("empty pre-release id") << "0.1.33-rc..1"
+                                          << "0.1.32" << 9;
 }
 
 void TestUpdater::versionOrder()
@@ -192,26 +212,24 @@ void TestUpdater::signatures_data()
         row("valid") << legacy << false << same << false << QString();
         row("tampered package") << legacy << false << same << true
                                 << "the signature does not match the package";
-        row("another key") << legacy << true << same << false << "the package is signed by another key";
+        row("another key") << legacy << true << same << false
+                           << "the package is signed by another key";
         row("flipped signature byte")
             << legacy << false << Mangle([](QByteArray s) { return flipped(s, 1, 60); }) << false
             << "the signature does not match the package";
-        row("flipped key id")
-            << legacy << false << Mangle([](QByteArray s) { return flipped(s, 1, 6); }) << false
-            << "the package is signed by another key";
-        row("edited trusted comment")
-            << legacy << false
-            << Mangle([](QByteArray s) {
-                   return replacedLine(s, 2, "trusted comment: version:0.1.99 target:any");
-               })
-            << false << "the trusted comment's signature is not valid";
+        row("flipped key id") << legacy << false
+                              << Mangle([](QByteArray s) { return flipped(s, 1, 6); }) << false
+                              << "the package is signed by another key";
+        row("edited trusted comment") << legacy << false << Mangle([](QByteArray s) {
+            return replacedLine(s, 2, "trusted comment: version:0.1.99 target:any");
+        }) << false << "the trusted comment's signature is not valid";
         row("flipped global signature")
             << legacy << false << Mangle([](QByteArray s) { return flipped(s, 3, 20); }) << false
             << "the trusted comment's signature is not valid";
     }
     auto malformed = [&](const char* name, const Mangle& m) {
-        QTest::addRow("malformed: %s", name) << false << false << m << false
-                                             << "the package signature is malformed";
+        QTest::addRow("malformed: %s", name)
+            << false << false << m << false << "the package signature is malformed";
     };
     malformed("not base64", [](QByteArray s) { return replacedLine(s, 1, "RU*not base64*"); });
     malformed("short signature line",
@@ -267,10 +285,11 @@ void TestUpdater::manifestFields_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("refusal"); // empty: accepted
 
-    const QByteArray sig = "\"signature\": \"untrusted comment: x\\nRW\\ntrusted comment: y\\nAA\\n\"";
+    const QByteArray sig =
+        "\"signature\": \"untrusted comment: x\\nRW\\ntrusted comment: y\\nAA\\n\"";
     auto manifest = [&](const QByteArray& top, const QByteArray& platform) {
-        return "{" + top + (top.isEmpty() ? "" : ", ") + "\"platforms\": {\"linux-x86_64\": {"
-               + platform + "}}}";
+        return "{" + top + (top.isEmpty() ? "" : ", ") + "\"platforms\": {\"linux-x86_64\": {" +
+               platform + "}}}";
     };
     const QByteArray fullPlatform = "\"url\": \"https://example.org/p\", " + sig + ", \"size\": 12";
     QTest::newRow("complete") << manifest("\"version\": \"0.1.33\", \"notes\": \"n\"", fullPlatform)
@@ -281,31 +300,37 @@ void TestUpdater::manifestFields_data()
     QTest::newRow("a JSON array") << QByteArray("[]") << "the update manifest is not a JSON object";
     QTest::newRow("cut off") << manifest("\"version\": \"0.1.33\"", fullPlatform).left(40)
                              << "the update manifest is not a JSON object";
-    QTest::newRow("no version") << manifest("", fullPlatform) << "the update manifest lacks \"version\"";
-    QTest::newRow("version a number") << manifest("\"version\": 33", fullPlatform)
-                                      << "the update manifest lacks \"version\"";
-    QTest::newRow("version not semantic") << manifest("\"version\": \"latest\"", fullPlatform)
-                                          << "the update manifest's version is not a semantic version";
-    QTest::newRow("notes a list") << manifest("\"version\": \"0.1.33\", \"notes\": [1]", fullPlatform)
+    QTest::newRow("no version") << manifest("", fullPlatform)
+                                << "the update manifest lacks \"version\"";
+    QTest::newRow("version a number")
+        << manifest("\"version\": 33", fullPlatform) << "the update manifest lacks \"version\"";
+    QTest::newRow("version not semantic")
+        << manifest("\"version\": \"latest\"", fullPlatform)
+        << "the update manifest's version is not a semantic version";
+    QTest::newRow("notes a list") << manifest("\"version\": \"0.1.33\", \"notes\": [1]",
+                                              fullPlatform)
                                   << "the update manifest's notes are not a text";
     QTest::newRow("no package for us")
         << QByteArray("{\"version\": \"0.1.33\", \"platforms\": {\"windows-x86_64\": {}}}")
         << "the update manifest has no package for linux-x86_64";
     QTest::newRow("no url") << manifest("\"version\": \"0.1.33\"", sig + ", \"size\": 12")
                             << "the update manifest lacks \"url\"";
-    QTest::newRow("file url")
-        << manifest("\"version\": \"0.1.33\"", "\"url\": \"file:///bin/sh\", " + sig + ", \"size\": 12")
-        << "the package address is not an http(s) address";
-    QTest::newRow("no signature")
-        << manifest("\"version\": \"0.1.33\"", "\"url\": \"https://example.org/p\", \"size\": 12")
-        << "the update manifest lacks \"signature\"";
-    QTest::newRow("no size") << manifest("\"version\": \"0.1.33\"", "\"url\": \"https://example.org/p\", " + sig)
+    QTest::newRow("file url") << manifest("\"version\": \"0.1.33\"",
+                                          "\"url\": \"file:///bin/sh\", " + sig + ", \"size\": 12")
+                              << "the package address is not an http(s) address";
+    QTest::newRow("no signature") << manifest("\"version\": \"0.1.33\"",
+                                              "\"url\": \"https://example.org/p\", \"size\": 12")
+                                  << "the update manifest lacks \"signature\"";
+    QTest::newRow("no size") << manifest("\"version\": \"0.1.33\"",
+                                         "\"url\": \"https://example.org/p\", " + sig)
                              << "the update manifest lacks the package's \"size\"";
-    QTest::newRow("size a text")
-        << manifest("\"version\": \"0.1.33\"", "\"url\": \"https://example.org/p\", " + sig + ", \"size\": \"12\"")
-        << "the update manifest lacks the package's \"size\"";
+    QTest::newRow("size a text") << manifest("\"version\": \"0.1.33\"",
+                                             "\"url\": \"https://example.org/p\", " + sig +
+                                                 ", \"size\": \"12\"")
+                                 << "the update manifest lacks the package's \"size\"";
     QTest::newRow("size fractional")
-        << manifest("\"version\": \"0.1.33\"", "\"url\": \"https://example.org/p\", " + sig + ", \"size\": 1.5")
+        << manifest("\"version\": \"0.1.33\"",
+                    "\"url\": \"https://example.org/p\", " + sig + ", \"size\": 1.5")
         << "the update manifest lacks the package's \"size\"";
 }
 
@@ -338,79 +363,100 @@ void TestUpdater::updatePass_data()
     QTest::addColumn<QString>("checked");   // "offer", "none", or the check's error
     QTest::addColumn<QString>("installed"); // empty: installed; "*": any error; else the error
 
-    QTest::newRow("signed update") << Setup(plainPackage) << "offer" << "";
+    QTest::newRow("signed update") << Setup(plainPackage) << "offer"
+                                   << "";
     QTest::newRow("legacy signature") << Setup([](TestUpdater& t) {
         QVERIFY(!t.package({{}, "0.1.33", {}, {}, true, {}, {}}).isEmpty());
-    }) << "offer" << "";
+    }) << "offer"
+                                      << "";
     QTest::newRow("tampered package") << Setup([](TestUpdater& t) {
         const QString path = t.package({{}, "0.1.33", {}, {}, false, {}, {}});
         QByteArray bytes = readAll(path);
         bytes[10] = 'X';
         QVERIFY(writeAll(path, bytes));
-    }) << "offer" << "the signature does not match the package";
+    }) << "offer"
+                                      << "the signature does not match the package";
     QTest::newRow("signed by another key") << Setup([](TestUpdater& t) {
         QVERIFY(!t.package({t.otherKey, "0.1.33", {}, {}, false, {}, {}}).isEmpty());
-    }) << "offer" << "the package is signed by another key";
+    }) << "offer"
+                                           << "the package is signed by another key";
     QTest::newRow("mangled signature") << Setup([](TestUpdater& t) {
         t.package({{}, "0.1.33", {}, {}, false, {}, {}});
         QJsonObject p = t.platform();
         p["signature"] = QString::fromUtf8(flipped(p["signature"].toString().toUtf8(), 1, 70));
         t.setPlatform(p);
-    }) << "offer" << "the signature does not match the package";
+    }) << "offer"
+                                       << "the signature does not match the package";
     QTest::newRow("mangled trusted comment") << Setup([](TestUpdater& t) {
         t.package({{}, "0.1.33", {}, {}, false, {}, {}});
         QJsonObject p = t.platform();
         p["signature"] = p["signature"].toString().replace("target:", "target: x");
         t.setPlatform(p);
-    }) << "offer" << "the trusted comment's signature is not valid";
-    QTest::newRow("older package passed off as newer") << Setup([](TestUpdater& t) {
-        t.package({{}, "0.1.30", {}, {}, false, {}, {}});
-        QJsonObject m = t.manifest();
-        m["version"] = "0.1.33";
-        t.setManifest(m);
-    }) << "offer" << "the signed comment does not name version 0.1.33";
+    }) << "offer"
+                                             << "the trusted comment's signature is not valid";
+    QTest::newRow("older package passed off as newer")
+        << Setup([](TestUpdater& t) {
+               t.package({{}, "0.1.30", {}, {}, false, {}, {}});
+               QJsonObject m = t.manifest();
+               m["version"] = "0.1.33";
+               t.setManifest(m);
+           })
+        << "offer"
+        << "the signed comment does not name version 0.1.33";
     QTest::newRow("manifest not JSON") << Setup([](TestUpdater& t) {
-        QVERIFY(t.standIn->setFault("body", {{"body", "{\"version\": \"0.1.33\""}, {"path", "/updates"}}));
-    }) << "the update manifest is not a JSON object" << "";
+        QVERIFY(t.standIn->setFault("body",
+                                    {{"body", "{\"version\": \"0.1.33\""}, {"path", "/updates"}}));
+    }) << "the update manifest is not a JSON object"
+                                       << "";
     QTest::newRow("manifest without size") << Setup([](TestUpdater& t) {
         t.package({{}, "0.1.33", {}, {}, false, {}, {}});
         QJsonObject p = t.platform();
         p.remove("size");
         t.setPlatform(p);
-    }) << "the update manifest lacks the package's \"size\"" << "";
+    }) << "the update manifest lacks the package's \"size\""
+                                           << "";
     QTest::newRow("manifest that never comes") << Setup([](TestUpdater& t) {
         QVERIFY(t.standIn->setFault("hang", {{"delay", "3"}, {"path", "/updates"}}));
-    }) << "the transfer stalled" << "";
+    }) << "the transfer stalled"
+                                               << "";
     QTest::newRow("service error") << Setup([](TestUpdater& t) {
         QVERIFY(t.standIn->setFault("status", {{"status", "500"}}));
-    }) << "the update service answered 500" << "";
+    }) << "the update service answered 500"
+                                   << "";
     QTest::newRow("truncated download") << Setup([](TestUpdater& t) {
         plainPackage(t);
         QVERIFY(t.standIn->setFault("cut", {{"path", "/packages"}}));
-    }) << "offer" << "*";
+    }) << "offer"
+                                        << "*";
     QTest::newRow("endless download") << Setup([](TestUpdater& t) {
         plainPackage(t);
         QVERIFY(t.standIn->setFault("endless", {{"path", "/packages"}}));
-    }) << "offer" << "the package is larger than announced";
+    }) << "offer"
+                                      << "the package is larger than announced";
     QTest::newRow("download over the time limit") << Setup([](TestUpdater& t) {
         plainPackage(t);
         QVERIFY(t.standIn->setFault("slow", {{"path", "/packages"}, {"interval", "0.2"}}));
-    }) << "offer" << "the transfer took too long";
+    }) << "offer"
+                                                  << "the transfer took too long";
     QTest::newRow("package over the size cap") << Setup([](TestUpdater& t) {
         plainPackage(t);
         QJsonObject p = t.platform();
         p["size"] = 1e9;
         t.setPlatform(p);
-    }) << "offer" << "the package exceeds the size limit";
+    }) << "offer"
+                                               << "the package exceeds the size limit";
     QTest::newRow("same version") << Setup([](TestUpdater& t) {
         QVERIFY(!t.package({{}, "0.1.32", {}, {}, false, {}, {}}).isEmpty());
-    }) << "none" << "";
+    }) << "none"
+                                  << "";
     QTest::newRow("older version") << Setup([](TestUpdater& t) {
         QVERIFY(!t.package({{}, "0.1.31", {}, {}, false, {}, {}}).isEmpty());
-    }) << "none" << "";
+    }) << "none"
+                                   << "";
     QTest::newRow("nothing published") << Setup([](TestUpdater& t) {
         QVERIFY(t.standIn->setFault("status", {{"status", "204"}}));
-    }) << "none" << "";
+    }) << "none"
+                                       << "";
 }
 
 void TestUpdater::updatePass()
@@ -501,10 +547,18 @@ void TestUpdater::setupRefusals_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("no address") << "" << "key" << "no update address is configured";
-    QTest::newRow("file address") << "file:///tmp" << "key" << "the update address is not an http(s) address";
-    QTest::newRow("no key") << "https://example.org" << "" << "no update public key is configured";
-    QTest::newRow("bad key") << "https://example.org" << "RWQnotakey" << "the update public key is not valid";
+    QTest::newRow("no address") << ""
+                                << "key"
+                                << "no update address is configured";
+    QTest::newRow("file address") << "file:///tmp"
+                                  << "key"
+                                  << "the update address is not an http(s) address";
+    QTest::newRow("no key") << "https://example.org"
+                            << ""
+                            << "no update public key is configured";
+    QTest::newRow("bad key") << "https://example.org"
+                             << "RWQnotakey"
+                             << "the update public key is not valid";
 }
 
 void TestUpdater::setupRefusals()

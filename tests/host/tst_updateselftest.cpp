@@ -1,7 +1,7 @@
 // The update self-test of the real application binary against the update stand-in.
 
-#include "updater.h"
 #include "updatefixture.h"
+#include "updater.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,20 +39,30 @@ void TestUpdateSelfTest::initTestCase()
 
 void TestUpdateSelfTest::oneLineThenExit_data()
 {
-    QTest::addColumn<QString>("published");  // version of the package, empty: none
-    QTest::addColumn<QString>("fault");      // stand-in fault, "tamper", or "noAddress"
+    QTest::addColumn<QString>("published"); // version of the package, empty: none
+    QTest::addColumn<QString>("fault");     // stand-in fault, "tamper", or "noAddress"
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("replaced");
 
-    QTest::newRow("up to date") << "0.1.32" << "" << "update selftest: up to date" << false;
-    QTest::newRow("older offered") << "0.1.20" << "" << "update selftest: up to date" << false;
-    QTest::newRow("installed") << "0.1.33" << "" << "update selftest: installed 0.1.33" << true;
-    QTest::newRow("check failed") << "0.1.33" << "status"
-                                  << "update selftest: check: the update service answered 500" << false;
+    QTest::newRow("up to date") << "0.1.32"
+                                << ""
+                                << "update selftest: up to date" << false;
+    QTest::newRow("older offered") << "0.1.20"
+                                   << ""
+                                   << "update selftest: up to date" << false;
+    QTest::newRow("installed") << "0.1.33"
+                               << ""
+                               << "update selftest: installed 0.1.33" << true;
+    QTest::newRow("check failed") << "0.1.33"
+                                  << "status"
+                                  << "update selftest: check: the update service answered 500"
+                                  << false;
     QTest::newRow("install refused")
-        << "0.1.33" << "tamper"
+        << "0.1.33"
+        << "tamper"
         << "update selftest: install 0.1.33: the signature does not match the package" << false;
-    QTest::newRow("no address") << "" << "noAddress"
+    QTest::newRow("no address") << ""
+                                << "noAddress"
                                 << "update selftest: no update address is configured" << false;
 }
 
@@ -67,12 +77,14 @@ void TestUpdateSelfTest::oneLineThenExit()
     const QByteArray payload = "#!/bin/sh\necho 0.1.33\n";
     if (!published.isEmpty()) {
         const QString path = makePackage(
-            m_release, {m_key, published, payload, QStringLiteral("- fixes"), false, {}, updateTarget()});
+            m_release,
+            {m_key, published, payload, QStringLiteral("- fixes"), false, {}, updateTarget()});
         QVERIFY(!path.isEmpty());
         if (fault == u"tamper")
             QVERIFY(writeAll(path, QByteArray(payload).replace("0.1.33", "6.6.66")));
     }
-    QVERIFY(m_standIn->setFault(fault == u"status" ? QStringLiteral("status") : QStringLiteral("none")));
+    QVERIFY(m_standIn->setFault(fault == u"status" ? QStringLiteral("status")
+                                                   : QStringLiteral("none")));
 
     // The application replaces its own file, so it runs from a copy.
     QTemporaryDir appDir;

@@ -42,12 +42,12 @@ inline QString makeKey(const QString& dir)
 }
 
 struct Package {
-    QString key;         // secret key file
+    QString key; // secret key file
     QString version;
     QByteArray payload;
     QString notes;
     bool legacy = false;
-    QString comment;     // trusted comment; empty: the tool's default naming the version
+    QString comment; // trusted comment; empty: the tool's default naming the version
     QString target;
 };
 
@@ -60,9 +60,17 @@ inline QString makePackage(const QString& out, const Package& p)
     if (!f.open(QIODevice::WriteOnly) || f.write(p.payload) != p.payload.size())
         return {};
     f.close();
-    QStringList args{QStringLiteral("package"), QStringLiteral("--key"), p.key,
-                     QStringLiteral("--version"), p.version, QStringLiteral("--payload"), payload,
-                     QStringLiteral("--out"), out, QStringLiteral("--notes"), p.notes};
+    QStringList args{QStringLiteral("package"),
+                     QStringLiteral("--key"),
+                     p.key,
+                     QStringLiteral("--version"),
+                     p.version,
+                     QStringLiteral("--payload"),
+                     payload,
+                     QStringLiteral("--out"),
+                     out,
+                     QStringLiteral("--notes"),
+                     p.notes};
     if (!p.target.isEmpty())
         args << QStringLiteral("--target") << p.target;
     if (p.legacy)
@@ -129,8 +137,8 @@ private:
     std::optional<QByteArray> get(const QUrl& url)
     {
         std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(url)));
-        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000)
-            || reply->error() != QNetworkReply::NoError)
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000) ||
+            reply->error() != QNetworkReply::NoError)
             return std::nullopt;
         return reply->readAll();
     }
