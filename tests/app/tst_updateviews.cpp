@@ -91,6 +91,17 @@ void TestUpdateViews::click(const char* name)
     QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
 }
 
+namespace {
+// More notes than the window can show at once.
+QString longNotes()
+{
+    QJsonArray items;
+    for (int i = 1; i <= 60; ++i)
+        items.append(QStringLiteral("Improvement %1").arg(i));
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"en", items}}).toJson());
+}
+} // namespace
+
 void TestUpdateViews::initTestCase()
 {
     const QString pub = makeKey(m_dir.filePath("keys"));
@@ -99,7 +110,7 @@ void TestUpdateViews::initTestCase()
     QVERIFY(!makePackage(release, {m_dir.filePath("keys/update.key"),
                                    "0.1.33",
                                    "new build",
-                                   R"({"en": ["Faster search", "Player fixes", "Calmer colours"]})",
+                                   longNotes(),
                                    false,
                                    {},
                                    updateTarget()})
@@ -177,8 +188,16 @@ void TestUpdateViews::noteOffersAndDialogReviews()
     open();
     QCOMPARE(item("updateDialogVersion")->property("text").toString(),
              QStringLiteral("Version 0.1.33"));
-    QCOMPARE(item("updateNotes")->property("count").toInt(), 3);
-    QVERIFY(item("updateDialogPanel")->width() <= 460);
+    // A long list scrolls inside a dialog that fits the window.
+    QQuickItem* notes = item("updateNotes");
+    QCOMPARE(notes->property("count").toInt(), 60);
+    QVERIFY(notes->property("contentHeight").toReal() > notes->height());
+    QVERIFY(notes->property("interactive").toBool());
+    QQuickItem* panel = item("updateDialogPanel");
+    QVERIFY(panel->width() <= 460);
+    QVERIFY(panel->height() <= m_main->view()->height() - 32);
+    QVERIFY(item("updateInstallButton")->mapToScene(QPointF(0, 0)).y() + 32 <
+            m_main->view()->height());
     // The backdrop: 40 % black over the page.
     const QColor page = ThemeTokens::light().bg;
     const QColor dimmed = m_main->view()->grabWindow().pixelColor(1230, 790);
