@@ -23,7 +23,7 @@ APT_PACKAGES=(
     qml6-module-qtmultimedia qml6-module-qttest
     libgl1-mesa-dev libxkbcommon-dev
     libicu-dev libsodium-dev libsqlite3-dev sqlite3
-    xvfb xauth dbus ffmpeg minisign time
+    xvfb xauth dbus ffmpeg minisign time python3
     fonts-noto-core fonts-dejavu-core
 )
 

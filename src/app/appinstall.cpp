@@ -9,6 +9,7 @@
 #include "storage.h"
 #include "texts.h"
 #include "undonotice.h"
+#include "updateflow.h"
 #include "windowsession.h"
 
 namespace elmiro {
@@ -51,6 +52,13 @@ void installApp(WindowSession& session)
 
     auto* consent = session.addService(new Consent(*storage, {}, nullptr));
     shell->setGate(consent, appQml("ConsentScreen.qml"));
+
+    // The update flow: the sidebar note (its first showing checks), the settings row and
+    // the review dialog.
+    session.addService(new UpdateFlow(session.bridge(), *texts, nullptr));
+    shell->setMount(QStringLiteral("updateNote"), appQml("UpdateNote.qml"));
+    shell->setMount(QStringLiteral("settingsUpdateRow"), appQml("UpdateRow.qml"));
+    shell->setMount(QStringLiteral("updateDialog"), appQml("UpdateDialog.qml"));
 
     if (LibraryStore* library = session.service<LibraryStore>()) {
         session.addService(new UndoNotice(*library, *texts, nullptr));

@@ -6,6 +6,7 @@
 #include "frameinstall.h"
 #include "libraryinstall.h"
 #include "router.h"
+#include "updater.h"
 #include "windowhost.h"
 #include "windowsession.h"
 
@@ -35,8 +36,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.png")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    const AppConfig config = AppConfig::fromBuild(QProcessEnvironment::systemEnvironment());
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const AppConfig config = AppConfig::fromBuild(env);
     AppConfig::setCurrent(config);
+    installedExecutablePath(); // read while the file is still the running one
 
     FrameRuntime frame(config);
     frame.applyApplicationDefaults();
@@ -60,6 +63,9 @@ int main(int argc, char* argv[])
 
     if (config.startRoute.startsWith(u'/'))
         main->service<Router>()->replace(config.startRoute);
+    // Unattended runs of the update path: any value, also empty, switches it on.
+    if (env.contains(QStringLiteral("SV_UPDATE_SELFTEST")))
+        startUpdateSelfTest(config);
 
     if (config.quitWhenReady) {
         // Benchmarks: leave right after the first frame that shows a finished page.

@@ -2,6 +2,7 @@
 
 #include "appconfig.h"
 #include "eventbus.h"
+#include "updater.h"
 #include "windowhost.h"
 #include "windowsession.h"
 
@@ -215,23 +216,31 @@ QFuture<HostResult> QtHostBridge::checkForUpdate()
 {
     if (!permits(HostOperation::UpdateCheck))
         return readyResult(refusal(HostOperation::UpdateCheck));
-    return readyResult(HostResult::failure(QStringLiteral("the updater is not available")));
+    QString error;
+    Updater* updater = Updater::shared(&error);
+    return updater ? updater->check() : readyResult(HostResult::failure(error));
 }
 
 QFuture<HostResult> QtHostBridge::downloadAndInstallUpdate()
 {
     if (!permits(HostOperation::UpdateInstall))
         return readyResult(refusal(HostOperation::UpdateInstall));
-    return readyResult(HostResult::failure(QStringLiteral("the updater is not available")));
+    QString error;
+    Updater* updater = Updater::shared(&error);
+    return updater ? updater->downloadAndInstall() : readyResult(HostResult::failure(error));
 }
 
 HostResult QtHostBridge::restart()
 {
     if (!permits(HostOperation::Restart))
         return refusal(HostOperation::Restart);
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                 QCoreApplication::arguments().mid(1)))
-        return HostResult::failure(QStringLiteral("could not start the application again"));
+    // The path read at start: after an update the system no longer names the old file.
+    QProcess next;
+    next.setProgram(installedExecutablePath());
+    next.setArguments(QCoreApplication::arguments().mid(1));
+    if (!next.startDetached())
+        return HostResult::failure(QStringLiteral("could not start the application again: ")
+                                   + next.errorString());
     QCoreApplication::exit(0);
     return HostResult::ok();
 }

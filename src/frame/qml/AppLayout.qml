@@ -114,4 +114,6 @@ Item {
         z: 60
         source: Shell.mount("dialogs")
     }
+
+    Loader { objectName: "updateDialogMount"; anchors.fill: parent; z: 70; source: Shell.mount("updateDialog") }
 }

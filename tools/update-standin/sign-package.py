@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Builds and signs update packages for the update stand-in with the minisign CLI.
+
+  sign-package.py keygen DIR
+      a key pair without password: DIR/update.key, DIR/update.pub; prints the public key line
+  sign-package.py package --key SECRET --version V --payload FILE --out DIR
+                  [--target linux-x86_64] [--notes TEXT] [--legacy] [--comment TEXT]
+      copies FILE to DIR/packages/elmiro-V-TARGET, signs it (prehashed, or the legacy
+      form with --legacy) with the trusted comment "version:V target:TARGET" (or
+      --comment), and writes the manifest DIR/updates/latest-TARGET.json whose package
+      address starts with "{base}" (the stand-in fills in its own address)
+
+The manifest format is described in the README ("Updates").
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+
+def keygen(args):
+    os.makedirs(args.dir, exist_ok=True)
+    pub = os.path.join(args.dir, "update.pub")
+    key = os.path.join(args.dir, "update.key")
+    subprocess.run(["minisign", "-G", "-W", "-f", "-p", pub, "-s", key], check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(pub, encoding="ascii") as f:
+        print(f.read().splitlines()[1])
+
+
+def package(args):
+    name = f"elmiro-{args.version}-{args.target}"
+    packages = os.path.join(args.out, "packages")
+    updates = os.path.join(args.out, "updates")
+    os.makedirs(packages, exist_ok=True)
+    os.makedirs(updates, exist_ok=True)
+    path = os.path.join(packages, name)
+    shutil.copyfile(args.payload, path)
+    comment = args.comment if args.comment is not None else \
+        f"version:{args.version} target:{args.target}"
+    command = ["minisign", "-S", "-W", "-s", args.key, "-m", path, "-t", comment]
+    if args.legacy:
+        command.append("-l")
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    with open(path + ".minisig", encoding="utf-8") as f:
+        signature = f.read()
+    manifest = {
+        "version": args.version,
+        "notes": args.notes,
+        "platforms": {
+            args.target: {
+                "url": "{base}/packages/" + name,
+                "signature": signature,
+                "size": os.path.getsize(path),
+            }
+        },
+    }
+    with open(os.path.join(updates, f"latest-{args.target}.json"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f, ensure_ascii=False, indent=2)
+    print(path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+    k = sub.add_parser("keygen")
+    k.add_argument("dir")
+    p = sub.add_parser("package")
+    p.add_argument("--key", required=True)
+    p.add_argument("--version", required=True)
+    p.add_argument("--payload", required=True)
+    p.add_argument("--out", required=True)
+    p.add_argument("--target", default="linux-x86_64")
+    p.add_argument("--notes", default="")
+    p.add_argument("--legacy", action="store_true")
+    p.add_argument("--comment")
+    args = parser.parse_args()
+    {"keygen": keygen, "package": package}[args.command](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
