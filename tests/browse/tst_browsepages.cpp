@@ -50,6 +50,7 @@ private slots:
     void speakersTopicsAndTheirPages();
     void searchKeepsItsSortAcrossQueries();
     void collectionAndRandomPages();
+    void watchedVideosLeaveTheFeedsAtOnce();
     void demoCatalogueRoutes();
 
 private:
@@ -452,6 +453,20 @@ void TestBrowsePages::collectionAndRandomPages()
     const QJsonArray log = m_standin.takeLog();
     QVERIFY(!log.isEmpty());
     QVERIFY(log.last().toObject().value("target").toString().contains("exclude="));
+}
+
+void TestBrowsePages::watchedVideosLeaveTheFeedsAtOnce()
+{
+    start(m_standin.baseUrl());
+    m_main->service<Settings>()->setUnwatchedOnly(true);
+    router()->push("/categories/sermons");
+    QTRY_VERIFY(shown("feedGrid"));
+    QTRY_VERIFY(!items("videoCard").isEmpty());
+    const QVariantList before = item("feed")->property("videos").toList();
+    QVERIFY(!before.isEmpty());
+    const QString first = before.first().value<Video>().id;
+    m_main->service<LibraryStore>()->recordWatch(first);
+    QTRY_COMPARE(item("feed")->property("videos").toList().size(), before.size() - 1);
 }
 
 void TestBrowsePages::demoCatalogueRoutes()
