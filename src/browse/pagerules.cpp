@@ -81,8 +81,8 @@ int continueTarget(const QList<Video>& videos, const LibraryState& library)
 
 QString watchWithListAddress(const QString& videoId, const QString& playlistId)
 {
-    return QStringLiteral("/watch/") + videoId + QStringLiteral("?list=")
-        + encodeUriComponent(playlistId);
+    return QStringLiteral("/watch/") + videoId + QStringLiteral("?list=") +
+           encodeUriComponent(playlistId);
 }
 
 QList<Category> categoriesByOrder(QList<Category> categories)
@@ -210,8 +210,8 @@ bool containsFolded(const QString& title, const QString& query, const QString& l
 
 bool SearchSections::isEmpty() const
 {
-    return categories.isEmpty() && speakers.isEmpty() && topics.isEmpty()
-        && collections.isEmpty() && channels.isEmpty();
+    return categories.isEmpty() && speakers.isEmpty() && topics.isEmpty() &&
+           collections.isEmpty() && channels.isEmpty();
 }
 
 SearchSections searchSections(const QString& query, const QString& locale,

@@ -162,8 +162,9 @@ QString Pages::channelsDescription(bool loaded, int total, int shown, const QStr
     if (!loaded)
         return {};
     if (!text.trimmed().isEmpty())
-        return m_texts.translate(QStringLiteral("channels.countFiltered"),
-                                 {{QStringLiteral("shown"), shown}, {QStringLiteral("total"), total}});
+        return m_texts.translate(
+            QStringLiteral("channels.countFiltered"),
+            {{QStringLiteral("shown"), shown}, {QStringLiteral("total"), total}});
     return m_texts.translate(QStringLiteral("channels.count"), {{QStringLiteral("count"), total}});
 }
 
@@ -220,15 +221,15 @@ QString Pages::channelTabAddress(const QString& channelId, const QString& tab) c
 QVariantMap Pages::categoryQuery(const QVariant& filters, const QString& slug, bool showUpcoming,
                                  const QString& search) const
 {
-    return fromQuery(elmiro::categoryQuery(filtersOf(filters), m_settings.contentLanguages(),
-                                           slug, showUpcoming, search));
+    return fromQuery(elmiro::categoryQuery(filtersOf(filters), m_settings.contentLanguages(), slug,
+                                           showUpcoming, search));
 }
 
 QVariantMap Pages::channelQuery(const QVariant& filters, const QString& channelId,
                                 const QString& search) const
 {
-    return fromQuery(elmiro::channelQuery(filtersOf(filters), m_settings.contentLanguages(),
-                                          channelId, search));
+    return fromQuery(
+        elmiro::channelQuery(filtersOf(filters), m_settings.contentLanguages(), channelId, search));
 }
 
 QVariantMap Pages::tagQuery(const QVariant& filters, const QString& tagSlug, const QVariant& series,
@@ -255,8 +256,8 @@ QVariantMap Pages::collectionView(const QVariant& videos, const QString& text) c
     QSet<QString> history;
     for (const LibraryEntry& e : m_library.state().history)
         history.insert(e.id);
-    const CollectionView view = elmiro::collectionView(listOf<Video>(videos), history,
-                                                       m_settings.unwatchedOnly(), text);
+    const CollectionView view =
+        elmiro::collectionView(listOf<Video>(videos), history, m_settings.unwatchedOnly(), text);
     static const char* names[] = {"empty", "allWatched", "noMatch", "grid"};
     return {{QStringLiteral("body"), QLatin1StringView(names[int(view.body)])},
             {QStringLiteral("videos"), variants(view.videos)}};
@@ -288,7 +289,8 @@ QString Pages::watchWithListAddress(const QString& videoId, const QString& playl
 
 QString Pages::videoCountText(int count) const
 {
-    return m_texts.translate(QStringLiteral("playlists.videoCount"), {{QStringLiteral("count"), count}});
+    return m_texts.translate(QStringLiteral("playlists.videoCount"),
+                             {{QStringLiteral("count"), count}});
 }
 
 QString Pages::relativeTime(const QString& time) const
@@ -316,10 +318,12 @@ void Pages::setSortOrder(const QString& list, const QString& order)
 
 QVariantList Pages::sortOptions() const
 {
-    return {QVariantMap{{QStringLiteral("value"), QStringLiteral("name")},
-                        {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.sortName"))}},
-            QVariantMap{{QStringLiteral("value"), QStringLiteral("videos")},
-                        {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.sortVideos"))}}};
+    return {QVariantMap{
+                {QStringLiteral("value"), QStringLiteral("name")},
+                {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.sortName"))}},
+            QVariantMap{
+                {QStringLiteral("value"), QStringLiteral("videos")},
+                {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.sortVideos"))}}};
 }
 
 QVariantMap Pages::speakerList(const QVariant& tags, const QString& sort, const QString& search,
@@ -342,16 +346,18 @@ QVariantMap Pages::speakerList(const QVariant& tags, const QString& sort, const 
 
     QVariantList tabs;
     if (all.size() > 1) {
-        tabs.append(QVariantMap{{QStringLiteral("key"), QString()},
-                                {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.allGroups"))},
-                                {QStringLiteral("count"), int(matchingSlugs.size())}});
+        tabs.append(QVariantMap{
+            {QStringLiteral("key"), QString()},
+            {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.allGroups"))},
+            {QStringLiteral("count"), int(matchingSlugs.size())}});
         for (const SpeakerGroup& g : all) {
             int count = 0;
             for (const SpeakerGroup& m : matching)
                 if (m.key == g.key)
                     count = int(m.speakers.size());
             tabs.append(QVariantMap{{QStringLiteral("key"), g.key},
-                                    {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.groups.") + g.key)},
+                                    {QStringLiteral("label"),
+                                     m_texts.translate(QStringLiteral("people.groups.") + g.key)},
                                     {QStringLiteral("count"), count}});
         }
     }
@@ -365,19 +371,20 @@ QVariantMap Pages::speakerList(const QVariant& tags, const QString& sort, const 
             QString link = QStringLiteral("/people/") + encodeUriComponent(s.slug);
             if (g.key != QLatin1StringView(kOtherGroup))
                 link += QStringLiteral("?group=") + g.key;
-            speakers.append(QVariantMap{
-                {QStringLiteral("slug"), s.slug},
-                {QStringLiteral("title"), s.title},
-                {QStringLiteral("listName"), s.listName},
-                {QStringLiteral("initial"), initialOf(s.listName)},
-                {QStringLiteral("countText"),
-                 m_texts.translate(QStringLiteral("people.videos"), {{QStringLiteral("count"), s.count}})},
-                {QStringLiteral("link"), link}});
+            speakers.append(QVariantMap{{QStringLiteral("slug"), s.slug},
+                                        {QStringLiteral("title"), s.title},
+                                        {QStringLiteral("listName"), s.listName},
+                                        {QStringLiteral("initial"), initialOf(s.listName)},
+                                        {QStringLiteral("countText"),
+                                         m_texts.translate(QStringLiteral("people.videos"),
+                                                           {{QStringLiteral("count"), s.count}})},
+                                        {QStringLiteral("link"), link}});
         }
-        groups.append(QVariantMap{{QStringLiteral("key"), g.key},
-                                  {QStringLiteral("title"), m_texts.translate(QStringLiteral("people.groups.") + g.key)},
-                                  {QStringLiteral("count"), int(speakers.size())},
-                                  {QStringLiteral("speakers"), speakers}});
+        groups.append(QVariantMap{
+            {QStringLiteral("key"), g.key},
+            {QStringLiteral("title"), m_texts.translate(QStringLiteral("people.groups.") + g.key)},
+            {QStringLiteral("count"), int(speakers.size())},
+            {QStringLiteral("speakers"), speakers}});
     }
     return {{QStringLiteral("total"), int(counted.size())},
             {QStringLiteral("groups"), groups},
@@ -394,13 +401,13 @@ QVariantMap Pages::topicList(const QVariant& tags, const QString& sort, const QS
             counted.append(*c);
     QVariantList topics;
     for (const Tag& t : filterTags(sortTopics(counted, sort), search))
-        topics.append(QVariantMap{
-            {QStringLiteral("slug"), t.slug},
-            {QStringLiteral("title"), t.title},
-            {QStringLiteral("icon"), elmiro::topicIcon(t.slug)},
-            {QStringLiteral("countText"),
-             m_texts.translate(QStringLiteral("people.videos"),
-                               {{QStringLiteral("count"), t.videos.value_or(0)}})}});
+        topics.append(
+            QVariantMap{{QStringLiteral("slug"), t.slug},
+                        {QStringLiteral("title"), t.title},
+                        {QStringLiteral("icon"), elmiro::topicIcon(t.slug)},
+                        {QStringLiteral("countText"),
+                         m_texts.translate(QStringLiteral("people.videos"),
+                                           {{QStringLiteral("count"), t.videos.value_or(0)}})}});
     return {{QStringLiteral("total"), int(counted.size())}, {QStringLiteral("topics"), topics}};
 }
 
@@ -424,8 +431,8 @@ QVariantList Pages::speakerSeries(const QVariant& tags, const QString& slug,
     QVariantList out;
     for (const SpeakerSeries& s : elmiro::speakerSeries(tag, listOf<Category>(categories))) {
         const QString label = s.label.isEmpty()
-            ? m_texts.translate(QStringLiteral("people.groups.") + s.key)
-            : s.label;
+                                  ? m_texts.translate(QStringLiteral("people.groups.") + s.key)
+                                  : s.label;
         out.append(QVariantMap{{QStringLiteral("key"), s.key},
                                {QStringLiteral("label"), label},
                                {QStringLiteral("count"), s.count},
@@ -449,10 +456,9 @@ QVariantMap Pages::searchSections(const QString& query, const QVariant& categori
                                   const QVariant& speakers, const QVariant& topics,
                                   const QVariant& collections, const QVariant& channels) const
 {
-    const SearchSections s =
-        elmiro::searchSections(query, m_texts.language(), listOf<Category>(categories),
-                               listOf<Tag>(speakers), listOf<Tag>(topics),
-                               listOf<Collection>(collections), listOf<Channel>(channels));
+    const SearchSections s = elmiro::searchSections(
+        query, m_texts.language(), listOf<Category>(categories), listOf<Tag>(speakers),
+        listOf<Tag>(topics), listOf<Collection>(collections), listOf<Channel>(channels));
     return {{QStringLiteral("categories"), variants(s.categories)},
             {QStringLiteral("speakers"), variants(s.speakers)},
             {QStringLiteral("topics"), variants(s.topics)},
@@ -468,8 +474,9 @@ QVariantList Pages::searchSorts() const
     QVariantList out;
     const QStringList& sorts = elmiro::searchSorts();
     for (qsizetype i = 0; i < sorts.size(); ++i)
-        out.append(QVariantMap{{QStringLiteral("value"), sorts[i]},
-                               {QStringLiteral("label"), m_texts.translate(QLatin1StringView(keys[i]))}});
+        out.append(
+            QVariantMap{{QStringLiteral("value"), sorts[i]},
+                        {QStringLiteral("label"), m_texts.translate(QLatin1StringView(keys[i]))}});
     return out;
 }
 

@@ -181,10 +181,10 @@ QList<SpeakerGroup> groupSpeakers(const QList<Tag>& speakers, const QString& sor
     for (SpeakerGroup& g : groups) {
         std::stable_sort(g.speakers.begin(), g.speakers.end(),
                          [byVideos](const ListedSpeaker& a, const ListedSpeaker& b) {
-            if (byVideos && a.count != b.count)
-                return a.count > b.count;
-            return compareUkrainian(a.listName, b.listName) < 0;
-        });
+                             if (byVideos && a.count != b.count)
+                                 return a.count > b.count;
+                             return compareUkrainian(a.listName, b.listName) < 0;
+                         });
     }
     return groups;
 }
@@ -226,7 +226,8 @@ QList<SpeakerSeries> speakerSeries(const Tag& speaker, const QList<Category>& ca
         if (inAnyGroup(c.slug) || c.videos <= 0)
             continue;
         const QString key = QStringLiteral("cat:") + c.slug;
-        if (std::any_of(out.cbegin(), out.cend(), [&](const SpeakerSeries& s) { return s.key == key; }))
+        if (std::any_of(out.cbegin(), out.cend(),
+                        [&](const SpeakerSeries& s) { return s.key == key; }))
             continue;
         QString label = c.slug;
         for (const Category& cat : categories)
@@ -276,8 +277,7 @@ QStringList rememberDraw(QStringList draws, const QString& id)
     return draws;
 }
 
-QStringList drawExclusions(const QStringList& draws, const QStringList& history,
-                           bool unwatchedOnly)
+QStringList drawExclusions(const QStringList& draws, const QStringList& history, bool unwatchedOnly)
 {
     return unwatchedOnly ? draws + history : draws;
 }

@@ -14,8 +14,7 @@ namespace elmiro {
 
 RandomDraw::RandomDraw(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void RandomDraw::componentComplete()
 {
@@ -38,8 +37,8 @@ void RandomDraw::draw(const QVariant& filters)
     if (m_busy || !m_client || !m_settings)
         return;
     const QVariant value = filters.userType() == qMetaTypeId<QJSValue>()
-        ? filters.value<QJSValue>().toVariant()
-        : filters;
+                               ? filters.value<QJSValue>().toVariant()
+                               : filters;
     const VideoQuery query =
         randomQuery(FilterState::fromMap(value.toMap()), m_settings->contentLanguages());
     QStringList history;

@@ -98,7 +98,8 @@ void TestBrowsePages::cleanup()
     const QString dir = qEnvironmentVariable("ELMIRO_SHOT_DIR");
     if (QTest::currentTestFailed() && m_main && !dir.isEmpty())
         m_main->view()->grabWindow().save(
-            QStringLiteral("%1/failed-%2.png").arg(dir, QString::fromLatin1(QTest::currentTestFunction())));
+            QStringLiteral("%1/failed-%2.png")
+                .arg(dir, QString::fromLatin1(QTest::currentTestFunction())));
     m_host.reset();
     m_bus.reset();
     m_frame.reset();
@@ -180,8 +181,8 @@ void TestBrowsePages::click(QQuickItem* target)
     // Bring it into the visible part of the page first.
     auto* scroller = item("appScroller");
     if (scroller && target->window()) {
-        const QPointF inContent = target->mapToItem(scroller->property("contentItem").value<QQuickItem*>(),
-                                                    QPointF(0, 0));
+        const QPointF inContent = target->mapToItem(
+            scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
         const double top = scroller->property("contentY").toDouble();
         if (inContent.y() < top + 60 || inContent.y() + target->height() > top + scroller->height())
             scroller->setProperty("contentY", std::max(0.0, inContent.y() - 120));
@@ -213,7 +214,8 @@ void TestBrowsePages::snap(const char* name)
         settings->setTheme(QString::fromLatin1(theme));
         QTest::qWait(400);
         m_main->view()->grabWindow().save(
-            QStringLiteral("%1/%2-%3.png").arg(dir, QString::fromLatin1(name), QString::fromLatin1(theme)));
+            QStringLiteral("%1/%2-%3.png")
+                .arg(dir, QString::fromLatin1(name), QString::fromLatin1(theme)));
     }
     settings->setTheme(before);
 }
@@ -300,7 +302,8 @@ void TestBrowsePages::channelsPageFiltersByName()
 
     item("scopedSearch")->forceActiveFocus();
     type("w");
-    QTRY_COMPARE(text("pageDescription"), t("channels.countFiltered", {{"shown", 1}, {"total", 14}}));
+    QTRY_COMPARE(text("pageDescription"),
+                 t("channels.countFiltered", {{"shown", 1}, {"total", 14}}));
     QTRY_COMPARE(items("channelCard").size(), 1);
     QTest::keyClick(m_main->view(), Qt::Key_Escape);
     QTRY_COMPARE(items("channelCard").size(), 14);
@@ -354,7 +357,8 @@ void TestBrowsePages::speakersTopicsAndTheirPages()
     for (QQuickItem* title : items("tagTitle"))
         names << title->property("text").toString();
     QVERIFY(names.contains(QStringLiteral("Petrenko Ivan")));
-    QVERIFY(names.contains(QStringLiteral("Oleh MOROZ")) || names.contains(QStringLiteral("Олег МОРОЗ")));
+    QVERIFY(names.contains(QStringLiteral("Oleh MOROZ")) ||
+            names.contains(QStringLiteral("Олег МОРОЗ")));
 
     // A group nobody is in reads as "All".
     router()->push("/people?g=audiobooks");

@@ -77,14 +77,14 @@ void TestPageRules::progressInAList_data()
 
     QTest::newRow("finished") << libraryWith({{"v", 97, 100, 1}}, {"v"})
                               << ListProgress{true, true, 1.0};
-    QTest::newRow("a few seconds count") << libraryWith({{"v", 5, 200, 1}})
-                                         << ListProgress{true, false, 0.025};
-    QTest::newRow("past the end is finished") << libraryWith({{"v", 90, 60, 1}})
-                                     << ListProgress{true, true, 1.0};
-    QTest::newRow("no duration: opened only") << libraryWith({{"v", 30, 0, 1}}, {"v"})
-                                              << ListProgress{true, false, std::nullopt};
-    QTest::newRow("position 0, not in the history") << libraryWith({{"v", 0, 100, 1}})
-                                                     << ListProgress{false, false, std::nullopt};
+    QTest::newRow("a few seconds count")
+        << libraryWith({{"v", 5, 200, 1}}) << ListProgress{true, false, 0.025};
+    QTest::newRow("past the end is finished")
+        << libraryWith({{"v", 90, 60, 1}}) << ListProgress{true, true, 1.0};
+    QTest::newRow("no duration: opened only")
+        << libraryWith({{"v", 30, 0, 1}}, {"v"}) << ListProgress{true, false, std::nullopt};
+    QTest::newRow("position 0, not in the history")
+        << libraryWith({{"v", 0, 100, 1}}) << ListProgress{false, false, std::nullopt};
     QTest::newRow("never opened") << libraryWith({}, {"other"}) << ListProgress{};
 }
 
@@ -106,8 +106,7 @@ void TestPageRules::continueTarget_data()
     QTest::addColumn<int>("target");
 
     QTest::newRow("nothing started") << libraryWith({}) << -1;
-    QTest::newRow("third finished: the fourth")
-        << libraryWith({{"v3", 100, 100, 1}}, {"v3"}) << 3;
+    QTest::newRow("third finished: the fourth") << libraryWith({{"v3", 100, 100, 1}}, {"v3"}) << 3;
     QTest::newRow("last finished: none") << libraryWith({{"v5", 100, 100, 1}}, {"v5"}) << -1;
     QTest::newRow("the last started counts, not the first")
         << libraryWith({{"v1", 10, 100, 1}, {"v4", 10, 100, 2}}) << 3;
@@ -196,7 +195,8 @@ void TestPageRules::pageQueries()
     state.categorySlug = QStringLiteral("ignored-on-category-pages");
     const QStringList langs{"uk"};
 
-    VideoQuery q = categoryQuery(state, langs, QStringLiteral("sermons"), false, QStringLiteral("a"));
+    VideoQuery q =
+        categoryQuery(state, langs, QStringLiteral("sermons"), false, QStringLiteral("a"));
     QCOMPARE(q.categorySlug, QStringLiteral("sermons"));
     QCOMPARE(q.languages, (QStringList{"uk", "und"}));
     QVERIFY(q.excludeUpcoming);
@@ -246,12 +246,12 @@ void TestPageRules::collectionBody_data()
                                  << QStringList{};
     QTest::newRow("watched shown when the switch is off")
         << list << false << "" << int(CollectionBody::Grid) << QStringList{"a", "b", "c"};
-    QTest::newRow("words over title and channel") << list << false << "GOSPEL  mark"
-                                                  << int(CollectionBody::Grid) << QStringList{"b"};
-    QTest::newRow("Cyrillic words") << list << false << "євангеліє надія"
-                                    << int(CollectionBody::Grid) << QStringList{"c"};
-    QTest::newRow("nothing matches") << list << true << "gospel" << int(CollectionBody::NoMatch)
-                                     << QStringList{};
+    QTest::newRow("words over title and channel")
+        << list << false << "GOSPEL  mark" << int(CollectionBody::Grid) << QStringList{"b"};
+    QTest::newRow("Cyrillic words")
+        << list << false << "євангеліє надія" << int(CollectionBody::Grid) << QStringList{"c"};
+    QTest::newRow("nothing matches")
+        << list << true << "gospel" << int(CollectionBody::NoMatch) << QStringList{};
 }
 
 void TestPageRules::collectionBody()
@@ -277,7 +277,8 @@ void TestPageRules::searchSectionsLimitsAndCase()
     QList<Category> categories;
     for (int i = 1; i <= 20; ++i) {
         speakers << tag(QStringLiteral("Пастор %1").arg(i));
-        categories << Category{QStringLiteral("c%1").arg(i), QStringLiteral("Пасторське %1").arg(i), double(i)};
+        categories << Category{QStringLiteral("c%1").arg(i), QStringLiteral("Пасторське %1").arg(i),
+                               double(i)};
     }
     const QList<Tag> topics{tag(QStringLiteral("Молитва")), tag(QStringLiteral("Піст"))};
     Collection easter;
@@ -296,21 +297,24 @@ void TestPageRules::searchSectionsLimitsAndCase()
     QVERIFY(s.topics.isEmpty());
     QVERIFY(s.collections.isEmpty());
 
-    s = searchSections(QStringLiteral("ВЕЛИКДЕНЬ"), QStringLiteral("uk"), {}, {}, topics, {easter}, {});
+    s = searchSections(QStringLiteral("ВЕЛИКДЕНЬ"), QStringLiteral("uk"), {}, {}, topics, {easter},
+                       {});
     QCOMPARE(titles(s.collections), QStringList{"Великдень"});
     QVERIFY(searchSections(QStringLiteral("   "), QStringLiteral("uk"), categories, speakers,
                            topics, {easter}, {hope})
                 .isEmpty());
     QVERIFY(containsFolded(QStringLiteral("ЇЖАК і Ґава"), QStringLiteral("їжак І ґАВА"),
                            QStringLiteral("uk")));
-    QVERIFY(!containsFolded(QStringLiteral("Надія"), QStringLiteral("надії"), QStringLiteral("uk")));
+    QVERIFY(
+        !containsFolded(QStringLiteral("Надія"), QStringLiteral("надії"), QStringLiteral("uk")));
 }
 
 void TestPageRules::searchQueryKeepsItsSort()
 {
     FilterState state;
     state.language = QStringLiteral("ru");
-    VideoQuery q = searchQuery(state, {"uk", "ru"}, QStringLiteral(" бог "), QStringLiteral("oldest"));
+    VideoQuery q =
+        searchQuery(state, {"uk", "ru"}, QStringLiteral(" бог "), QStringLiteral("oldest"));
     QCOMPARE(q.search, QStringLiteral("бог"));
     QCOMPARE(q.sort, QStringLiteral("oldest"));
     QCOMPARE(q.languages, QStringList{"ru"});

@@ -68,13 +68,13 @@ void TestPages::init()
     m_storage = std::make_unique<Storage>(KeyValueDatabase::open(m_dir->filePath("s.sqlite3")));
     m_texts = std::make_unique<Texts>(nullptr);
     m_settings = std::make_unique<Settings>(*m_storage, *m_texts, QStringLiteral("en_GB"));
-    m_library = std::make_unique<LibraryStore>(*m_storage, *m_texts, LibraryStore::Role::Main,
-                                               [] { return qint64(1000); }, nullptr);
+    m_library = std::make_unique<LibraryStore>(
+        *m_storage, *m_texts, LibraryStore::Role::Main, [] { return qint64(1000); }, nullptr);
     m_order = std::make_unique<PlaylistOrderStore>(*m_storage, nullptr);
     m_pages = std::make_unique<Pages>(*m_settings, *m_texts, *m_library, *m_storage, m_order.get(),
                                       nullptr);
-    m_settings->update(QJsonObject{{"uiLanguage", "en"},
-                                   {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
+    m_settings->update(
+        QJsonObject{{"uiLanguage", "en"}, {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
 }
 
 void TestPages::cleanup()
@@ -121,12 +121,13 @@ void TestPages::channelsDescription()
 
 void TestPages::speakerListTabsAndLinks()
 {
-    const QVariantList tags = variants(
-        {speaker("a b", QStringLiteral("Іван Петренко"), 10, {{"sermons", 10, {}, {}}}),
-         speaker("c", QStringLiteral("Хор"), 4)});
+    const QVariantList tags =
+        variants({speaker("a b", QStringLiteral("Іван Петренко"), 10, {{"sermons", 10, {}, {}}}),
+                  speaker("c", QStringLiteral("Хор"), 4)});
     QSignalSpy revisions(m_pages.get(), &Pages::revisionChanged);
 
-    QVariantMap list = m_pages->speakerList(tags, QStringLiteral("name"), {}, QStringLiteral("hosts"));
+    QVariantMap list =
+        m_pages->speakerList(tags, QStringLiteral("name"), {}, QStringLiteral("hosts"));
     QCOMPARE(list.value("selected").toString(), QString()); // nobody hosts: "All"
     const QVariantList tabs = list.value("tabs").toList();
     QCOMPARE(tabs.size(), 3); // All, Sermons, Other

@@ -76,8 +76,8 @@ void TestPeopleRules::grouping_data()
     QTest::newRow("without categories only Other, with the total")
         << QList<Tag>{speaker("a", "A", 7)} << QStringList{"other:a=7"};
     QTest::newRow("music sums both of its slugs")
-        << QList<Tag>{speaker("a", "A", 10, {cat("muzyka", 3), cat("kakraoke-fonohramy", 2),
-                                            cat("sermons", 5)})}
+        << QList<Tag>{speaker("a", "A", 10,
+                              {cat("muzyka", 3), cat("kakraoke-fonohramy", 2), cat("sermons", 5)})}
         << QStringList{"sermons:a=5", "music:a=5"};
     QTest::newRow("groups in table order, empty ones dropped")
         << QList<Tag>{speaker("a", "A", 2, {cat("audioknyhy", 1), cat("qa", 1)}),
@@ -122,13 +122,13 @@ void TestPeopleRules::countingInTheViewersLanguages_data()
     QTest::addColumn<QList<TagCategoryCount>>("categories");
 
     Tag split = speaker("a", "A", 12,
-                        {cat("sermons", 4, 1, "uk"), cat("sermons", 3, 2, "ru"),
-                         cat("qa", 2), cat("qa", 1, {}, "en")});
+                        {cat("sermons", 4, 1, "uk"), cat("sermons", 3, 2, "ru"), cat("qa", 2),
+                         cat("qa", 1, {}, "en")});
     split.byLanguage = QList<TagLanguageCount>{{"uk", 6}, {"ru", 5}, {"en", 1}};
 
     QTest::newRow("no per-language counts: unchanged")
-        << speaker("a", "A", 5, {cat("sermons", 5, {}, "ru")}) << QStringList{"uk", "und"}
-        << true << 5.0 << QList<TagCategoryCount>{cat("sermons", 5, {}, "ru")};
+        << speaker("a", "A", 5, {cat("sermons", 5, {}, "ru")}) << QStringList{"uk", "und"} << true
+        << 5.0 << QList<TagCategoryCount>{cat("sermons", 5, {}, "ru")};
     QTest::newRow("summed over the chosen languages, categories merged by slug")
         << split << QStringList{"uk", "ru", "und"} << true << 11.0
         << QList<TagCategoryCount>{cat("sermons", 7, 3), cat("qa", 2, 0)};
@@ -162,16 +162,16 @@ void TestPeopleRules::listNames_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("listName");
 
-    QTest::newRow("first name, surname") << QStringLiteral("  Іван   Петренко ")
-                                         << QStringLiteral("Петренко Іван");
+    QTest::newRow("first name, surname")
+        << QStringLiteral("  Іван   Петренко ") << QStringLiteral("Петренко Іван");
     QTest::newRow("three words") << QStringLiteral("Олена Марія Коваль")
                                  << QStringLiteral("Марія Коваль Олена");
-    QTest::newRow("surname in capitals") << QStringLiteral("Іван ПЕТРЕНКО")
-                                         << QStringLiteral("Іван ПЕТРЕНКО");
-    QTest::newRow("first word in capitals") << QStringLiteral("ТБ Надія")
-                                            << QStringLiteral("ТБ Надія");
-    QTest::newRow("last word small") << QStringLiteral("Пастор і брати")
-                                     << QStringLiteral("Пастор і брати");
+    QTest::newRow("surname in capitals")
+        << QStringLiteral("Іван ПЕТРЕНКО") << QStringLiteral("Іван ПЕТРЕНКО");
+    QTest::newRow("first word in capitals")
+        << QStringLiteral("ТБ Надія") << QStringLiteral("ТБ Надія");
+    QTest::newRow("last word small")
+        << QStringLiteral("Пастор і брати") << QStringLiteral("Пастор і брати");
     QTest::newRow("one word") << QStringLiteral(" Хор ") << QStringLiteral("Хор");
     QTest::newRow("Latin names") << QStringLiteral("John Smith") << QStringLiteral("Smith John");
 }
@@ -239,7 +239,8 @@ void TestPeopleRules::topicsSortAndSearch()
         return out;
     };
     QCOMPARE(slugs(sortTopics(topics, QStringLiteral("name"))), (QStringList{"d", "b", "c", "a"}));
-    QCOMPARE(slugs(sortTopics(topics, QStringLiteral("videos"))), (QStringList{"b", "c", "a", "d"}));
+    QCOMPARE(slugs(sortTopics(topics, QStringLiteral("videos"))),
+             (QStringList{"b", "c", "a", "d"}));
     QCOMPARE(slugs(filterTags(topics, QStringLiteral(" МОЛ "))), QStringList{"a"});
 }
 
