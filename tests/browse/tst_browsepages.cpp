@@ -334,6 +334,10 @@ void TestBrowsePages::channelPageHidesItsChannelElsewhere()
     QCOMPARE(text("subscriberText").isEmpty(), true);
     QTRY_VERIFY(text("channelMeta").contains(QStringLiteral("12.3K subscribers")));
 
+    click("channelFavorite");
+    QTRY_COMPARE(text("channelFavorite"), t("channels.inFavorites"));
+    QVERIFY(m_main->service<LibraryStore>()->isFavoriteChannel("ch-02"));
+    snap("channel-favourite");
     click("channelHide");
     QTRY_VERIFY(shown("hiddenNote"));
     QVERIFY(shown("feedGrid")); // its own feed stays

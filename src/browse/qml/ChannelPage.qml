@@ -104,6 +104,7 @@ Column {
                     UiButton {
                         objectName: "channelFavorite"
                         iconName: "heart"
+                        iconFilled: page.favorite
                         pressedLook: page.favorite
                         text: page.favorite ? Texts.t("channels.inFavorites") : Texts.t("channels.addFavorite")
                         Accessible.checkable: true
