@@ -2,6 +2,8 @@
 
 #include "browse.h"
 #include "librarystore.h"
+#include "pages.h"
+#include "playlistorderstore.h"
 #include "settings.h"
 #include "shell.h"
 #include "storage.h"
@@ -31,10 +33,24 @@ void installBrowse(WindowSession& session)
         return;
     session.addService(
         new Browse(*settings, *texts, *library, *storage, session.bridge(), shell, {}, nullptr));
+    session.addService(new Pages(*settings, *texts, *library, *storage,
+                                 session.service<PlaylistOrderStore>(), nullptr));
     if (!shell || !session.isMain())
         return;
     shell->setPage(QStringLiteral("home"), browseQml("HomePage.qml"));
     shell->setPage(QStringLiteral("new"), browseQml("NewVideosPage.qml"));
+    shell->setPage(QStringLiteral("categories"), browseQml("CategoriesPage.qml"));
+    shell->setPage(QStringLiteral("category"), browseQml("CategoryPage.qml"));
+    shell->setPage(QStringLiteral("channels"), browseQml("ChannelsPage.qml"));
+    shell->setPage(QStringLiteral("channel"), browseQml("ChannelPage.qml"));
+    shell->setPage(QStringLiteral("collection"), browseQml("CollectionPage.qml"));
+    shell->setPage(QStringLiteral("playlist"), browseQml("PlaylistPage.qml"));
+    shell->setPage(QStringLiteral("people"), browseQml("PeoplePage.qml"));
+    shell->setPage(QStringLiteral("person"), browseQml("PersonPage.qml"));
+    shell->setPage(QStringLiteral("topics"), browseQml("TopicsPage.qml"));
+    shell->setPage(QStringLiteral("topic"), browseQml("TopicPage.qml"));
+    shell->setPage(QStringLiteral("random"), browseQml("RandomPage.qml"));
+    shell->setPage(QStringLiteral("search"), browseQml("SearchPage.qml"));
 }
 
 } // namespace elmiro

@@ -27,13 +27,16 @@ bool IconImageProvider::hasIcon(const QString& name)
 }
 
 QImage IconImageProvider::render(const QString& name, const QColor& color, double strokeWidth,
-                                 const QSize& size)
+                                 const QSize& size, bool filled)
 {
     QFile file(iconPath(name));
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     QByteArray svg = file.readAll();
     svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    // A filled shape (a favourite's heart) takes the colour inside as well.
+    if (filled)
+        svg.replace("fill=\"none\"", "fill=\"" + color.name(QColor::HexRgb).toLatin1() + '"');
     static const QRegularExpression stroke(QStringLiteral("stroke-width=\"[0-9.]+\""));
     QString text = QString::fromUtf8(svg);
     text.replace(stroke, QStringLiteral("stroke-width=\"%1\"").arg(strokeWidth));
@@ -59,7 +62,9 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
         strokeWidth = 2;
     const QSize target(requestedSize.width() > 0 ? requestedSize.width() : 24,
                        requestedSize.height() > 0 ? requestedSize.height() : 24);
-    QImage image = render(name, color.isValid() ? color : QColor(Qt::black), strokeWidth, target);
+    const bool filled = parts.value(3) == u"fill";
+    QImage image =
+        render(name, color.isValid() ? color : QColor(Qt::black), strokeWidth, target, filled);
     if (size)
         *size = image.size();
     return image;

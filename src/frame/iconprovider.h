@@ -13,7 +13,8 @@ public:
 
     static bool hasIcon(const QString& name);
     static QImage render(const QString& name, const QColor& color, double strokeWidth,
-                         const QSize& size);
+                         const QSize& size,
+                         bool filled = false);
 };
 
 } // namespace elmiro

@@ -13,6 +13,8 @@ Flow {
     property var categorySlugs
     property bool noUnwatched: false
     property bool noUpcoming: false
+    // Controls that follow the bar on its line (a page's switch group).
+    property alias trailing: trailingRow.data
     signal changed(var filters)
 
     function set(field, value) {
@@ -104,5 +106,10 @@ Flow {
         iconName: "x"
         text: Texts.t("filters.reset")
         onClicked: bar.changed(Browse.defaultFilters())
+    }
+    Row {
+        id: trailingRow
+        visible: children.length > 0
+        spacing: 6
     }
 }

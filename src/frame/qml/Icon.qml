@@ -7,10 +7,11 @@ Image {
     property color color: Theme.fg2
     property int size: 20
     property real strokeWidth: 2
+    property bool filled: false
 
     width: size
     height: size
     sourceSize: Qt.size(size, size)
     fillMode: Image.PreserveAspectFit
-    source: name ? "image://icons/" + name + "/" + color.toString().slice(1) + "/" + strokeWidth : ""
+    source: name ? "image://icons/" + name + "/" + color.toString().slice(1) + "/" + strokeWidth + (filled ? "/fill" : "") : ""
 }

@@ -9,6 +9,7 @@ AbstractButton {
     property string variant: "secondary"
     property string size: "md"
     property string iconName
+    property bool iconFilled: false
     property string trailingIconName
     property bool pressedLook: false
 
@@ -56,6 +57,7 @@ AbstractButton {
                 visible: control.iconName.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 name: control.iconName
+                filled: control.iconFilled
                 size: control.sizeIndex === 2 ? 18 : 16
                 color: control.textColor
             }

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Elmiro.Frame
+import Elmiro.Catalogue
+import Elmiro.Browse
+
+// Every category as a tile, by the editors' order.
+Column {
+    id: page
+    objectName: "categoriesPage"
+
+    readonly property int columnCount: Math.max(1, Math.floor((width + 12) / (260 + 12)))
+    readonly property real tileWidth: (width - (columnCount - 1) * 12) / columnCount
+
+    CatalogueQuery { id: categories; name: "categories" }
+
+    BrowseHeader {
+        width: page.width
+        title: Texts.t("nav.categories")
+        description: Texts.t("categories.disclosure")
+    }
+    QueryView {
+        width: page.width
+        query: categories
+        isEmpty: !categories.data || categories.data.length === 0
+        loading: Grid {
+            columns: page.columnCount
+            spacing: 12
+            Repeater {
+                model: 12
+                Skeleton { width: page.tileWidth; height: 56; radius: 16 }
+            }
+        }
+        empty: EmptyState {
+            iconName: "folder-open"
+            title: Texts.t("categories.empty")
+        }
+        content: Grid {
+            objectName: "categoryTiles"
+            columns: page.columnCount
+            spacing: 12
+            Repeater {
+                model: [Pages.revision, Pages.categoriesByOrder(categories.data)][1]
+                AbstractButton {
+                    id: tile
+                    required property var modelData
+                    objectName: "categoryTile_" + modelData.slug
+                    width: page.tileWidth
+                    height: 56
+                    hoverEnabled: true
+                    focusPolicy: Qt.TabFocus
+                    scale: down ? 0.99 : 1
+                    Accessible.role: Accessible.Link
+                    Accessible.name: modelData.title
+                    onClicked: Router.push("/categories/" + encodeURIComponent(modelData.slug))
+                    background: Rectangle {
+                        radius: 16
+                        color: tile.hovered ? Theme.surface2 : Theme.surface
+                        border.width: 1
+                        border.color: Theme.line
+                    }
+                    contentItem: Item {
+                        Rectangle {
+                            id: iconBox
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 36; height: 36
+                            radius: 10
+                            color: Theme.accentSoft
+                            Icon {
+                                anchors.centerIn: parent
+                                name: Pages.categoryIcon(tile.modelData.slug)
+                                size: 18
+                                color: Theme.accent
+                            }
+                        }
+                        UiText {
+                            anchors.left: iconBox.right
+                            anchors.leftMargin: 12
+                            anchors.right: chevron.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: tile.modelData.title
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            elide: Text.ElideRight
+                        }
+                        Icon {
+                            id: chevron
+                            anchors.right: parent.right
+                            anchors.rightMargin: tile.hovered ? 12 : 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron-right"
+                            size: 16
+                            color: Theme.fg3
+                            Behavior on anchors.rightMargin { NumberAnimation { duration: Theme.transitionMs } }
+                        }
+                    }
+                    FocusRing { target: tile }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Layouts
+import Elmiro.Frame
+import Elmiro.Catalogue
+import Elmiro.Library
+import Elmiro.Browse
+
+// One channel: its header with favourite, site and hide buttons, then its videos or its
+// playlists. The tab lives in the address.
+Column {
+    id: page
+    objectName: "channelPage"
+
+    readonly property string channelId: [Router.location, Router.param("id")][1]
+    readonly property var channelData: channel.data
+    readonly property bool hasChannel: channelData !== undefined && channelData !== null
+    readonly property var playlists: playlistsQuery.data || []
+    readonly property string tab: Pages.channelTab([Router.location, Router.queryValue("tab")][1], playlists.length)
+    readonly property bool favorite: [Library.favoriteChannelsCount, Library.isFavoriteChannel(channelId)][1]
+    readonly property bool hidden: [Library.hiddenChannelsCount, Library.isHiddenChannel(channelId)][1]
+    property var filters: Browse.defaultFilters()
+    readonly property string searchText: searchBox.searchText
+    readonly property bool searching: Browse.isActiveSearch(searchText)
+    readonly property bool narrow: width < 640
+
+    CatalogueQuery { id: channel; name: "channel"; params: page.channelId }
+    CatalogueQuery { id: playlistsQuery; name: "channelPlaylists"; params: page.channelId }
+
+    Skeleton {
+        objectName: "channelPlaceholder"
+        visible: !page.hasChannel && channel.status === "pending"
+        width: page.width
+        height: 96
+        radius: 16
+    }
+    EmptyState {
+        objectName: "channelNotFound"
+        visible: !page.hasChannel && channel.status !== "pending"
+        width: page.width
+        iconName: "tv"
+        title: Texts.t("channels.notFound")
+        hint: Texts.t("common.notFoundHint")
+    }
+
+    Column {
+        visible: page.hasChannel
+        width: page.width
+        spacing: 0
+
+        GridLayout {
+            objectName: "channelHeader"
+            width: parent.width
+            columns: page.narrow ? 1 : 2
+            columnSpacing: 20
+            rowSpacing: 16
+            ChannelAvatar {
+                Layout.alignment: Qt.AlignTop
+                channel: page.channelData
+                size: 80
+                initialSize: 30
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 6
+                UiText {
+                    objectName: "channelTitle"
+                    width: parent.width
+                    text: page.hasChannel ? page.channelData.title : ""
+                    font.pixelSize: 26
+                    font.weight: Font.Bold
+                    font.letterSpacing: -0.4
+                    wrapMode: Text.Wrap
+                }
+                UiText {
+                    objectName: "channelMeta"
+                    width: parent.width
+                    visible: text.length > 0
+                    text: page.hasChannel ? [Pages.revision, Pages.channelMeta(page.channelData)][1] : ""
+                    font.pixelSize: 13
+                    color: Theme.fg3
+                    wrapMode: Text.Wrap
+                }
+                TextEdit {
+                    objectName: "channelDescription"
+                    width: Math.min(parent.width, 672)
+                    visible: text.length > 0
+                    text: page.hasChannel ? page.channelData.description : ""
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: 13
+                    color: Theme.fg2
+                    selectionColor: Theme.accentSoft
+                    selectedTextColor: Theme.fg
+                    // At most three lines.
+                    height: Math.min(implicitHeight, 3 * Math.round(13 * Theme.lineHeight) + 2)
+                    clip: true
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    topPadding: 6
+                    UiButton {
+                        objectName: "channelFavorite"
+                        iconName: "heart"
+                        iconFilled: page.favorite
+                        pressedLook: page.favorite
+                        text: page.favorite ? Texts.t("channels.inFavorites") : Texts.t("channels.addFavorite")
+                        Accessible.checkable: true
+                        Accessible.checked: page.favorite
+                        onClicked: Library.toggleFavoriteChannel(page.channelId)
+                    }
+                    UiButton {
+                        objectName: "channelOnSite"
+                        iconName: "external-link"
+                        text: Texts.t("channels.openOnYouTube")
+                        enabled: page.hasChannel && page.channelData.url.length > 0
+                        onClicked: Shell.openExternal(page.channelData.url)
+                    }
+                    UiButton {
+                        objectName: "channelHide"
+                        variant: "ghost"
+                        iconName: "eye-off"
+                        pressedLook: page.hidden
+                        text: page.hidden ? Texts.t("channels.unhide") : Texts.t("channels.hide")
+                        Accessible.checkable: true
+                        Accessible.checked: page.hidden
+                        onClicked: Library.toggleHiddenChannel(page.channelId)
+                    }
+                }
+                UiText {
+                    objectName: "hiddenNote"
+                    width: parent.width
+                    visible: page.hidden
+                    text: Texts.t("channels.hiddenNote")
+                    font.pixelSize: 12
+                    color: Theme.fg3
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+        Item { width: 1; height: 28 }
+
+        BrowseHeader {
+            width: parent.width
+            tabs: TabStrip {
+                objectName: "channelTabs"
+                width: parent.width
+                label: Texts.t("playlists.channelSections")
+                tabs: {
+                    const out = [{ key: "videos", label: Texts.t("playlists.tabVideos") }]
+                    if (page.playlists.length > 0)
+                        out.push({ key: "playlists", label: Texts.t("playlists.tabPlaylists"), count: page.playlists.length })
+                    return out
+                }
+                selected: page.tab
+                onChosen: (key) => Router.replace(Pages.channelTabAddress(page.channelId, key))
+            }
+            tabsAside: ScopedSearchBox {
+                id: searchBox
+                visible: page.tab === "videos"
+                placeholder: Texts.t("search.inChannel")
+            }
+            filters: FilterBar {
+                objectName: "filterBar"
+                visible: page.tab === "videos"
+                width: page.width
+                kinds: ["language", "category", "duration", "contentType"]
+                categorySlugs: page.hasChannel ? page.channelData.categorySlugs : []
+                filters: page.filters
+                onChanged: (next) => page.filters = next
+            }
+        }
+
+        Feed {
+            visible: page.tab === "videos"
+            width: parent.width
+            enabled: page.tab === "videos" && page.channelId.length > 0
+            query: [Settings.contentLanguages, Pages.channelQuery(page.filters, page.channelId, page.searchText)][1]
+            hideWatched: Settings.unwatchedOnly
+            empty: page.searching ? searchEmpty : channelEmpty
+        }
+
+        Grid {
+            objectName: "playlistGrid"
+            readonly property int columnCount: Math.max(1, Math.floor((width + 20) / (210 + 20)))
+            visible: page.tab === "playlists"
+            width: parent.width
+            columns: columnCount
+            columnSpacing: 20
+            rowSpacing: 28
+            Repeater {
+                model: page.tab === "playlists" ? page.playlists : []
+                PlaylistCard {
+                    required property var modelData
+                    width: (parent.width - (parent.columnCount - 1) * 20) / parent.columnCount
+                    playlist: modelData
+                }
+            }
+        }
+
+        // The request form's removal prompt for this channel, when the form is installed.
+        Column {
+            width: parent.width
+            topPadding: 40
+            Loader {
+                objectName: "requestOpener"
+                property var channel: page.channelData
+                width: parent.width
+                active: source.toString().length > 0
+                source: Shell.mount("requestRemoval")
+            }
+        }
+    }
+
+    Component {
+        id: searchEmpty
+        EmptyState {
+            objectName: "scopedEmpty"
+            iconName: "search"
+            title: Texts.t("search.scopedEmpty")
+            hint: Texts.t("search.scopedEmptyHint")
+        }
+    }
+    Component {
+        id: channelEmpty
+        EmptyState {
+            objectName: "channelEmpty"
+            iconName: "video-off"
+            title: Texts.t("channels.noVideos")
+            hint: Texts.t("newVideos.emptyHint")
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import Elmiro.Frame
+import Elmiro.Catalogue
+import Elmiro.Library
+import Elmiro.Browse
+
+// The catalogue's channels with a name filter once there are more than twelve.
+Column {
+    id: page
+    objectName: "channelsPage"
+
+    readonly property var all: channels.data || []
+    readonly property string filterText: searchBox.searchText
+    readonly property var shown: [Pages.revision, Pages.filterChannels(all, filterText)][1]
+    readonly property bool searchable: Pages.showsListSearch(all.length)
+
+    CatalogueQuery { id: channels; name: "channels" }
+
+    BrowseHeader {
+        width: page.width
+        title: Texts.t("nav.channels")
+        description: [Pages.revision, Pages.channelsDescription(channels.status === "success", page.all.length,
+                                                                page.shown.length, page.searchable ? page.filterText : "")][1]
+        aside: [
+            // The request form's suggestion button, when the form is installed.
+            Loader {
+                objectName: "requestOpener"
+                active: source.toString().length > 0
+                source: Shell.mount("requestSuggestion")
+            },
+            ScopedSearchBox {
+                id: searchBox
+                visible: page.searchable
+                delay: 0
+                placeholder: Texts.t("filters.find")
+                fullWidth: page.width < 640 ? page.width : 0
+            }
+        ]
+    }
+
+    QueryView {
+        width: page.width
+        query: channels
+        isEmpty: page.all.length === 0
+        loading: Grid {
+            readonly property int columnCount: Math.max(1, Math.floor((page.width + 12) / (250 + 12)))
+            columns: columnCount
+            spacing: 12
+            Repeater {
+                model: 9
+                Skeleton { width: (page.width - (parent.columnCount - 1) * 12) / parent.columnCount; height: 104; radius: 16 }
+            }
+        }
+        empty: EmptyState {
+            iconName: "tv"
+            title: Texts.t("channels.empty")
+        }
+        content: page.shown.length > 0 ? grid : noMatch
+    }
+    Component {
+        id: grid
+        ChannelGrid { channels: page.shown }
+    }
+    Component {
+        id: noMatch
+        EmptyState {
+            objectName: "channelsNoMatch"
+            iconName: "tv"
+            title: Texts.t("channels.noMatch")
+        }
+    }
+}

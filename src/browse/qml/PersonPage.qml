@@ -1,0 +1,7 @@
+import QtQuick
+import Elmiro.Browse
+
+TagPage {
+    objectName: "personPage"
+    kind: "person"
+}

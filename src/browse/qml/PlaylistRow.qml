@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Elmiro.Frame
+import Elmiro.Browse
+
+// One video of a playlist: its position, picture, title and progress, linking to the
+// video with the list beside it.
+AbstractButton {
+    id: row
+    property var video
+    property string playlistId
+    property int index
+    property bool current: false
+    property bool compact: false
+
+    readonly property var progress: [Pages.revision, Pages.listProgress(video.id)][1]
+    readonly property string duration: Pages.durationText(video.durationSeconds)
+
+    objectName: "playlistRow"
+    implicitHeight: content.implicitHeight + 2 * padding
+    padding: compact ? 6 : 8
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Link
+    Accessible.name: video.title
+    Accessible.selected: current
+    onClicked: Router.push(Pages.watchWithListAddress(row.video.id, row.playlistId))
+
+    background: Rectangle {
+        radius: Theme.radiusLg
+        color: row.current ? Theme.accentSoft : row.hovered ? Theme.surface2 : "transparent"
+    }
+    contentItem: Item {
+        implicitHeight: content.implicitHeight
+        Row {
+            id: content
+            width: parent.width
+            spacing: 12
+            UiText {
+                objectName: "rowPosition"
+                width: 24
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: row.index + 1
+                font.pixelSize: 12
+                font.weight: row.current ? Font.DemiBold : Font.Normal
+                color: row.current ? Theme.accent : Theme.fg3
+            }
+            Thumbnail {
+                id: thumb
+                width: row.compact ? 104 : 160
+                radius: row.compact ? 8 : 12
+                source: row.video.thumbnailUrl || ""
+                Rectangle {
+                    visible: row.duration.length > 0
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 4
+                    width: durationText.implicitWidth + 8
+                    height: 16
+                    radius: 3
+                    color: Qt.rgba(0, 0, 0, 0.75)
+                    UiText {
+                        id: durationText
+                        anchors.centerIn: parent
+                        text: row.duration
+                        font.pixelSize: 11
+                        color: "white"
+                    }
+                }
+                Rectangle {
+                    objectName: "rowProgress"
+                    visible: row.progress.started && !row.progress.finished && row.progress.share !== null
+                             && row.progress.share !== undefined
+                    anchors.bottom: parent.bottom
+                    width: parent.width * Math.min(1, row.progress.share || 0)
+                    height: 3
+                    color: Theme.accent
+                }
+            }
+            Column {
+                width: parent.width - 24 - thumb.width - 24
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                UiText {
+                    width: parent.width
+                    text: row.video.title
+                    font.pixelSize: row.compact ? 13 : 14
+                    font.weight: Font.Medium
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Row {
+                    spacing: 6
+                    Row {
+                        objectName: "watchedMark"
+                        visible: row.progress.finished
+                        spacing: 4
+                        Icon { anchors.verticalCenter: parent.verticalCenter; name: "check"; size: 13; color: Theme.fg3 }
+                        UiText {
+                            visible: !row.compact
+                            text: Texts.t("playlists.watched")
+                            font.pixelSize: 12
+                            color: Theme.fg3
+                        }
+                        ToolTip.text: Texts.t("playlists.watched")
+                        ToolTip.visible: watchedHover.hovered
+                        HoverHandler { id: watchedHover }
+                    }
+                    UiText {
+                        visible: !row.compact
+                        text: [Browse.minute, Pages.relativeTime(row.video.publishedAt)][1]
+                        font.pixelSize: 12
+                        color: Theme.fg3
+                    }
+                }
+            }
+        }
+    }
+    FocusRing { target: row }
+}

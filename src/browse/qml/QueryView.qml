@@ -1,0 +1,31 @@
+import QtQuick
+import Elmiro.Frame
+import Elmiro.Browse
+
+// A query's states: the loading element while it is pending, the load-error panel when
+// it failed without data, the empty element when `isEmpty`, else the content.
+Item {
+    id: view
+    property var query
+    property Component loading
+    property Component empty
+    property Component content
+    property bool isEmpty: false
+
+    readonly property string viewState: Pages.queryViewState(query ? query.status : "pending",
+                                                         query ? query.data !== undefined && query.data !== null : false,
+                                                         isEmpty)
+
+    implicitHeight: loader.implicitHeight
+    Loader {
+        id: loader
+        width: view.width
+        sourceComponent: view.viewState === "loading" ? view.loading
+                       : view.viewState === "error" ? errorPanel
+                       : view.viewState === "empty" ? view.empty : view.content
+    }
+    Component {
+        id: errorPanel
+        LoadErrorPanel { onRetry: view.query.refetch() }
+    }
+}

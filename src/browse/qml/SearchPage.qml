@@ -1,0 +1,125 @@
+import QtQuick
+import Elmiro.Frame
+import Elmiro.Catalogue
+import Elmiro.Library
+import Elmiro.Browse
+
+// Results of the top bar's search: matching categories, speakers, topics, collections
+// and channels above a feed of videos. Sort and filters stay while the page stays.
+Column {
+    id: page
+    objectName: "searchPage"
+
+    readonly property string q: [Router.location, Router.queryValue("q")][1].trim()
+    property string sort: "relevance"
+    property var filters: Browse.defaultFilters()
+    readonly property var sections: [Pages.revision, Pages.searchSections(q, categories.data, speakers.data,
+                                                                           topics.data, collections.data, channels.data)][1]
+
+    CatalogueQuery { id: channels; name: "channels" }
+    CatalogueQuery { id: categories; name: "categories" }
+    CatalogueQuery { id: collections; name: "collections"; params: false }
+    CatalogueQuery { id: speakers; name: "tags"; params: "person" }
+    CatalogueQuery { id: topics; name: "tags"; params: "topic" }
+
+    // Without a query: the prompt.
+    PageHeader {
+        visible: page.q.length === 0
+        width: page.width
+        title: Texts.t("search.title")
+    }
+    EmptyState {
+        objectName: "searchPrompt"
+        visible: page.q.length === 0
+        width: page.width
+        iconName: "search"
+        title: Texts.t("search.prompt")
+        hint: Texts.t("search.promptHint")
+    }
+
+    Column {
+        visible: page.q.length > 0
+        width: page.width
+
+        BrowseHeader {
+            width: page.width
+            title: Texts.t("search.resultsFor", { q: page.q })
+            aside: SortMenu {
+                options: [Pages.revision, Pages.searchSorts()][1]
+                selected: page.sort
+                onChosen: (value) => page.sort = value
+            }
+            filters: FilterBar {
+                objectName: "filterBar"
+                width: page.width
+                kinds: ["language", "category", "channel", "duration", "period"]
+                filters: page.filters
+                onChanged: (next) => page.filters = next
+            }
+        }
+
+        SearchSection {
+            objectName: "sectionCategories"
+            title: Texts.t("search.categories")
+            items: page.sections.categories
+            linkBase: "/categories/"
+        }
+        SearchSection {
+            objectName: "sectionSpeakers"
+            title: Texts.t("nav.people")
+            items: page.sections.speakers
+            linkBase: "/people/"
+        }
+        SearchSection {
+            objectName: "sectionTopics"
+            title: Texts.t("search.topics")
+            items: page.sections.topics
+            linkBase: "/topics/"
+        }
+        SearchSection {
+            objectName: "sectionCollections"
+            title: Texts.t("search.collections")
+            items: page.sections.collections
+            linkBase: "/collections/"
+        }
+        Column {
+            objectName: "sectionChannels"
+            visible: page.sections.channels.length > 0
+            width: page.width
+            spacing: 12
+            bottomPadding: 32
+            UiText {
+                text: Texts.t("search.channels")
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            ChannelGrid {
+                width: page.width
+                channels: page.sections.channels
+            }
+        }
+
+        UiText {
+            objectName: "videosHeading"
+            visible: page.sections.any
+            bottomPadding: 12
+            text: Texts.t("search.videos")
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+        }
+        Feed {
+            width: page.width
+            enabled: page.q.length > 0
+            query: [Settings.contentLanguages, Pages.searchQuery(page.filters, page.q, page.sort)][1]
+            hideWatched: Settings.unwatchedOnly
+            empty: Component {
+                EmptyState {
+                    objectName: "searchEmpty"
+                    iconName: "search-x"
+                    title: Texts.t("search.empty")
+                    hint: Texts.t("search.emptyHint")
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import Elmiro.Frame
+
+// A heading and chips linking to what matched.
+Column {
+    id: section
+    property string title
+    property var items: []
+    property string linkBase
+
+    visible: items.length > 0
+    width: parent ? parent.width : 0
+    spacing: 12
+    bottomPadding: 28
+
+    UiText {
+        text: section.title
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+    }
+    Flow {
+        width: section.width
+        spacing: 8
+        Repeater {
+            model: section.items
+            LinkChip {
+                required property var modelData
+                text: modelData.title
+                link: section.linkBase + encodeURIComponent(modelData.slug)
+            }
+        }
+    }
+}

@@ -1,0 +1,508 @@
+#include "../catalogue/standin.h"
+
+#include "appconfig.h"
+#include "appinstall.h"
+#include "browseinstall.h"
+#include "catalogueinstall.h"
+#include "entities.h"
+#include "eventbus.h"
+#include "frameinstall.h"
+#include "keyvaluedatabase.h"
+#include "libraryinstall.h"
+#include "librarystore.h"
+#include "playlistorderstore.h"
+#include "router.h"
+#include "settings.h"
+#include "storage.h"
+#include "systempreferences.h"
+#include "texts.h"
+#include "windowhost.h"
+#include "windowsession.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
+
+using namespace elmiro;
+
+// The browsing pages in the real main window, on the catalogue stand-in over loopback
+// and on the demo catalogue.
+class TestBrowsePages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void categoriesToAPlaylistAndItsWatchAddress();
+    void channelsPageFiltersByName();
+    void channelPageHidesItsChannelElsewhere();
+    void speakersTopicsAndTheirPages();
+    void searchKeepsItsSortAcrossQueries();
+    void collectionAndRandomPages();
+    void watchedVideosLeaveTheFeedsAtOnce();
+    void demoCatalogueRoutes();
+
+private:
+    void start(const QString& apiUrl);
+    QQuickItem* item(const char* objectName) const;
+    QList<QQuickItem*> items(const char* objectName) const;
+    bool shown(const char* objectName) const;
+    QString text(const char* objectName) const;
+    void click(QQuickItem* target);
+    void click(const char* objectName) { click(item(objectName)); }
+    void type(const QString& text);
+    QString t(const char* key, const QVariantMap& values = {}) const;
+    Router* router() const { return m_main->service<Router>(); }
+    // With ELMIRO_SHOT_DIR set, saves the window in both themes as <name>-light/-dark.png.
+    void snap(const char* name);
+
+    StandIn m_standin;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<KeyValueDatabase> m_db;
+    std::unique_ptr<SystemPreferences> m_system;
+    std::unique_ptr<FrameRuntime> m_frame;
+    std::unique_ptr<EventBus> m_bus;
+    std::unique_ptr<WindowHost> m_host;
+    WindowSession* m_main = nullptr;
+};
+
+void TestBrowsePages::initTestCase()
+{
+    QVERIFY(m_standin.start(QStringLiteral("catalogue/browse.json")));
+}
+
+void TestBrowsePages::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
+    m_system = std::make_unique<SystemPreferences>(false, false);
+    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
+    m_bus = std::make_unique<EventBus>();
+    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+}
+
+void TestBrowsePages::cleanup()
+{
+    // A failed run leaves a picture of the window where ELMIRO_SHOT_DIR says.
+    const QString dir = qEnvironmentVariable("ELMIRO_SHOT_DIR");
+    if (QTest::currentTestFailed() && m_main && !dir.isEmpty())
+        m_main->view()->grabWindow().save(
+            QStringLiteral("%1/failed-%2.png")
+                .arg(dir, QString::fromLatin1(QTest::currentTestFunction())));
+    m_host.reset();
+    m_bus.reset();
+    m_frame.reset();
+    m_system.reset();
+    m_db.reset();
+}
+
+void TestBrowsePages::start(const QString& apiUrl)
+{
+    AppConfig config = AppConfig::current();
+    config.apiUrl = apiUrl;
+    AppConfig::setCurrent(config);
+    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              installCatalogue(s);
+                                              installLibrary(s);
+                                              installBrowse(s);
+                                              installApp(s);
+                                          });
+    QString error;
+    m_main = m_host->createMainWindow(&error);
+    QVERIFY2(m_main, qPrintable(error));
+    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
+    m_main->service<Settings>()->update(
+        QJsonObject{{"uiLanguage", "en"}, {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
+}
+
+namespace {
+void collect(QQuickItem* parent, const QString& name, QList<QQuickItem*>& out)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            out << child;
+        collect(child, name, out);
+    }
+}
+bool isShown(QQuickItem* item)
+{
+    for (QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible())
+            return false;
+    return item && item->width() > 0;
+}
+} // namespace
+
+QList<QQuickItem*> TestBrowsePages::items(const char* objectName) const
+{
+    QList<QQuickItem*> out;
+    collect(m_main->view()->contentItem(), QString::fromLatin1(objectName), out);
+    return out;
+}
+
+QQuickItem* TestBrowsePages::item(const char* objectName) const
+{
+    // The first one that shows, else the first one.
+    const QList<QQuickItem*> found = items(objectName);
+    for (QQuickItem* i : found)
+        if (isShown(i))
+            return i;
+    return found.value(0);
+}
+
+bool TestBrowsePages::shown(const char* objectName) const
+{
+    QQuickItem* found = item(objectName);
+    return found && isShown(found);
+}
+
+QString TestBrowsePages::text(const char* objectName) const
+{
+    QQuickItem* found = item(objectName);
+    return found ? found->property("text").toString() : QString();
+}
+
+void TestBrowsePages::click(QQuickItem* target)
+{
+    QVERIFY(target);
+    // Bring it into the visible part of the page first.
+    auto* scroller = item("appScroller");
+    if (scroller && target->window()) {
+        const QPointF inContent = target->mapToItem(
+            scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+        const double top = scroller->property("contentY").toDouble();
+        if (inContent.y() < top + 60 || inContent.y() + target->height() > top + scroller->height())
+            scroller->setProperty("contentY", std::max(0.0, inContent.y() - 120));
+        QTest::qWait(20);
+    }
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestBrowsePages::type(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(m_main->view(), c.toLatin1() ? c.toLatin1() : ' ');
+}
+
+QString TestBrowsePages::t(const char* key, const QVariantMap& values) const
+{
+    return m_main->service<Texts>()->translate(QString::fromLatin1(key), values);
+}
+
+void TestBrowsePages::snap(const char* name)
+{
+    const QString dir = qEnvironmentVariable("ELMIRO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    auto* settings = m_main->service<Settings>();
+    const QString before = settings->theme();
+    for (const char* theme : {"light", "dark"}) {
+        settings->setTheme(QString::fromLatin1(theme));
+        QTest::qWait(400);
+        m_main->view()->grabWindow().save(
+            QStringLiteral("%1/%2-%3.png")
+                .arg(dir, QString::fromLatin1(name), QString::fromLatin1(theme)));
+    }
+    settings->setTheme(before);
+}
+
+void TestBrowsePages::categoriesToAPlaylistAndItsWatchAddress()
+{
+    start(m_standin.baseUrl());
+    router()->push("/categories");
+    QTRY_VERIFY(shown("categoryTile_sermons"));
+    snap("categories");
+    // Tiles follow `order`, not the order received.
+    const QList<QQuickItem*> tiles = items("categoryTile_sermons") + items("categoryTile_qa");
+    QVERIFY(tiles[0]->y() < tiles[1]->y() || tiles[0]->x() < tiles[1]->x());
+
+    click("categoryTile_sermons");
+    QTRY_COMPARE(router()->location(), QStringLiteral("/categories/sermons"));
+    QTRY_VERIFY(shown("categoryPage"));
+    QTRY_VERIFY(shown("feedGrid"));
+    QCOMPARE(text("pageTitle"), QStringLiteral("Sermons"));
+    snap("category");
+
+    // The channel line of a card of the first channel.
+    QQuickItem* channelLink = nullptr;
+    QTRY_VERIFY(!items("cardChannel").isEmpty());
+    for (QQuickItem* link : items("cardChannel"))
+        if (isShown(link) && link->property("text").toString() == QStringLiteral("Надія ТБ"))
+            channelLink = link;
+    QVERIFY(channelLink);
+    click(channelLink);
+    QTRY_COMPARE(router()->location(), QStringLiteral("/channels/ch-01"));
+    QTRY_VERIFY(shown("channelHeader"));
+    QCOMPARE(text("channelTitle"), QStringLiteral("Надія ТБ"));
+    QTRY_VERIFY(shown("tab_playlists"));
+    QCOMPARE(item("tab_videos")->property("isSelected").toBool(), true);
+    snap("channel");
+    // The category chip offers only the channel's categories.
+    QVERIFY(shown("filterBar"));
+
+    // Choosing a tab replaces the address instead of adding to the history.
+    const int entries = router()->length();
+    click("tab_playlists");
+    QTRY_COMPARE(router()->location(), QStringLiteral("/channels/ch-01?tab=playlists"));
+    QCOMPARE(router()->length(), entries);
+    QTRY_VERIFY(shown("playlistCard"));
+    QCOMPARE(items("playlistCard").size(), 2);
+
+    click("playlistCard");
+    QTRY_COMPARE(router()->location(), QStringLiteral("/playlists/pl-hope-1"));
+    QTRY_VERIFY(shown("playlistRows"));
+    QCOMPARE(items("playlistRow").size(), 5);
+    QCOMPARE(text("playlistPlay"), t("playlists.play"));
+    QVERIFY(!shown("playlistFromStart"));
+
+    // The third video (b09) finished: continue from the fourth.
+    LibraryStore* library = m_main->service<LibraryStore>();
+    library->recordWatch("b09");
+    library->setProgress("b09", 600, 600);
+    QTRY_COMPARE(text("playlistPlay"), t("playlists.continue", {{"index", 4}}));
+    QVERIFY(shown("playlistFromStart"));
+    QVERIFY(shown("watchedMark"));
+    snap("playlist");
+
+    // Newest first: b01 b03 b05 b07 b09; the finished b09 is last, so only "Play".
+    click("choice_newest");
+    QTRY_VERIFY(m_main->service<PlaylistOrderStore>()->isNewestFirst("pl-hope-1"));
+    QTRY_COMPARE(text("playlistPlay"), t("playlists.play"));
+    click("choice_author");
+    QTRY_COMPARE(text("playlistPlay"), t("playlists.continue", {{"index", 4}}));
+
+    click("playlistPlay");
+    QTRY_COMPARE(router()->location(), QStringLiteral("/watch/b03?list=pl-hope-1"));
+}
+
+void TestBrowsePages::channelsPageFiltersByName()
+{
+    start(m_standin.baseUrl());
+    router()->push("/channels");
+    QTRY_VERIFY(shown("channelCard"));
+    QCOMPARE(items("channelCard").size(), 14);
+    snap("channels");
+    QCOMPARE(text("pageDescription"), t("channels.count", {{"count", 14}}));
+    QVERIFY(shown("scopedSearch"));
+    QVERIFY(items("requestOpener").size() == 1);
+
+    item("scopedSearch")->forceActiveFocus();
+    type("w");
+    QTRY_COMPARE(text("pageDescription"),
+                 t("channels.countFiltered", {{"shown", 1}, {"total", 14}}));
+    QTRY_COMPARE(items("channelCard").size(), 1);
+    QTest::keyClick(m_main->view(), Qt::Key_Escape);
+    QTRY_COMPARE(items("channelCard").size(), 14);
+
+    // The favourite button does not follow the card's link.
+    QQuickItem* heart = item("favoriteButton");
+    click(heart);
+    QCOMPARE(router()->location(), QStringLiteral("/channels"));
+    QCOMPARE(m_main->service<LibraryStore>()->favoriteChannelsCount(), 1);
+
+    // One video language: one channel, no search box.
+    m_main->service<Settings>()->update(QJsonObject{{"contentLanguages", QJsonArray{"en"}}});
+    QTRY_COMPARE(items("channelCard").size(), 1);
+    QVERIFY(!shown("scopedSearch"));
+}
+
+void TestBrowsePages::channelPageHidesItsChannelElsewhere()
+{
+    start(m_standin.baseUrl());
+    router()->push("/channels/ch-01?tab=playlists");
+    QTRY_VERIFY(shown("playlistCard"));
+    router()->push("/channels/ch-02?tab=playlists");
+    // No playlists: the videos tab, and no playlists tab.
+    QTRY_VERIFY(shown("channelHeader"));
+    QTRY_VERIFY(shown("feedGrid"));
+    QVERIFY(!shown("tab_playlists"));
+    QCOMPARE(item("tab_videos")->property("isSelected").toBool(), true);
+    QCOMPARE(text("subscriberText").isEmpty(), true);
+    QTRY_VERIFY(text("channelMeta").contains(QStringLiteral("12.3K subscribers")));
+
+    click("channelFavorite");
+    QTRY_COMPARE(text("channelFavorite"), t("channels.inFavorites"));
+    QVERIFY(m_main->service<LibraryStore>()->isFavoriteChannel("ch-02"));
+    snap("channel-favourite");
+    click("channelHide");
+    QTRY_VERIFY(shown("hiddenNote"));
+    QVERIFY(shown("feedGrid")); // its own feed stays
+    router()->push("/channels");
+    QTRY_COMPARE(items("channelCard").size(), 13);
+
+    router()->push("/channels/nope");
+    QTRY_VERIFY(shown("channelNotFound"));
+}
+
+void TestBrowsePages::speakersTopicsAndTheirPages()
+{
+    start(m_standin.baseUrl());
+    router()->push("/people");
+    QTRY_VERIFY(shown("tagCard"));
+    QVERIFY(shown("groupTabs"));
+    QVERIFY(shown("scopedSearch")); // 16 speakers
+    snap("people");
+    // Every speaker is counted in the viewer's languages; a title in capitals stays as it is.
+    QStringList names;
+    for (QQuickItem* title : items("tagTitle"))
+        names << title->property("text").toString();
+    QVERIFY(names.contains(QStringLiteral("Petrenko Ivan")));
+    QVERIFY(names.contains(QStringLiteral("Oleh MOROZ")) ||
+            names.contains(QStringLiteral("Олег МОРОЗ")));
+
+    // A group nobody is in reads as "All".
+    router()->push("/people?g=audiobooks");
+    QTRY_VERIFY(shown("tab_"));
+    QCOMPARE(item("tab_")->property("isSelected").toBool(), true);
+    router()->push("/people?g=sermons");
+    QTRY_COMPARE(item("tab_sermons")->property("isSelected").toBool(), true);
+    QVERIFY(!shown("group_other"));
+
+    click("sortChoice");
+    click("choice_videos");
+    QTRY_COMPARE(Storage(m_db).readStored("people.sort", QJsonValue()).toString(),
+                 QStringLiteral("videos"));
+
+    click("tagCard");
+    QTRY_VERIFY(router()->location().startsWith(QStringLiteral("/people/")));
+    QTRY_VERIFY(router()->location().contains(QStringLiteral("?group=sermons")));
+    QTRY_VERIFY(shown("personPage"));
+    QTRY_VERIFY(shown("feedGrid"));
+    QVERIFY(shown("followButton"));
+
+    router()->push("/topics");
+    QTRY_COMPARE(items("tagCard").size(), 5);
+    router()->push("/topics/molytva");
+    QTRY_VERIFY(shown("topicPage"));
+    QTRY_COMPARE(text("pageTitle"), QStringLiteral("Prayer"));
+    QTRY_VERIFY(shown("feedGrid"));
+    router()->push("/topics/unknown");
+    QTRY_VERIFY(shown("tagNotFound"));
+}
+
+void TestBrowsePages::searchKeepsItsSortAcrossQueries()
+{
+    start(m_standin.baseUrl());
+    router()->push("/search?q=%20%20");
+    QTRY_VERIFY(shown("searchPrompt"));
+
+    router()->push("/search?q=%D0%9D%D0%90%D0%94%D0%86%D0%AF"); // НАДІЯ
+    QTRY_VERIFY(shown("sectionChannels"));
+    QVERIFY(!shown("sectionTopics")); // in English the topic is "Hope"
+    QVERIFY(shown("videosHeading"));
+    snap("search");
+    click("sortButton");
+    QTRY_VERIFY(shown("sort_oldest"));
+    click("sort_oldest");
+    QTRY_COMPARE(text("sortButton"), t("search.sortOldest"));
+
+    router()->push("/search?q=HOPE");
+    QTRY_VERIFY(shown("sectionTopics"));
+    QTRY_VERIFY(!shown("sectionChannels"));
+    QCOMPARE(text("sortButton"), t("search.sortOldest"));
+    QTRY_VERIFY(shown("searchEmpty")); // no video title holds "hope"
+    router()->push("/search?q=gospel");
+    QTRY_VERIFY(shown("feedGrid"));
+    QCOMPARE(text("sortButton"), t("search.sortOldest"));
+
+    router()->push("/search?q=zzzz");
+    QTRY_VERIFY(shown("searchEmpty"));
+    QVERIFY(!shown("videosHeading"));
+
+    // A new visit starts over.
+    router()->push("/");
+    router()->push("/search?q=gospel");
+    QTRY_COMPARE(text("sortButton"), t("search.sortRelevance"));
+}
+
+void TestBrowsePages::collectionAndRandomPages()
+{
+    start(m_standin.baseUrl());
+    LibraryStore* library = m_main->service<LibraryStore>();
+    for (const char* id : {"b02", "b06", "b10", "b14", "b18"})
+        library->recordWatch(id);
+    m_main->service<Settings>()->setUnwatchedOnly(true);
+    router()->push("/collections/gospel-mark");
+    QTRY_VERIFY(shown("allWatched"));
+    click("unwatchedSwitch");
+    QTRY_VERIFY(shown("cardGrid"));
+    QCOMPARE(items("videoCard").size(), 5);
+    router()->push("/collections/empty");
+    QTRY_VERIFY(shown("collectionEmpty"));
+    router()->push("/collections/none");
+    QTRY_VERIFY(shown("collectionNotFound"));
+
+    router()->push("/random");
+    QTRY_VERIFY(shown("drawButton"));
+    QCOMPARE(text("drawButton"), t("random.pick"));
+    QVERIFY(shown("randomUnwatched")); // the history is not empty
+    m_standin.takeLog();
+    click("drawButton");
+    QTRY_VERIFY(shown("randomCard"));
+    QCOMPARE(text("drawButton"), t("random.another"));
+    snap("random");
+    click("drawButton");
+    QTRY_VERIFY(!item("drawButton") || item("drawButton")->isEnabled());
+    // The second draw skips the first one.
+    const QJsonArray log = m_standin.takeLog();
+    QVERIFY(!log.isEmpty());
+    QVERIFY(log.last().toObject().value("target").toString().contains("exclude="));
+}
+
+void TestBrowsePages::watchedVideosLeaveTheFeedsAtOnce()
+{
+    start(m_standin.baseUrl());
+    m_main->service<Settings>()->setUnwatchedOnly(true);
+    router()->push("/categories/sermons");
+    QTRY_VERIFY(shown("feedGrid"));
+    QTRY_VERIFY(!items("videoCard").isEmpty());
+    const QVariantList before = item("feed")->property("videos").toList();
+    QVERIFY(!before.isEmpty());
+    const QString first = before.first().value<Video>().id;
+    m_main->service<LibraryStore>()->recordWatch(first);
+    QTRY_COMPARE(item("feed")->property("videos").toList().size(), before.size() - 1);
+}
+
+void TestBrowsePages::demoCatalogueRoutes()
+{
+    start(QString());
+    router()->push("/categories");
+    QTRY_COMPARE(items("categoryTile_sermons").size(), 1);
+    QTRY_VERIFY(shown("categoryTile_other"));
+    router()->push("/categories/not-a-category");
+    QTRY_VERIFY(shown("notFoundPage"));
+    router()->push("/channels");
+    QTRY_COMPARE(items("channelCard").size(), 6);
+    QVERIFY(!shown("scopedSearch"));
+    router()->push("/channels/demo-channel-2");
+    QTRY_VERIFY(shown("feedGrid"));
+    QVERIFY(!shown("tab_playlists"));
+    router()->push("/people");
+    QTRY_VERIFY(shown("peopleEmpty"));
+    router()->push("/topics");
+    QTRY_VERIFY(shown("topicsEmpty"));
+    router()->push("/playlists/x");
+    QTRY_VERIFY(shown("playlistNotFound"));
+    router()->push("/collections/x");
+    QTRY_VERIFY(shown("collectionNotFound"));
+    router()->push("/random");
+    click("drawButton");
+    QTRY_VERIFY(shown("randomCard"));
+}
+
+QTEST_MAIN(TestBrowsePages)
+#include "tst_browsepages.moc"

@@ -1,0 +1,190 @@
+#include "entities.h"
+#include "keyvaluedatabase.h"
+#include "librarystore.h"
+#include "pages.h"
+#include "playlistorderstore.h"
+#include "settings.h"
+#include "storage.h"
+#include "texts.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace elmiro;
+
+namespace {
+
+Tag speaker(const QString& slug, const QString& title, double videos,
+            QList<TagCategoryCount> categories = {})
+{
+    Tag t;
+    t.kind = QStringLiteral("person");
+    t.slug = slug;
+    t.title = title;
+    t.videos = videos;
+    t.categories = categories;
+    return t;
+}
+
+QVariantList variants(const QList<Tag>& tags)
+{
+    QVariantList out;
+    for (const Tag& t : tags)
+        out << QVariant::fromValue(t);
+    return out;
+}
+
+} // namespace
+
+// The page rules as the pages call them, on a real store in SQLite.
+class TestPages : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void subscriberText_data();
+    void subscriberText();
+    void channelsDescription();
+    void speakerListTabsAndLinks();
+    void sortOrderIsStoredPerList();
+    void playlistFollowsTheStoredOrder();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<LibraryStore> m_library;
+    std::unique_ptr<PlaylistOrderStore> m_order;
+    std::unique_ptr<Pages> m_pages;
+};
+
+void TestPages::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_storage = std::make_unique<Storage>(KeyValueDatabase::open(m_dir->filePath("s.sqlite3")));
+    m_texts = std::make_unique<Texts>(nullptr);
+    m_settings = std::make_unique<Settings>(*m_storage, *m_texts, QStringLiteral("en_GB"));
+    m_library = std::make_unique<LibraryStore>(
+        *m_storage, *m_texts, LibraryStore::Role::Main, [] { return qint64(1000); }, nullptr);
+    m_order = std::make_unique<PlaylistOrderStore>(*m_storage, nullptr);
+    m_pages = std::make_unique<Pages>(*m_settings, *m_texts, *m_library, *m_storage, m_order.get(),
+                                      nullptr);
+    m_settings->update(
+        QJsonObject{{"uiLanguage", "en"}, {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
+}
+
+void TestPages::cleanup()
+{
+    m_pages.reset();
+    m_order.reset();
+    m_library.reset();
+    m_settings.reset();
+    m_texts.reset();
+    m_storage.reset();
+}
+
+void TestPages::subscriberText_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("compact from 10000") << "en" << 12345.0 << "12.3K subscribers";
+    QTest::newRow("singular") << "en" << 1.0 << "1 subscriber";
+    QTest::newRow("in full below 10000") << "en" << 9999.0 << "9,999 subscribers";
+    QTest::newRow("Ukrainian few") << "uk" << 3.0 << "3 підписники";
+    QTest::newRow("Ukrainian many") << "uk" << 5.0 << "5 підписників";
+}
+
+void TestPages::subscriberText()
+{
+    QFETCH(QString, language);
+    QFETCH(double, count);
+    QFETCH(QString, text);
+    m_settings->setUiLanguage(language);
+    QCOMPARE(m_pages->subscriberText(count), text);
+    QCOMPARE(m_pages->subscriberText(QVariant()), QString());
+}
+
+void TestPages::channelsDescription()
+{
+    QCOMPARE(m_pages->channelsDescription(false, 0, 0, {}), QString());
+    QCOMPARE(m_pages->channelsDescription(true, 13, 13, QStringLiteral("  ")),
+             QStringLiteral("13 channels"));
+    QCOMPARE(m_pages->channelsDescription(true, 13, 2, QStringLiteral("н")),
+             QStringLiteral("Showing 2 of 13"));
+}
+
+void TestPages::speakerListTabsAndLinks()
+{
+    const QVariantList tags =
+        variants({speaker("a b", QStringLiteral("Іван Петренко"), 10, {{"sermons", 10, {}, {}}}),
+                  speaker("c", QStringLiteral("Хор"), 4)});
+    QSignalSpy revisions(m_pages.get(), &Pages::revisionChanged);
+
+    QVariantMap list =
+        m_pages->speakerList(tags, QStringLiteral("name"), {}, QStringLiteral("hosts"));
+    QCOMPARE(list.value("selected").toString(), QString()); // nobody hosts: "All"
+    const QVariantList tabs = list.value("tabs").toList();
+    QCOMPARE(tabs.size(), 3); // All, Sermons, Other
+    QCOMPARE(tabs[0].toMap().value("count").toInt(), 2);
+    QCOMPARE(tabs[1].toMap().value("label").toString(), QStringLiteral("Sermons"));
+
+    const QVariantList groups = list.value("groups").toList();
+    const QVariantMap first = groups[0].toMap().value("speakers").toList()[0].toMap();
+    QCOMPARE(first.value("link").toString(), QStringLiteral("/people/a%20b?group=sermons"));
+    QCOMPARE(first.value("countText").toString(), QStringLiteral("10 videos"));
+    const QVariantMap other = groups[1].toMap().value("speakers").toList()[0].toMap();
+    QCOMPARE(other.value("link").toString(), QStringLiteral("/people/c"));
+
+    // The search narrows the groups and the counts of the tabs.
+    list = m_pages->speakerList(tags, QStringLiteral("name"), QStringLiteral("хор"),
+                                QStringLiteral("other"));
+    QCOMPARE(list.value("selected").toString(), QStringLiteral("other"));
+    QCOMPARE(list.value("tabs").toList()[0].toMap().value("count").toInt(), 1);
+    QCOMPARE(list.value("groups").toList().size(), 1);
+
+    // Changing the video languages changes the answers: views read again.
+    m_settings->update(QJsonObject{{"contentLanguages", QJsonArray{"uk"}}});
+    QVERIFY(revisions.count() > 0);
+}
+
+void TestPages::sortOrderIsStoredPerList()
+{
+    QCOMPARE(m_pages->sortOrder(QStringLiteral("people")), QStringLiteral("name"));
+    m_pages->setSortOrder(QStringLiteral("people"), QStringLiteral("videos"));
+    QCOMPARE(m_storage->readStored(QStringLiteral("people.sort"), {}), QJsonValue("videos"));
+    QCOMPARE(m_pages->sortOrder(QStringLiteral("topics")), QStringLiteral("name"));
+    m_storage->writeStored(QStringLiteral("topics.sort"), QJsonValue(42));
+    QCOMPARE(m_pages->sortOrder(QStringLiteral("topics")), QStringLiteral("name"));
+}
+
+void TestPages::playlistFollowsTheStoredOrder()
+{
+    QVariantList videos;
+    for (int i = 1; i <= 3; ++i) {
+        Video v;
+        v.id = QStringLiteral("v%1").arg(i);
+        v.publishedAt = QStringLiteral("2024-05-0%1T00:00:00.000Z").arg(i);
+        videos << QVariant::fromValue(v);
+    }
+    m_library->recordWatch(QStringLiteral("v1"));
+    m_library->setProgress(QStringLiteral("v1"), 100, 100);
+
+    QVariantMap view = m_pages->playlistView(QStringLiteral("pl"), videos);
+    QCOMPARE(view.value("continueIndex").toInt(), 1);
+    QSignalSpy revisions(m_pages.get(), &Pages::revisionChanged);
+    m_order->setNewestFirst(QStringLiteral("pl"), true);
+    QCOMPARE(revisions.count(), 1);
+    view = m_pages->playlistView(QStringLiteral("pl"), videos);
+    QCOMPARE(view.value("videos").toList().first().value<Video>().id, QStringLiteral("v3"));
+    QCOMPARE(view.value("continueIndex").toInt(), -1); // v1 is last now and finished
+    QCOMPARE(m_pages->listProgress(QStringLiteral("v1")).value("finished").toBool(), true);
+}
+
+QTEST_GUILESS_MAIN(TestPages)
+#include "tst_pages.moc"

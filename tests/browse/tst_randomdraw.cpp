@@ -1,0 +1,114 @@
+#include "../catalogue/fakecatalogueclient.h"
+
+#include "keyvaluedatabase.h"
+#include "librarystore.h"
+#include "randomdraw.h"
+#include "settings.h"
+#include "storage.h"
+#include "texts.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace elmiro;
+
+// The random page's draw against a client whose answers the test gives.
+class TestRandomDraw : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void drawsFoundEmptyAndFailed();
+
+private:
+    QStringList excluded(int call) const;
+    QJsonObject query(int call) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<LibraryStore> m_library;
+    std::unique_ptr<FakeCatalogueClient> m_client;
+    std::unique_ptr<RandomDraw> m_draw;
+};
+
+void TestRandomDraw::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_storage = std::make_unique<Storage>(KeyValueDatabase::open(m_dir->filePath("s.sqlite3")));
+    m_texts = std::make_unique<Texts>(nullptr);
+    m_settings = std::make_unique<Settings>(*m_storage, *m_texts, QStringLiteral("uk_UA"));
+    m_library = std::make_unique<LibraryStore>(
+        *m_storage, *m_texts, LibraryStore::Role::Main, [] { return qint64(1000); }, nullptr);
+    m_client = std::make_unique<FakeCatalogueClient>();
+    m_draw = std::make_unique<RandomDraw>();
+    m_draw->setup(m_client.get(), m_settings.get(), m_library.get());
+}
+
+void TestRandomDraw::cleanup()
+{
+    m_draw.reset();
+    m_client.reset();
+    m_library.reset();
+    m_settings.reset();
+    m_texts.reset();
+    m_storage.reset();
+}
+
+QStringList TestRandomDraw::excluded(int call) const
+{
+    QStringList out;
+    for (const QJsonValue& v : m_client->calls[call].args.toArray().at(1).toArray())
+        out << v.toString();
+    return out;
+}
+
+QJsonObject TestRandomDraw::query(int call) const
+{
+    return m_client->calls[call].args.toArray().at(0).toObject();
+}
+
+void TestRandomDraw::drawsFoundEmptyAndFailed()
+{
+    QCOMPARE(m_draw->state(), QStringLiteral("idle"));
+    const QVariantMap filters{{"language", "ru"}, {"contentTypes", QStringList{"video"}}};
+    m_draw->draw(filters);
+    QVERIFY(m_draw->isBusy());
+    m_draw->draw(filters); // a press while busy asks nothing more
+    QCOMPARE(m_client->calls.size(), 1);
+    QVERIFY(query(0).value("excludeUpcoming").toBool());
+    QCOMPARE(query(0).value("languages").toArray(), QJsonArray{"ru"});
+    QVERIFY(excluded(0).isEmpty());
+
+    Video found;
+    found.id = QStringLiteral("v1");
+    m_client->succeed(0, std::optional<Video>(found));
+    QTRY_COMPARE(m_draw->state(), QStringLiteral("found"));
+    QVERIFY(!m_draw->isBusy());
+    QVERIFY(m_draw->hasFound());
+    QCOMPARE(m_draw->video().value<Video>().id, QStringLiteral("v1"));
+
+    // With "Unwatched only" the history follows the remembered draws.
+    m_library->recordWatch(QStringLiteral("h1"));
+    m_settings->setUnwatchedOnly(true);
+    m_draw->draw(filters);
+    QCOMPARE(excluded(1), (QStringList{"v1", "h1"}));
+    m_client->succeed(1, std::optional<Video>());
+    QTRY_COMPARE(m_draw->state(), QStringLiteral("empty"));
+    QVERIFY(!m_draw->video().isValid());
+    QVERIFY(m_draw->hasFound()); // the button keeps saying "Another video"
+
+    m_draw->draw(filters);
+    m_client->failCall(2);
+    QTRY_COMPARE(m_draw->state(), QStringLiteral("error"));
+    QVERIFY(!m_draw->isBusy());
+    m_draw->draw(filters); // the next press tries again
+    QCOMPARE(m_client->calls.size(), 4);
+    QCOMPARE(m_draw->draws(), QStringList{"v1"});
+}
+
+QTEST_GUILESS_MAIN(TestRandomDraw)
+#include "tst_randomdraw.moc"
