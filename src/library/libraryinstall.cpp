@@ -7,6 +7,7 @@
 #include "notificationwatchers.h"
 #include "playlistorderstore.h"
 #include "settings.h"
+#include "shell.h"
 #include "storage.h"
 #include "texts.h"
 #include "windowsession.h"
@@ -32,6 +33,10 @@ void installLibrary(WindowSession& session, Clock clock)
         return;
     auto* follows = session.addService(new FollowsStore(*storage, *texts, nullptr));
     session.addService(new LibraryBackup(*library, *texts, session.bridge(), clock, nullptr));
+
+    if (Shell* shell = session.service<Shell>())
+        shell->setPage(QStringLiteral("settings"),
+                       QUrl(QStringLiteral("qrc:/qt/qml/Elmiro/Library/qml/SettingsPage.qml")));
 
     // The background watchers: main window only, never on the demo catalogue.
     Settings* settings = session.service<Settings>();
