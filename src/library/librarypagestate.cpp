@@ -77,7 +77,9 @@ void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* text
     if (m_texts)
         connect(m_texts, &Texts::languageChanged, this, &LibraryPageState::tabsChanged);
     readTab();
+    emit tabChanged();
     emit tabsChanged();
+    emit pagesChanged();
 }
 
 const QStringList& LibraryPageState::tabKeys()

@@ -48,10 +48,16 @@ void SettingsController::attach(Settings* settings, LibraryStore* library, Follo
     }
     if (m_settings)
         connect(m_settings, &Settings::settingsChanged, this, &SettingsController::notificationsChanged);
+    emit attachedChanged();
     emit notifyNoteChanged();
     emit clearChanged();
     emit historyChanged();
     emit notificationsChanged();
+}
+
+bool SettingsController::isAttached() const
+{
+    return !m_settings.isNull();
 }
 
 QString SettingsController::notifyNote() const

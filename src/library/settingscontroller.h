@@ -31,6 +31,9 @@ class SettingsController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString clearDataHint READ clearDataHint NOTIFY clearChanged FINAL)
     Q_PROPERTY(QString clearDataLabel READ clearDataLabel NOTIFY clearChanged FINAL)
     Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY historyChanged FINAL)
+    // True once the stores are found; bindings that call the operations below read it
+    // so that they are evaluated again then.
+    Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged FINAL)
 
 public:
     explicit SettingsController(QObject* parent = nullptr);
@@ -47,6 +50,7 @@ public:
     QString clearDataHint() const;
     QString clearDataLabel() const;
     bool canClearHistory() const;
+    bool isAttached() const;
 
     // `which` is "newVideos", "live" or "tags". Turning on first asks the system; a
     // refusal leaves the switch off and shows the refusal note.
@@ -74,6 +78,7 @@ signals:
     void clearChanged();
     void historyChanged();
     void notificationsChanged();
+    void attachedChanged();
 
 private:
     void apply(const QString& which, bool on);

@@ -99,6 +99,7 @@ private slots:
     void init();
     void cleanup();
     void settingsSectionsInOrder();
+    void shortsSwitchNeedsTheCategory();
     void refusedPermissionLeavesTheSwitchOff();
     void clearingLocalDataArmsThenBringsTheConsentBack();
     void libraryTabsInTheAddress();
@@ -221,6 +222,8 @@ void TestLibraryPages::click(const QString& name)
 
 void TestLibraryPages::settingsSectionsInOrder()
 {
+    store("settings.v1", R"({"uiLanguage":"en","notifications":{"tags":true}})");
+    store("library.v1", R"({"hiddenChannels":[{"id":"ch-light","at":5}]})");
     start("/settings");
     QTRY_VERIFY(shown("settingsPage"));
     const QStringList order{"sectionAppearance", "sectionLanguage", "sectionHome", "sectionPlayer",
@@ -233,10 +236,15 @@ void TestLibraryPages::settingsSectionsInOrder()
         QVERIFY2(y > last, qPrintable(name));
         last = y;
     }
-    // The stand-in's catalogue has no "shorts" category.
-    QVERIFY(!shown("showShortsRow"));
+    // The stand-in's catalogue has a "shorts" category.
+    QTRY_VERIFY(shown("showShortsRow"));
     QVERIFY(shown("showRandomFindSwitch"));
     QVERIFY(shown("feedbackOpen"));
+    QVERIFY(item("notify_tags")->property("on").toBool());
+    QVERIFY(!item("notify_live")->property("on").toBool());
+    QTRY_COMPARE(item("hiddenChannel_ch-light") ? item("hiddenChannel_ch-light")->property("label").toString()
+                                                : QString(),
+                 "Свет");
     QCOMPARE(item("appVersion")->property("text").toString(), "Version " + appVersion());
 
     click("theme_dark");
@@ -251,6 +259,15 @@ void TestLibraryPages::settingsSectionsInOrder()
     QTRY_COMPARE(item("hiddenChannel_ch-word") ? item("hiddenChannel_ch-word")->property("label").toString()
                                                : QString(),
                  "The Word");
+}
+
+void TestLibraryPages::shortsSwitchNeedsTheCategory()
+{
+    QVERIFY(m_standin.setFault(QUrlQuery("mode=respond&status=500&path=/v1/categories")));
+    start("/settings");
+    QTRY_VERIFY(shown("showRandomFindSwitch"));
+    QTest::qWait(300);
+    QVERIFY(!shown("showShortsRow"));
 }
 
 void TestLibraryPages::refusedPermissionLeavesTheSwitchOff()
@@ -386,7 +403,11 @@ void TestLibraryPages::requestDialogReachesTheService()
     QTRY_VERIFY(shown("requestSuccess"));
     QCOMPARE(item("requestSuccessTitle")->property("text").toString(),
              "Thank you! Your message has been sent");
-    const QJsonArray log = m_standin.takeLog();
+    QJsonArray log;
+    for (const QJsonValue& e : m_standin.takeLog()) {
+        if (e.toObject().value("target") == "/v1/requests")
+            log.append(e);
+    }
     QCOMPARE(log.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(log[0].toObject().value("body").toString().toUtf8()).object(),
              (QJsonObject{{"kind", "add"}, {"url", "@newchurch"}, {"comment", ""}, {"contact", ""},
@@ -442,7 +463,9 @@ void TestLibraryPages::screenshots()
             const QString name = QString(location).mid(1).replace('/', '-').replace('?', '-').replace('=', '-');
             m_main->view()->grabWindow().save(dir + "/" + name + "-" + theme + ".png");
             if (QString(location) == "/settings") {
-                item("appScroller")->setProperty("contentY", 100000);
+                QQuickItem* scroller = item("appScroller");
+                scroller->setProperty("contentY", scroller->property("contentHeight").toDouble()
+                                                      - scroller->height());
                 QTest::qWait(500);
                 m_main->view()->grabWindow().save(dir + "/settings-bottom-" + theme + ".png");
                 item("appScroller")->setProperty("contentY", 0);

@@ -204,8 +204,8 @@ Item {
                     ToggleSwitch {
                         objectName: "notify_" + modelData.which
                         Accessible.name: Texts.t(modelData.key)
-                        on: (Settings.notifyNewVideos, Settings.notifyLive, Settings.notifyTags,
-                             controller.notification(modelData.which))
+                        on: (controller.attached, Settings.notifyNewVideos, Settings.notifyLive,
+                             Settings.notifyTags, controller.notification(modelData.which))
                         enabled: !controller.askingPermission
                         onToggled: (wanted) => controller.setNotification(modelData.which, wanted)
                     }
@@ -234,7 +234,7 @@ Item {
             objectName: "sectionHiddenChannels"
             width: parent.width
             title: Texts.t("settings.hiddenChannels")
-            readonly property var hiddenRows: (Library.hiddenChannelsCount, Library.revision,
+            readonly property var hiddenRows: (controller.attached, Library.hiddenChannelsCount, Library.revision,
                                          controller.hiddenChannels(channels.data))
             SettingsRow {
                 first: true
