@@ -57,6 +57,16 @@ Column {
         }
         return false
     }
+    // A later page that failed: its error shows under the cards already there.
+    readonly property var failedMore: {
+        page.revision
+        for (let i = 1; i < pageQueries.count; ++i) {
+            const q = pageQueries.objectAt(i)
+            if (q && q.status === "error")
+                return q
+        }
+        return null
+    }
     readonly property string view: pageState.view(firstStatus, videos.length)
     readonly property int columns: Math.max(1, Math.floor((width + 20) / (210 + 20)))
     readonly property real cardWidth: (width - (columns - 1) * 20) / columns
@@ -141,9 +151,15 @@ Column {
             }
         }
     }
+    LoadErrorPanel {
+        objectName: "libraryMoreError"
+        width: page.width
+        visible: pageState.isVideoTab && page.view === "grid" && page.failedMore !== null
+        onRetry: if (page.failedMore) page.failedMore.refetch()
+    }
     Item {
         width: page.width
-        height: pageState.isVideoTab && pageState.hasMore && page.view === "grid" ? 72 : 0
+        height: pageState.isVideoTab && pageState.hasMore && page.view === "grid" && page.failedMore === null ? 72 : 0
         visible: height > 0
         UiButton {
             objectName: "libraryShowMore"
