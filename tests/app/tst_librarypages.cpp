@@ -104,6 +104,7 @@ private slots:
     void clearingLocalDataArmsThenBringsTheConsentBack();
     void libraryTabsInTheAddress();
     void libraryShowsMoreInPagesOf48();
+    void libraryLoadErrorAndRetry();
     void requestDialogReachesTheService();
     void notificationsFromTheService();
     void screenshots();
@@ -379,6 +380,20 @@ void TestLibraryPages::libraryShowsMoreInPagesOf48()
     m_main->service<Router>()->replace("/library?tab=later");
     m_main->service<LibraryStore>()->toggleWatchLater("gone1");
     QTRY_VERIFY(shown("libraryUnavailable"));
+}
+
+void TestLibraryPages::libraryLoadErrorAndRetry()
+{
+    store("library.v1", R"({"saved":[{"id":"v01","at":5}]})");
+    QVERIFY(m_standin.setFault(QUrlQuery("mode=respond&status=500&path=/v1/videos")));
+    start("/library");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("loadError"), 15000);
+    QVERIFY(!shown("libraryGrid"));
+    m_standin.setFault({});
+    click("retryButton");
+    QList<QQuickItem*> cards;
+    QTRY_VERIFY((cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
+    QVERIFY(!shown("loadError"));
 }
 
 void TestLibraryPages::requestDialogReachesTheService()
