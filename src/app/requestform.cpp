@@ -16,15 +16,16 @@ namespace request {
 bool isChannelAddress(const QString& text)
 {
     static const QRegularExpression address(
-        QStringLiteral(R"(^(?:https?://)?(?:www\.|m\.)?youtube\.com/)"
-                       R"((?:@[^/?#\s]{3,}|channel/UC[A-Za-z0-9_-]{22}|c/[^/?#\s]+|user/[^/?#\s]+))"),
+        QStringLiteral(
+            R"(^(?:https?://)?(?:www\.|m\.)?youtube\.com/)"
+            R"((?:@[^/?#\s]{3,}|channel/UC[A-Za-z0-9_-]{22}|c/[^/?#\s]+|user/[^/?#\s]+))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression handle(QStringLiteral(R"(^@[\p{L}\p{N}._-]{3,60}$)"),
                                            QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression channelId(QStringLiteral("^UC[A-Za-z0-9_-]{22}$"));
     const QString t = text.trimmed();
-    return address.match(t).hasMatch() || handle.match(t).hasMatch()
-        || channelId.match(t).hasMatch();
+    return address.match(t).hasMatch() || handle.match(t).hasMatch() ||
+           channelId.match(t).hasMatch();
 }
 
 bool isKind(const QString& kind)
@@ -92,14 +93,18 @@ void RequestSender::sendRequest(const QJsonObject& body, QObject* context, Done 
     };
     if (!m_manager) {
         // Nothing is sent from the demo catalogue.
-        QMetaObject::invokeMethod(this, [deliver] {
-            deliver(std::nullopt, ApiError{0, QStringLiteral("demo"),
-                                           QStringLiteral("Демонстраційний режим"), true});
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [deliver] {
+                deliver(std::nullopt, ApiError{0, QStringLiteral("demo"),
+                                               QStringLiteral("Демонстраційний режим"), true});
+            },
+            Qt::QueuedConnection);
         return;
     }
 
-    QNetworkRequest request(QUrl::fromEncoded((m_apiUrl + QStringLiteral("/v1/requests")).toUtf8()));
+    QNetworkRequest request(
+        QUrl::fromEncoded((m_apiUrl + QStringLiteral("/v1/requests")).toUtf8()));
     request.setRawHeader("accept", "application/json");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -124,8 +129,8 @@ void RequestSender::sendRequest(const QJsonObject& body, QObject* context, Done 
         reply->deleteLater();
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-        const bool refusedRedirect = reply->error() == QNetworkReply::InsecureRedirectError
-            || reply->error() == QNetworkReply::TooManyRedirectsError;
+        const bool refusedRedirect = reply->error() == QNetworkReply::InsecureRedirectError ||
+                                     reply->error() == QNetworkReply::TooManyRedirectsError;
         if (*timedOut || status == 0 || refusedRedirect) {
             deliver(std::nullopt, ApiError{0, QStringLiteral("network"),
                                            QStringLiteral("Немає з'єднання із сервером"), true});

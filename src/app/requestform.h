@@ -54,7 +54,8 @@ class RequestSender : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kTimeLimit{20000};
-    using Done = std::function<void(std::optional<QJsonValue> response, std::optional<ApiError> error)>;
+    using Done =
+        std::function<void(std::optional<QJsonValue> response, std::optional<ApiError> error)>;
 
     // An empty `apiUrl` is the demo catalogue: nothing is sent.
     explicit RequestSender(const QString& apiUrl, QObject* parent = nullptr);
@@ -104,7 +105,10 @@ public:
     QString contact() const { return m_contact; }
     bool isSending() const { return m_sending; }
     bool tried() const { return m_tried; }
-    bool showUrlHint() const { return m_tried && request::validate(m_kind, m_url, m_comment).urlWrong; }
+    bool showUrlHint() const
+    {
+        return m_tried && request::validate(m_kind, m_url, m_comment).urlWrong;
+    }
     bool showCommentHint() const
     {
         return m_tried && request::validate(m_kind, m_url, m_comment).commentMissing;

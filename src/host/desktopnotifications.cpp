@@ -11,8 +11,8 @@
 #include <QDBusPendingReply>
 #else
 #include <QGuiApplication>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace elmiro {
@@ -47,14 +47,12 @@ QString escapeMarkup(const QString& text)
 
 DesktopNotifications::DesktopNotifications(QObject* parent)
     : DesktopNotifications(QDBusConnection::sessionBus(), parent)
-{
-}
+{}
 
 DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, QObject* parent)
     : QObject(parent)
     , m_bus(bus)
-{
-}
+{}
 
 DesktopNotifications::~DesktopNotifications() = default;
 
@@ -66,14 +64,15 @@ QFuture<HostResult> DesktopNotifications::isAvailable()
     promise->start();
     auto* watcher =
         new QDBusPendingCallWatcher(m_bus.asyncCall(call("GetCapabilities"), kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, promise](QDBusPendingCallWatcher* w) {
-        const QDBusPendingReply<QStringList> reply = *w;
-        if (!reply.isError())
-            m_bodyMarkup = reply.value().contains(QLatin1StringView("body-markup"));
-        promise->addResult(HostResult::ok(!reply.isError()));
-        promise->finish();
-        w->deleteLater();
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, promise](QDBusPendingCallWatcher* w) {
+                const QDBusPendingReply<QStringList> reply = *w;
+                if (!reply.isError())
+                    m_bodyMarkup = reply.value().contains(QLatin1StringView("body-markup"));
+                promise->addResult(HostResult::ok(!reply.isError()));
+                promise->finish();
+                w->deleteLater();
+            });
     return promise->future();
 }
 
@@ -114,14 +113,13 @@ void DesktopNotifications::queryCapabilities()
 void DesktopNotifications::post(const QString& title, const QString& body)
 {
     QDBusMessage message = call("Notify");
-    message << QString::fromLatin1(kProductName) // app_name
-            << 0u                                  // replaces_id
-            << QString()                           // app_icon
-            << title                               // summary: never markup
-            << (*m_bodyMarkup ? escapeMarkup(body) : body)
-            << QStringList()                       // actions
-            << QVariantMap()                       // hints
-            << -1;                                 // expire_timeout: the server's default
+    message << QString::fromLatin1(kProductName)                            // app_name
+            << 0u                                                           // replaces_id
+            << QString()                                                    // app_icon
+            << title                                                        // summary: never markup
+            << (*m_bodyMarkup ? escapeMarkup(body) : body) << QStringList() // actions
+            << QVariantMap()                                                // hints
+            << -1; // expire_timeout: the server's default
     m_bus.send(message);
 }
 

@@ -47,8 +47,7 @@ QStringList idsOf(const QList<LibraryEntry>& entries)
 
 LibraryPageState::LibraryPageState(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void LibraryPageState::componentComplete()
 {
@@ -57,8 +56,7 @@ void LibraryPageState::componentComplete()
     WindowSession* session = WindowSession::of(qmlEngine(this));
     if (!session)
         return;
-    attach(session->service<LibraryStore>(), session->service<Router>(),
-           session->service<Texts>());
+    attach(session->service<LibraryStore>(), session->service<Router>(), session->service<Texts>());
 }
 
 void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* texts)

@@ -66,7 +66,8 @@ void NotificationWatchers::start()
     if (m_running || m_client.isDemo())
         return;
     m_running = true;
-    connect(&m_settings, &Settings::settingsChanged, this, &NotificationWatchers::onSettingsChanged);
+    connect(&m_settings, &Settings::settingsChanged, this,
+            &NotificationWatchers::onSettingsChanged);
     connect(&m_library, &LibraryStore::favoriteChannelsChanged, this,
             &NotificationWatchers::onFavoritesChanged);
     connect(&m_library, &LibraryStore::remindersChanged, this,
@@ -268,26 +269,27 @@ void NotificationWatchers::checkTags(quint64 generation)
         query.withinHours = kLookBackHours;
         query.excludeUpcoming = true;
         query.limit = kTagLimit;
-        m_client.listVideos(query, this, [this, generation, answers, follows, i](
-                                             CatalogueResult<VideoPage> result) {
-            if (result.isOk())
-                answers->lists[i] = result.value->items;
-            else
-                answers->failed = true;
-            if (--answers->pending > 0)
-                return;
-            if (generation != m_tags.generation || answers->failed)
-                return;
-            const TaggedVideos tagged = mergeTagAnswers(follows, answers->lists);
-            QSet<QString> channels;
-            for (const Video& v : tagged.videos)
-                channels.insert(v.channelId);
-            const auto previous = seenStateFromStored(m_storage.readStored(kTagsKey, {}));
-            const SeenStep step =
-                seenStateStep(previous, tagged.videos, {}, channels, true, false, m_scheduler.now());
-            m_storage.writeStored(kTagsKey, toStored(step.state));
-            send(tagNotifications(step, tagged, m_texts));
-        });
+        m_client.listVideos(
+            query, this,
+            [this, generation, answers, follows, i](CatalogueResult<VideoPage> result) {
+                if (result.isOk())
+                    answers->lists[i] = result.value->items;
+                else
+                    answers->failed = true;
+                if (--answers->pending > 0)
+                    return;
+                if (generation != m_tags.generation || answers->failed)
+                    return;
+                const TaggedVideos tagged = mergeTagAnswers(follows, answers->lists);
+                QSet<QString> channels;
+                for (const Video& v : tagged.videos)
+                    channels.insert(v.channelId);
+                const auto previous = seenStateFromStored(m_storage.readStored(kTagsKey, {}));
+                const SeenStep step = seenStateStep(previous, tagged.videos, {}, channels, true,
+                                                    false, m_scheduler.now());
+                m_storage.writeStored(kTagsKey, toStored(step.state));
+                send(tagNotifications(step, tagged, m_texts));
+            });
     }
 }
 

@@ -71,8 +71,8 @@ SeenStep seenStateStep(const std::optional<SeenState>& previous, const QList<Vid
     }
     if (newOn) {
         for (const Video& v : recent) {
-            if (!channels.contains(v.channelId) || v.liveStatus == u"live"
-                || v.liveStatus == u"upcoming" || seen.contains(v.id))
+            if (!channels.contains(v.channelId) || v.liveStatus == u"live" ||
+                v.liveStatus == u"upcoming" || seen.contains(v.id))
                 continue;
             const std::optional<qint64> published = parseTime(v.publishedAt);
             if (!published || *published <= previous->since)
@@ -195,10 +195,10 @@ QList<Notification> tagNotifications(const SeenStep& step, const TaggedVideos& t
                             distinctJoined(names)};
     } else {
         for (const Video& v : step.fresh)
-            out << Notification{
-                texts.translate(QStringLiteral("notify.tagTitle"),
-                                {{QStringLiteral("name"), tagged.followTitle.value(v.id, v.channelTitle)}}),
-                v.title};
+            out << Notification{texts.translate(QStringLiteral("notify.tagTitle"),
+                                                {{QStringLiteral("name"),
+                                                  tagged.followTitle.value(v.id, v.channelTitle)}}),
+                                v.title};
     }
     return out;
 }

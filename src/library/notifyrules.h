@@ -46,8 +46,8 @@ QJsonValue toStored(const SeenState& state);
 
 struct SeenStep {
     SeenState state;
-    QList<Video> fresh;    // new videos to announce, newest first
-    QList<Video> started;  // broadcasts that went live
+    QList<Video> fresh;   // new videos to announce, newest first
+    QList<Video> started; // broadcasts that went live
 };
 
 // One check of a watcher: what is new against what it saw before. Without a previous
@@ -75,8 +75,7 @@ struct TaggedVideos {
     QList<Video> videos;
     QHash<QString, QString> followTitle; // video id -> title
 };
-TaggedVideos mergeTagAnswers(const QList<FollowEntry>& follows,
-                             const QList<QList<Video>>& answers);
+TaggedVideos mergeTagAnswers(const QList<FollowEntry>& follows, const QList<QList<Video>>& answers);
 
 struct Notification {
     QString title;

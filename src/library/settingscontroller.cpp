@@ -12,8 +12,7 @@ namespace elmiro {
 
 SettingsController::SettingsController(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void SettingsController::componentComplete()
 {
@@ -37,8 +36,10 @@ void SettingsController::attach(Settings* settings, LibraryStore* library, Follo
     if (m_library) {
         connect(m_library, &LibraryStore::favoriteChannelsChanged, this,
                 &SettingsController::notifyNoteChanged);
-        connect(m_library, &LibraryStore::historyChanged, this, &SettingsController::historyChanged);
-        connect(m_library, &LibraryStore::progressChanged, this, &SettingsController::historyChanged);
+        connect(m_library, &LibraryStore::historyChanged, this,
+                &SettingsController::historyChanged);
+        connect(m_library, &LibraryStore::progressChanged, this,
+                &SettingsController::historyChanged);
     }
     if (m_follows)
         connect(m_follows, &FollowsStore::changed, this, &SettingsController::notifyNoteChanged);
@@ -47,7 +48,8 @@ void SettingsController::attach(Settings* settings, LibraryStore* library, Follo
         connect(m_texts, &Texts::languageChanged, this, &SettingsController::clearChanged);
     }
     if (m_settings)
-        connect(m_settings, &Settings::settingsChanged, this, &SettingsController::notificationsChanged);
+        connect(m_settings, &Settings::settingsChanged, this,
+                &SettingsController::notificationsChanged);
     emit attachedChanged();
     emit notifyNoteChanged();
     emit clearChanged();

@@ -210,11 +210,12 @@ void TestLibraryPages::click(const QString& name)
     // Bring it into the scroller's view first.
     QQuickItem* scroller = item("appScroller");
     if (scroller) {
-        const QPointF inContent = target->mapToItem(scroller->property("contentItem").value<QQuickItem*>(),
-                                                    QPointF(0, 0));
+        const QPointF inContent = target->mapToItem(
+            scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
         const double viewHeight = scroller->height();
-        if (inContent.y() + target->height() > scroller->property("contentY").toDouble() + viewHeight
-            || inContent.y() < scroller->property("contentY").toDouble() + 80)
+        if (inContent.y() + target->height() >
+                scroller->property("contentY").toDouble() + viewHeight ||
+            inContent.y() < scroller->property("contentY").toDouble() + 80)
             scroller->setProperty("contentY", std::max(0.0, inContent.y() - viewHeight / 2));
     }
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -227,9 +228,9 @@ void TestLibraryPages::settingsSectionsInOrder()
     store("library.v1", R"({"hiddenChannels":[{"id":"ch-light","at":5}]})");
     start("/settings");
     QTRY_VERIFY(shown("settingsPage"));
-    const QStringList order{"sectionAppearance", "sectionLanguage", "sectionHome", "sectionPlayer",
-                            "sectionNotifications", "sectionHiddenChannels", "sectionData",
-                            "sectionAbout"};
+    const QStringList order{"sectionAppearance", "sectionLanguage",      "sectionHome",
+                            "sectionPlayer",     "sectionNotifications", "sectionHiddenChannels",
+                            "sectionData",       "sectionAbout"};
     double last = -1;
     for (const QString& name : order) {
         QVERIFY2(shown(name), qPrintable(name));
@@ -243,8 +244,9 @@ void TestLibraryPages::settingsSectionsInOrder()
     QVERIFY(shown("feedbackOpen"));
     QVERIFY(item("notify_tags")->property("on").toBool());
     QVERIFY(!item("notify_live")->property("on").toBool());
-    QTRY_COMPARE(item("hiddenChannel_ch-light") ? item("hiddenChannel_ch-light")->property("label").toString()
-                                                : QString(),
+    QTRY_COMPARE(item("hiddenChannel_ch-light")
+                     ? item("hiddenChannel_ch-light")->property("label").toString()
+                     : QString(),
                  "Свет");
     QCOMPARE(item("appVersion")->property("text").toString(), "Version " + appVersion());
 
@@ -257,8 +259,9 @@ void TestLibraryPages::settingsSectionsInOrder()
 
     // Hidden channels show their catalogue titles and come back with one click.
     m_main->service<LibraryStore>()->toggleHiddenChannel("ch-word");
-    QTRY_COMPARE(item("hiddenChannel_ch-word") ? item("hiddenChannel_ch-word")->property("label").toString()
-                                               : QString(),
+    QTRY_COMPARE(item("hiddenChannel_ch-word")
+                     ? item("hiddenChannel_ch-word")->property("label").toString()
+                     : QString(),
                  "The Word");
 }
 
@@ -279,8 +282,9 @@ void TestLibraryPages::refusedPermissionLeavesTheSwitchOff()
     QCOMPARE(item("notifyNote")->property("text").toString(),
              "Add channels to favourites on their pages: notifications are only about them.");
     click("notify_live");
-    QTRY_COMPARE(item("notifyNote")->property("text").toString(),
-                 "The system didn't allow notifications. Turn them on for Elmiro in system settings.");
+    QTRY_COMPARE(
+        item("notifyNote")->property("text").toString(),
+        "The system didn't allow notifications. Turn them on for Elmiro in system settings.");
     QVERIFY(!m_main->service<Settings>()->notifyLive());
     QVERIFY(!item("notify_live")->property("on").toBool());
 
@@ -327,7 +331,8 @@ void TestLibraryPages::libraryTabsInTheAddress()
     start("/library?tab=later");
     QTRY_VERIFY(shown("libraryGrid"));
     QList<QQuickItem*> cards;
-    QTRY_VERIFY((cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
+    QTRY_VERIFY(
+        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
 
     m_main->service<Router>()->replace("/library?tab=nonsense");
     QTRY_VERIFY(shown("libraryEmpty"));
@@ -358,16 +363,22 @@ void TestLibraryPages::libraryShowsMoreInPagesOf48()
     // 100 saved ids: ten the catalogue knows at the front, the rest it no longer has.
     QString saved;
     for (int i = 0; i < 100; ++i) {
-        const QString id = i < 10 ? QString("v%1").arg(i + 1, 2, 10, QChar('0')) : QString("x%1").arg(i);
+        const QString id =
+            i < 10 ? QString("v%1").arg(i + 1, 2, 10, QChar('0')) : QString("x%1").arg(i);
         saved += QString(R"(%1{"id":"%2","at":%3})").arg(i ? "," : "", id).arg(1000 - i);
     }
     store("library.v1", QString(R"({"saved":[%1]})").arg(saved).toUtf8().constData());
     start("/library");
     QList<QQuickItem*> cards;
-    QTRY_VERIFY((cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 10));
-    QVERIFY(shown("libraryShowMore"));
+    QTRY_VERIFY(
+        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 10));
+    // The button waits while the next page loads; the cards already shown stay.
+    QTRY_VERIFY(shown("libraryShowMore") && item("libraryShowMore")->isEnabled());
     click("libraryShowMore");
-    QTRY_VERIFY(shown("libraryShowMore"));
+    QTRY_VERIFY(shown("libraryShowMore") && item("libraryShowMore")->isEnabled());
+    cards.clear();
+    collect(item("libraryGrid"), "videoCard", cards);
+    QCOMPARE(cards.size(), 10);
     click("libraryShowMore");
     QTRY_VERIFY(!shown("libraryShowMore"));
     const QJsonArray log = m_standin.takeLog();
@@ -392,7 +403,8 @@ void TestLibraryPages::libraryLoadErrorAndRetry()
     m_standin.setFault({});
     click("retryButton");
     QList<QQuickItem*> cards;
-    QTRY_VERIFY((cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
+    QTRY_VERIFY(
+        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
     QVERIFY(!shown("loadError"));
 }
 
@@ -425,7 +437,10 @@ void TestLibraryPages::requestDialogReachesTheService()
     }
     QCOMPARE(log.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(log[0].toObject().value("body").toString().toUtf8()).object(),
-             (QJsonObject{{"kind", "add"}, {"url", "@newchurch"}, {"comment", ""}, {"contact", ""},
+             (QJsonObject{{"kind", "add"},
+                          {"url", "@newchurch"},
+                          {"comment", ""},
+                          {"contact", ""},
                           {"language", "en"}}));
     QTest::keyClick(m_main->view(), Qt::Key_Escape);
     QTRY_VERIFY(!shown("requestDialogBox"));
@@ -448,12 +463,12 @@ void TestLibraryPages::notificationsFromTheService()
     for (const ReceivedNotification& n : server.received)
         got << n.summary + " | " + n.body;
     got.sort();
-    QCOMPARE(got, (QStringList{"Live now: Свет | Відео 6",
-                               "New video: The Word | Відео 9",
+    QCOMPARE(got, (QStringList{"Live now: Свет | Відео 6", "New video: The Word | Відео 9",
                                "Stream ended, recording available: Свет | Відео 5"}));
     QVERIFY(!m_main->service<LibraryStore>()->hasReminder("v05"));
     const QJsonObject state =
-        QJsonDocument::fromJson(Storage(m_db).readRaw("sv.notify.v1").value_or("").toUtf8()).object();
+        QJsonDocument::fromJson(Storage(m_db).readRaw("sv.notify.v1").value_or("").toUtf8())
+            .object();
     QCOMPARE(state.value("seen").toArray().first(), "v06");
     QDBusConnection::sessionBus().unregisterService("org.freedesktop.Notifications");
     QDBusConnection::sessionBus().unregisterObject("/org/freedesktop/Notifications");
@@ -475,18 +490,20 @@ void TestLibraryPages::screenshots()
         for (const char* location : {"/settings", "/library", "/library?tab=channels"}) {
             navigate(location);
             QTest::qWait(1500);
-            const QString name = QString(location).mid(1).replace('/', '-').replace('?', '-').replace('=', '-');
+            const QString name =
+                QString(location).mid(1).replace('/', '-').replace('?', '-').replace('=', '-');
             m_main->view()->grabWindow().save(dir + "/" + name + "-" + theme + ".png");
             if (QString(location) == "/settings") {
                 QQuickItem* scroller = item("appScroller");
-                scroller->setProperty("contentY", scroller->property("contentHeight").toDouble()
-                                                      - scroller->height());
+                scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() -
+                                                      scroller->height());
                 QTest::qWait(500);
                 m_main->view()->grabWindow().save(dir + "/settings-bottom-" + theme + ".png");
                 item("appScroller")->setProperty("contentY", 0);
             }
         }
-        m_main->service<RequestForm>()->openRequest("remove", "https://www.youtube.com/@word", "The Word");
+        m_main->service<RequestForm>()->openRequest("remove", "https://www.youtube.com/@word",
+                                                    "The Word");
         QTest::qWait(800);
         m_main->view()->grabWindow().save(dir + "/request-" + theme + ".png");
         m_main->service<RequestForm>()->submit();

@@ -91,17 +91,33 @@ void TestRequestForm::validation_data()
     QTest::addColumn<QString>("comment");
     QTest::addColumn<bool>("urlWrong");
     QTest::addColumn<bool>("commentMissing");
-    QTest::newRow("add, empty address") << "add" << " " << "hello" << true << false;
-    QTest::newRow("add, wrong address") << "add" << "hope" << "" << true << false;
-    QTest::newRow("add, good address, no comment") << "add" << "@hope" << "" << false << false;
-    QTest::newRow("remove, wrong address") << "remove" << "youtube.com/watch?v=x" << "" << true
-                                           << false;
-    QTest::newRow("other, nothing") << "other" << "" << "" << false << true;
-    QTest::newRow("other, comment of two") << "other" << "" << " ab " << false << true;
-    QTest::newRow("other, comment of three") << "other" << "" << "abc" << false << false;
-    QTest::newRow("other, address instead") << "other" << "@hope" << "" << false << false;
-    QTest::newRow("other, wrong address is not checked") << "other" << "hope" << "" << false
-                                                         << false;
+    QTest::newRow("add, empty address") << "add"
+                                        << " "
+                                        << "hello" << true << false;
+    QTest::newRow("add, wrong address") << "add"
+                                        << "hope"
+                                        << "" << true << false;
+    QTest::newRow("add, good address, no comment") << "add"
+                                                   << "@hope"
+                                                   << "" << false << false;
+    QTest::newRow("remove, wrong address") << "remove"
+                                           << "youtube.com/watch?v=x"
+                                           << "" << true << false;
+    QTest::newRow("other, nothing") << "other"
+                                    << ""
+                                    << "" << false << true;
+    QTest::newRow("other, comment of two") << "other"
+                                           << ""
+                                           << " ab " << false << true;
+    QTest::newRow("other, comment of three") << "other"
+                                             << ""
+                                             << "abc" << false << false;
+    QTest::newRow("other, address instead") << "other"
+                                            << "@hope"
+                                            << "" << false << false;
+    QTest::newRow("other, wrong address is not checked") << "other"
+                                                         << "hope"
+                                                         << "" << false << false;
 }
 
 void TestRequestForm::validation()
@@ -116,8 +132,8 @@ void TestRequestForm::validation()
 
 void TestRequestForm::bodyIsTrimmedAndCut()
 {
-    const QJsonObject b = request::body("add", "  @hope ", " " + QString(1200, u'x') + " ",
-                                        QString(250, u'c'), "uk");
+    const QJsonObject b =
+        request::body("add", "  @hope ", " " + QString(1200, u'x') + " ", QString(250, u'c'), "uk");
     QCOMPARE(b.value("kind"), "add");
     QCOMPARE(b.value("url"), "@hope");
     QCOMPARE(b.value("comment").toString().size(), 1000);
@@ -128,29 +144,38 @@ void TestRequestForm::bodyIsTrimmedAndCut()
 
 void TestRequestForm::sendingToTheService_data()
 {
-    QTest::addColumn<QString>("fault");       // stand-in fault query, "" for none
+    QTest::addColumn<QString>("fault"); // stand-in fault query, "" for none
     QTest::addColumn<QString>("url");
-    QTest::addColumn<int>("status");          // of the ApiError; -1: success
-    QTest::addColumn<QString>("code");        // of the ApiError, or the result
+    QTest::addColumn<int>("status");   // of the ApiError; -1: success
+    QTest::addColumn<QString>("code"); // of the ApiError, or the result
     QTest::addColumn<QString>("errorKey");
-    QTest::newRow("accepted") << "" << "@newchurch" << -1 << "received" << "";
-    QTest::newRow("already in the catalogue") << "" << "https://www.youtube.com/@hope" << -1
-                                              << "exists" << "";
+    QTest::newRow("accepted") << ""
+                              << "@newchurch" << -1 << "received"
+                              << "";
+    QTest::newRow("already in the catalogue") << ""
+                                              << "https://www.youtube.com/@hope" << -1 << "exists"
+                                              << "";
     QTest::newRow("too many")
         << R"(mode=respond&status=429&body={"error":{"code":"too_many_requests","message":"Забагато"}})"
-        << "@x12" << 429 << "too_many_requests" << "request.tooMany";
+        << "@x12" << 429 << "too_many_requests"
+        << "request.tooMany";
     QTest::newRow("invalid channel address")
         << R"(mode=respond&status=400&body={"error":{"code":"invalid_channel_url","message":"x"}})"
-        << "@x12" << 400 << "invalid_channel_url" << "request.badUrl";
+        << "@x12" << 400 << "invalid_channel_url"
+        << "request.badUrl";
     QTest::newRow("channel not found")
         << R"(mode=respond&status=404&body={"error":{"code":"channel_not_found","message":"x"}})"
-        << "@x12" << 404 << "channel_not_found" << "request.badUrl";
-    QTest::newRow("error without a body") << "mode=respond&status=500&body=oops" << "@x12" << 500
-                                          << "http_error" << "request.failed";
+        << "@x12" << 404 << "channel_not_found"
+        << "request.badUrl";
+    QTest::newRow("error without a body") << "mode=respond&status=500&body=oops"
+                                          << "@x12" << 500 << "http_error"
+                                          << "request.failed";
     QTest::newRow("success that is not JSON")
-        << "mode=respond&status=200&contentType=text/plain&body=OK" << "@x12" << 200
-        << "http_error" << "request.failed";
-    QTest::newRow("no answer in time") << "mode=hang&delay=3" << "@x12" << 0 << "network"
+        << "mode=respond&status=200&contentType=text/plain&body=OK"
+        << "@x12" << 200 << "http_error"
+        << "request.failed";
+    QTest::newRow("no answer in time") << "mode=hang&delay=3"
+                                       << "@x12" << 0 << "network"
                                        << "request.failed";
 }
 

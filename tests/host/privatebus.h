@@ -70,8 +70,7 @@ public:
     explicit NotificationsAdaptor(NotificationServer* server)
         : QDBusAbstractAdaptor(server)
         , m_server(server)
-    {
-    }
+    {}
 
 public slots:
     QStringList GetCapabilities() { return m_server->capabilities; }
@@ -96,8 +95,8 @@ private:
 inline bool NotificationServer::registerOn(QDBusConnection bus)
 {
     new NotificationsAdaptor(this);
-    return bus.registerObject("/org/freedesktop/Notifications", this)
-        && bus.registerService("org.freedesktop.Notifications");
+    return bus.registerObject("/org/freedesktop/Notifications", this) &&
+           bus.registerService("org.freedesktop.Notifications");
 }
 
 } // namespace elmiro

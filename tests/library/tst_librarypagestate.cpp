@@ -1,6 +1,6 @@
+#include "entities.h"
 #include "keyvaluedatabase.h"
 #include "librarypagestate.h"
-#include "entities.h"
 #include "librarystore.h"
 #include "router.h"
 #include "storage.h"
@@ -44,8 +44,8 @@ void TestLibraryPageState::init()
     m_texts = std::make_unique<Texts>(nullptr);
     m_texts->setLanguage("en");
     qint64 now = 1'000'000;
-    m_library = std::make_unique<LibraryStore>(*m_storage, *m_texts, LibraryStore::Role::Main,
-                                               [now]() mutable { return ++now; }, nullptr);
+    m_library = std::make_unique<LibraryStore>(
+        *m_storage, *m_texts, LibraryStore::Role::Main, [now]() mutable { return ++now; }, nullptr);
 }
 
 void TestLibraryPageState::make(const QString& location)
@@ -59,11 +59,16 @@ void TestLibraryPageState::tabFromAddress_data()
 {
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("tab");
-    QTest::newRow("no tab") << "/library" << "saved";
-    QTest::newRow("later") << "/library?tab=later" << "later";
-    QTest::newRow("channels") << "/library?tab=channels" << "channels";
-    QTest::newRow("unknown") << "/library?tab=favourites" << "saved";
-    QTest::newRow("case matters") << "/library?tab=Later" << "saved";
+    QTest::newRow("no tab") << "/library"
+                            << "saved";
+    QTest::newRow("later") << "/library?tab=later"
+                           << "later";
+    QTest::newRow("channels") << "/library?tab=channels"
+                              << "channels";
+    QTest::newRow("unknown") << "/library?tab=favourites"
+                             << "saved";
+    QTest::newRow("case matters") << "/library?tab=Later"
+                                  << "saved";
 }
 
 void TestLibraryPageState::tabFromAddress()

@@ -100,8 +100,8 @@ void TestNotificationWatchers::init()
     m_texts = std::make_unique<Texts>(nullptr);
     m_settings = std::make_unique<Settings>(*m_storage, *m_texts, "en_GB");
     ManualScheduler* clock = m_scheduler.get();
-    m_library = std::make_unique<LibraryStore>(*m_storage, *m_texts, LibraryStore::Role::Main,
-                                               [clock] { return clock->now(); }, nullptr);
+    m_library = std::make_unique<LibraryStore>(
+        *m_storage, *m_texts, LibraryStore::Role::Main, [clock] { return clock->now(); }, nullptr);
     m_follows = std::make_unique<FollowsStore>(*m_storage, *m_texts, nullptr);
     m_client = std::make_unique<FakeCatalogueClient>();
     m_bus = std::make_unique<EventBus>();
@@ -115,9 +115,9 @@ void TestNotificationWatchers::cleanup()
 
 void TestNotificationWatchers::make()
 {
-    m_watchers = std::make_unique<NotificationWatchers>(*m_settings, *m_library, *m_follows,
-                                                        *m_texts, *m_storage, *m_client,
-                                                        m_bridge.get(), *m_scheduler);
+    m_watchers =
+        std::make_unique<NotificationWatchers>(*m_settings, *m_library, *m_follows, *m_texts,
+                                               *m_storage, *m_client, m_bridge.get(), *m_scheduler);
     m_watchers->start();
 }
 
@@ -165,7 +165,8 @@ void TestNotificationWatchers::favoritesFirstCheckSilentThenAnnounces()
     m_client->succeed(2, page({video("b", "c1", now() - kMinute), video("x", "c9", now() - kMinute),
                                video("a", "c1", since - 60 * kMinute)}));
     m_client->succeed(3, page({video("l1", "c1", 0, "live"), video("l2", "c1", 0, "live")}));
-    QCOMPARE(sent(), (QStringList{"Live now: Channel c1 | Video l2", "New video: Channel c1 | Video b"}));
+    QCOMPARE(sent(),
+             (QStringList{"Live now: Channel c1 | Video l2", "New video: Channel c1 | Video b"}));
     QCOMPARE(stored(NotificationWatchers::kFavoritesKey).toObject().value("seen"),
              (QJsonArray{"l2", "b", "l1"}));
 
@@ -211,7 +212,8 @@ void TestNotificationWatchers::switchingOffWritesNullAndOnStartsAfresh()
     m_scheduler->advance(5000);
     m_client->succeed(0, page({}));
     const qint64 firstSince = now();
-    QCOMPARE(stored(NotificationWatchers::kFavoritesKey).toObject().value("since"), double(firstSince));
+    QCOMPARE(stored(NotificationWatchers::kFavoritesKey).toObject().value("since"),
+             double(firstSince));
 
     m_settings->setNotifyNewVideos(false);
     QVERIFY(!m_watchers->isFavoritesActive());
@@ -272,9 +274,10 @@ void TestNotificationWatchers::followedTagsCallOncePerFollow()
     QVERIFY(m_watchers->isTagsActive());
     m_scheduler->advance(5000);
     QCOMPARE(calls("listVideos"), 2);
-    QCOMPARE(m_client->calls[0].args.toObject(),
-             (QJsonObject{{"tagSlug", "ivan"}, {"withinHours", 48}, {"excludeUpcoming", true},
-                          {"limit", 20}}));
+    QCOMPARE(
+        m_client->calls[0].args.toObject(),
+        (QJsonObject{
+            {"tagSlug", "ivan"}, {"withinHours", 48}, {"excludeUpcoming", true}, {"limit", 20}}));
     QCOMPARE(m_client->calls[1].args.toObject().value("tagSlug"), "prayer");
     m_client->succeed(0, page({}));
     m_client->succeed(1, page({}));
@@ -288,7 +291,8 @@ void TestNotificationWatchers::followedTagsCallOncePerFollow()
     QVERIFY(sent().isEmpty());
     m_scheduler->advance(10 * kMinute);
     m_client->succeed(4, page({video("a", "c1", now() - kMinute)}));
-    m_client->succeed(5, page({video("a", "c1", now() - kMinute), video("b", "c2", now() - kMinute)}));
+    m_client->succeed(5,
+                      page({video("a", "c1", now() - kMinute), video("b", "c2", now() - kMinute)}));
     QCOMPARE(sent(), (QStringList{"New video: Ivan | Video a", "New video: Prayer | Video b"}));
 
     // Unfollowing everything stops the watcher and clears its state.
@@ -314,7 +318,8 @@ void TestNotificationWatchers::remindersFireOnceAndLeaveTheLibrary()
     QCOMPARE(m_client->calls.size(), 1);
     QCOMPARE(m_client->calls[0].op, "getVideosByIds");
     QCOMPARE(m_client->calls[0].args.toArray(), (QJsonArray{"gone", "later", "soon"}));
-    m_client->succeed(0, QList<Video>{upcoming("soon", 4 * kMinute), upcoming("later", 6 * kMinute)});
+    m_client->succeed(0,
+                      QList<Video>{upcoming("soon", 4 * kMinute), upcoming("later", 6 * kMinute)});
     QCOMPARE(sent(), QStringList{"Starting soon: Channel c1 | Video soon"});
     QVERIFY(!m_library->hasReminder("soon"));
     QVERIFY(m_library->hasReminder("later") && m_library->hasReminder("gone"));
@@ -351,8 +356,9 @@ void TestNotificationWatchers::textsFollowTheInterfaceLanguage()
     Video v = video("r", "c1", 0, "none");
     m_client->succeed(0, QList<Video>{v});
     QCOMPARE(m_bridge->notifications.size(), 1);
-    QCOMPARE(m_bridge->notifications[0].first,
-             Texts::dictionary("uk").value("notify.reminderRecordTitle").replace("{{channel}}", "Channel c1"));
+    QCOMPARE(m_bridge->notifications[0].first, Texts::dictionary("uk")
+                                                   .value("notify.reminderRecordTitle")
+                                                   .replace("{{channel}}", "Channel c1"));
 }
 
 QTEST_GUILESS_MAIN(TestNotificationWatchers)

@@ -27,10 +27,11 @@ QList<Video> videos(const QString& spec)
         v.channelTitle = "Channel " + f.at(1).mid(1).toUpper();
         v.title = "Video " + v.id;
         v.liveStatus = f.at(2);
-        v.publishedAt = f.at(3) == u"bad"
-            ? QStringLiteral("yesterday")
-            : QDateTime::fromMSecsSinceEpoch(kNow - f.at(3).toLongLong() * 60'000, Qt::UTC)
-                  .toString(Qt::ISODateWithMs);
+        v.publishedAt =
+            f.at(3) == u"bad"
+                ? QStringLiteral("yesterday")
+                : QDateTime::fromMSecsSinceEpoch(kNow - f.at(3).toLongLong() * 60'000, Qt::UTC)
+                      .toString(Qt::ISODateWithMs);
         out << v;
     }
     return out;
@@ -128,28 +129,33 @@ void TestNotifyRules::seenStep_data()
     const QString before = QString(R"({"since":%1,"seen":["old"]})").arg(kSince);
     // Favourite channels are c1 and c2 throughout.
     QTest::newRow("first check is silent and remembers what is already live")
-        << "" << "n1 c1 none 10; n2 c2 none 5" << "l1 c1 live 30; l2 c9 live 30" << true << true
-        << QStringList() << QStringList()
+        << ""
+        << "n1 c1 none 10; n2 c2 none 5"
+        << "l1 c1 live 30; l2 c9 live 30" << true << true << QStringList() << QStringList()
         << QString(R"({"since":%1,"seen":["l1"]})").arg(kNow);
     QTest::newRow("already live at the first check stays silent")
-        << QString(R"({"since":%1,"seen":["l1"]})").arg(kSince) << "" << "l1 c1 live 30" << true
-        << true << QStringList() << QStringList() << "";
+        << QString(R"({"since":%1,"seen":["l1"]})").arg(kSince) << ""
+        << "l1 c1 live 30" << true << true << QStringList() << QStringList() << "";
     QTest::newRow("going live is announced for favourites only")
-        << before << "" << "l1 c1 live 30; l2 c9 live 3" << false << true << QStringList()
-        << QStringList{"l1"} << QString(R"({"since":%1,"seen":["l1","old"]})").arg(kSince);
-    QTest::newRow("live switch off") << before << "" << "l1 c1 live 30" << true << false
-                                     << QStringList() << QStringList() << "";
+        << before << ""
+        << "l1 c1 live 30; l2 c9 live 3" << false << true << QStringList() << QStringList{"l1"}
+        << QString(R"({"since":%1,"seen":["l1","old"]})").arg(kSince);
+    QTest::newRow("live switch off")
+        << before << ""
+        << "l1 c1 live 30" << true << false << QStringList() << QStringList() << "";
     QTest::newRow("new videos: favourites, published after since, not seen, newest first")
         << before
         << "a c1 none 30; b c1 none 120; c c9 none 5; d c2 upcoming 5; e c2 live 5; "
            "old c1 none 5; f c2 none 3; g c1 none bad"
         << "" << true << true << QStringList{"f", "a"} << QStringList()
         << QString(R"({"since":%1,"seen":["f","a","old"]})").arg(kSince);
-    QTest::newRow("new-videos switch off") << before << "a c1 none 30" << "" << false << true
-                                           << QStringList() << QStringList() << "";
+    QTest::newRow("new-videos switch off")
+        << before << "a c1 none 30"
+        << "" << false << true << QStringList() << QStringList() << "";
     QTest::newRow("started before fresh in the seen list")
-        << before << "a c1 none 30" << "l1 c2 live 1" << true << true << QStringList{"a"}
-        << QStringList{"l1"} << QString(R"({"since":%1,"seen":["l1","a","old"]})").arg(kSince);
+        << before << "a c1 none 30"
+        << "l1 c2 live 1" << true << true << QStringList{"a"} << QStringList{"l1"}
+        << QString(R"({"since":%1,"seen":["l1","a","old"]})").arg(kSince);
 }
 
 void TestNotifyRules::seenStep()
@@ -163,8 +169,8 @@ void TestNotifyRules::seenStep()
     QFETCH(QStringList, started);
     QFETCH(QString, state);
     const auto prev = seenState(previous);
-    const SeenStep step = seenStateStep(prev, videos(recent), videos(live), {"c1", "c2"}, newOn,
-                                        liveOn, kNow);
+    const SeenStep step =
+        seenStateStep(prev, videos(recent), videos(live), {"c1", "c2"}, newOn, liveOn, kNow);
     QCOMPARE(ids(step.fresh), fresh);
     QCOMPARE(ids(step.started), started);
     QCOMPARE(step.state, state.isEmpty() ? *prev : *seenState(state));
@@ -188,14 +194,16 @@ void TestNotifyRules::favoriteTexts_data()
     QTest::addColumn<QString>("live");
     QTest::addColumn<QStringList>("sent");
     QTest::newRow("three give three")
-        << "a c1 none 1; b c2 none 2; c c1 none 3" << ""
+        << "a c1 none 1; b c2 none 2; c c1 none 3"
+        << ""
         << QStringList{"New video: Channel 1 | Video a", "New video: Channel 2 | Video b",
                        "New video: Channel 1 | Video c"};
     QTest::newRow("four are grouped")
-        << "a c1 none 1; b c2 none 2; c c1 none 3; d c1 none 4" << ""
-        << QStringList{"New videos from favourite channels: 4 | Channel 1, Channel 2"};
+        << "a c1 none 1; b c2 none 2; c c1 none 3; d c1 none 4"
+        << "" << QStringList{"New videos from favourite channels: 4 | Channel 1, Channel 2"};
     QTest::newRow("five from two channels, after a broadcast")
-        << "a c2 none 1; b c1 none 2; c c1 none 3; d c2 none 4; e c1 none 5" << "l c1 live 1"
+        << "a c2 none 1; b c1 none 2; c c1 none 3; d c2 none 4; e c1 none 5"
+        << "l c1 live 1"
         << QStringList{"Live now: Channel 1 | Video l",
                        "New videos from favourite channels: 5 | Channel 2, Channel 1"};
 }
@@ -213,10 +221,9 @@ void TestNotifyRules::favoriteTexts()
 void TestNotifyRules::followedTagsAnnounceEachVideoOnce()
 {
     // The speaker was followed first; the topic's answer holds one of the same videos.
-    const QList<FollowEntry> follows{{"person", "ivan", "Ivan Petrenko"},
-                                     {"topic", "prayer", ""}};
-    const TaggedVideos tagged =
-        mergeTagAnswers(follows, {videos("a c1 none 1; b c2 none 2"), videos("b c2 none 2; c c3 none 3")});
+    const QList<FollowEntry> follows{{"person", "ivan", "Ivan Petrenko"}, {"topic", "prayer", ""}};
+    const TaggedVideos tagged = mergeTagAnswers(
+        follows, {videos("a c1 none 1; b c2 none 2"), videos("b c2 none 2; c c3 none 3")});
     QCOMPARE(ids(tagged.videos), (QStringList{"a", "b", "c"}));
     QSet<QString> channels;
     for (const Video& v : tagged.videos)
@@ -224,13 +231,13 @@ void TestNotifyRules::followedTagsAnnounceEachVideoOnce()
     const SeenStep step =
         seenStateStep(SeenState{kSince, {}}, tagged.videos, {}, channels, true, false, kNow);
     QCOMPARE(texts(tagNotifications(step, tagged, m_texts)),
-             (QStringList{"New video: Ivan Petrenko | Video a", "New video: Ivan Petrenko | Video b",
-                          "New video: Channel 3 | Video c"}));
+             (QStringList{"New video: Ivan Petrenko | Video a",
+                          "New video: Ivan Petrenko | Video b", "New video: Channel 3 | Video c"}));
 
     const TaggedVideos many = mergeTagAnswers(
         follows, {videos("a c1 none 1; b c2 none 2"), videos("c c3 none 3; d c3 none 4")});
-    const SeenStep grouped =
-        seenStateStep(SeenState{kSince, {}}, many.videos, {}, {"c1", "c2", "c3"}, true, false, kNow);
+    const SeenStep grouped = seenStateStep(SeenState{kSince, {}}, many.videos, {},
+                                           {"c1", "c2", "c3"}, true, false, kNow);
     QCOMPARE(texts(tagNotifications(grouped, many, m_texts)),
              (QStringList{"New videos from speakers and topics: 4 | Ivan Petrenko, Channel 3"}));
 }
@@ -245,9 +252,11 @@ void TestNotifyRules::reminders_data()
 
     const qint64 min = 60'000, day = 24 * 3600'000LL;
     QTest::newRow("upcoming in 4 minutes") << "upcoming" << 4 * min << min << true << "starting";
-    QTest::newRow("upcoming in exactly 5 minutes") << "upcoming" << 5 * min << min << true << "starting";
+    QTest::newRow("upcoming in exactly 5 minutes")
+        << "upcoming" << 5 * min << min << true << "starting";
     QTest::newRow("upcoming in 6 minutes") << "upcoming" << 6 * min << min << true << "waits";
-    QTest::newRow("upcoming, start already past") << "upcoming" << -min << min << true << "starting";
+    QTest::newRow("upcoming, start already past")
+        << "upcoming" << -min << min << true << "starting";
     QTest::newRow("upcoming without a start time") << "upcoming" << 0LL << min << true << "waits";
     QTest::newRow("live") << "live" << -min << min << true << "starting";
     QTest::newRow("ended before the check") << "none" << -60 * min << min << true << "finished";
@@ -268,8 +277,8 @@ void TestNotifyRules::reminders()
     v.channelTitle = "Kyiv church";
     v.liveStatus = status;
     if (startInMs)
-        v.scheduledStartAt = QDateTime::fromMSecsSinceEpoch(kNow + startInMs, Qt::UTC)
-                                 .toString(Qt::ISODate);
+        v.scheduledStartAt =
+            QDateTime::fromMSecsSinceEpoch(kNow + startInMs, Qt::UTC).toString(Qt::ISODate);
     const QList<LibraryEntry> reminders{{"other", double(kNow)}, {"r", double(kNow - setAgoMs)}};
     const ReminderCheck check =
         reminderCheck(reminders, found ? QList<Video>{v} : QList<Video>{}, kNow);

@@ -58,8 +58,8 @@ void TestSettingsController::init()
 void TestSettingsController::permissionDecidesTheSwitch_data()
 {
     QTest::addColumn<QString>("which");
-    QTest::addColumn<bool>("granted");      // allowed already
-    QTest::addColumn<QString>("request");   // the answer to the request
+    QTest::addColumn<bool>("granted");    // allowed already
+    QTest::addColumn<QString>("request"); // the answer to the request
     QTest::addColumn<bool>("on");
     QTest::addColumn<QStringList>("asked");
     const QString check = "notification.isPermissionGranted";
@@ -67,8 +67,8 @@ void TestSettingsController::permissionDecidesTheSwitch_data()
     QTest::newRow("refused") << "live" << false << "denied" << false << QStringList{check, request};
     QTest::newRow("dismissed") << "newVideos" << false << "default" << false
                                << QStringList{check, request};
-    QTest::newRow("granted on request") << "tags" << false << "granted" << true
-                                        << QStringList{check, request};
+    QTest::newRow("granted on request")
+        << "tags" << false << "granted" << true << QStringList{check, request};
     QTest::newRow("allowed already") << "live" << true << "denied" << true << QStringList{check};
 }
 
