@@ -16,10 +16,10 @@ const qint64 kSince = kNow - 3600'000; // first check an hour ago
 
 // "id channel status minutesBeforeNow" per video, separated by ";". A video of channel
 // "cX" has the channel title "Channel X" and the title "Video <id>".
-QList<Video> videos(const QString& spec)
+QList<Video> videos(const QString& rows)
 {
     QList<Video> out;
-    for (const QString& one : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& one : rows.split(u';', Qt::SkipEmptyParts)) {
         const QStringList f = one.simplified().split(u' ');
         Video v;
         v.id = f.at(0);
