@@ -5,12 +5,18 @@
 #include "consent.h"
 #include "legaldocument.h"
 #include "librarystore.h"
+#include "requestform.h"
 #include "shell.h"
 #include "storage.h"
 #include "texts.h"
 #include "undonotice.h"
 #include "updateflow.h"
 #include "windowsession.h"
+
+#include <QQmlExtensionPlugin>
+
+// The library page, built on the browsing views' cards, is mounted from here.
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryViewsPlugin)
 
 namespace elmiro {
 
@@ -59,6 +65,19 @@ void installApp(WindowSession& session)
     shell->setMount(QStringLiteral("updateNote"), appQml("UpdateNote.qml"));
     shell->setMount(QStringLiteral("settingsUpdateRow"), appQml("UpdateRow.qml"));
     shell->setMount(QStringLiteral("updateDialog"), appQml("UpdateDialog.qml"));
+    shell->setPage(QStringLiteral("library"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Elmiro/LibraryViews/LibraryPage.qml")));
+
+    // The request form, its dialog and the openers it places on other pages: the
+    // channels page ("requestSuggestButton"), a channel's page footer ("requestOwnerFooter",
+    // with `channelUrl` and `channelTitle`) and the settings page ("settingsFeedbackRow").
+    auto* sender = new RequestSender(AppConfig::current().apiUrl);
+    auto* form = session.addService(new RequestForm(*sender, *texts, nullptr));
+    sender->setParent(form);
+    shell->setMount(QStringLiteral("dialogs"), appQml("RequestDialog.qml"));
+    shell->setMount(QStringLiteral("requestSuggestButton"), appQml("SuggestChannelButton.qml"));
+    shell->setMount(QStringLiteral("requestOwnerFooter"), appQml("ChannelOwnerFooter.qml"));
+    shell->setMount(QStringLiteral("settingsFeedbackRow"), appQml("FeedbackRow.qml"));
 
     if (LibraryStore* library = session.service<LibraryStore>()) {
         session.addService(new UndoNotice(*library, *texts, nullptr));

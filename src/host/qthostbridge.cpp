@@ -1,6 +1,7 @@
 #include "qthostbridge.h"
 
 #include "appconfig.h"
+#include "desktopnotifications.h"
 #include "eventbus.h"
 #include "updater.h"
 #include "windowhost.h"
@@ -297,25 +298,37 @@ QFuture<HostResult> QtHostBridge::writeTextFile(const QString& path, const QStri
     return readyResult(writeTextFileAtomically(path, text));
 }
 
+DesktopNotifications* QtHostBridge::notifications()
+{
+    if (!m_notifications)
+        m_notifications = new DesktopNotifications(this);
+    return m_notifications;
+}
+
 QFuture<HostResult> QtHostBridge::isNotificationPermissionGranted()
 {
     if (!permits(HostOperation::NotificationPermission))
         return readyResult(refusal(HostOperation::NotificationPermission));
-    return readyResult(HostResult::ok(false));
+    return notifications()->isAvailable();
 }
 
 QFuture<HostResult> QtHostBridge::requestNotificationPermission()
 {
     if (!permits(HostOperation::RequestNotificationPermission))
         return readyResult(refusal(HostOperation::RequestNotificationPermission));
-    return readyResult(HostResult::ok(QStringLiteral("denied")));
+    // The system has no separate grant: a service that answers is a yes.
+    return notifications()->isAvailable().then([](const HostResult& available) {
+        return HostResult::ok(available.isOk() && available.value.toBool()
+                                  ? QStringLiteral("granted")
+                                  : QStringLiteral("denied"));
+    });
 }
 
-HostResult QtHostBridge::sendNotification(const QString&, const QString&)
+HostResult QtHostBridge::sendNotification(const QString& title, const QString& body)
 {
     if (!permits(HostOperation::SendNotification))
         return refusal(HostOperation::SendNotification);
-    return HostResult::failure(QStringLiteral("notifications are not available"));
+    return notifications()->send(title, body);
 }
 
 HostResult writeTextFileAtomically(const QString& path, const QString& text)

@@ -6,6 +6,7 @@
 
 namespace elmiro {
 
+class DesktopNotifications;
 class EventBus;
 class WindowHost;
 class WindowSession;
@@ -45,11 +46,13 @@ public:
 
 private:
     QFuture<HostResult> fileDialog(bool save, const QString& defaultName);
+    DesktopNotifications* notifications();
 
     WindowSession* m_session;
     QPointer<WindowHost> m_host;
     EventBus& m_bus;
     bool m_maximizedBeforeFullscreen = false;
+    DesktopNotifications* m_notifications = nullptr;
 };
 
 // Writes `text` to `path` atomically: the old file stays intact if anything fails.

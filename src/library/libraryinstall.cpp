@@ -1,9 +1,13 @@
 #include "libraryinstall.h"
 
+#include "catalogueclient.h"
 #include "followsstore.h"
 #include "librarybackup.h"
 #include "librarystore.h"
+#include "notificationwatchers.h"
 #include "playlistorderstore.h"
+#include "settings.h"
+#include "shell.h"
 #include "storage.h"
 #include "texts.h"
 #include "windowsession.h"
@@ -27,8 +31,24 @@ void installLibrary(WindowSession& session, Clock clock)
     session.addService(new PlaylistOrderStore(*storage, nullptr));
     if (!isMain)
         return;
-    session.addService(new FollowsStore(*storage, *texts, nullptr));
+    auto* follows = session.addService(new FollowsStore(*storage, *texts, nullptr));
     session.addService(new LibraryBackup(*library, *texts, session.bridge(), clock, nullptr));
+
+    if (Shell* shell = session.service<Shell>())
+        shell->setPage(QStringLiteral("settings"),
+                       QUrl(QStringLiteral("qrc:/qt/qml/Elmiro/Library/qml/SettingsPage.qml")));
+
+    // The background watchers: main window only, never on the demo catalogue.
+    Settings* settings = session.service<Settings>();
+    CatalogueClient* client = session.service<CatalogueClient>();
+    if (settings && client && !client->isDemo()) {
+        auto* scheduler = new TimerScheduler;
+        auto* watchers = session.addService(new NotificationWatchers(
+            *settings, *library, *follows, *texts, *storage, *client, session.bridge(),
+            *scheduler, nullptr));
+        scheduler->setParent(watchers);
+        watchers->start();
+    }
 }
 
 } // namespace elmiro

@@ -8,6 +8,9 @@ faults, so tests and local demos need no real service. Binds 127.0.0.1 on the gi
 Control paths (any method):
   /__fault?mode=...    switch every later /v1/ answer; parameters below
   /__log               the /v1/ requests received since the last /__log, as JSON, then forgets them
+                       (a POST with its body)
+  POST /v1/requests    the write path: {"result": "exists"} for a suggested channel the
+                       catalogue has, else {"result": "received"}
 
 Fault modes (also as --fault on the command line, with the same parameter names as flags):
   none                 serve the catalogue
@@ -192,9 +195,17 @@ class Handler(BaseHTTPRequestHandler):
             with self.state.lock:
                 entries, self.state.log = self.state.log, []
             return self.send_json(200, entries)
+        body = b""
+        if self.command == "POST":
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length) if length > 0 else b""
+        self.request_body = body
         with self.state.lock:
-            self.state.log.append({"method": self.command, "target": self.path,
-                                   "headers": [[k.lower(), v] for k, v in self.headers.items()]})
+            entry = {"method": self.command, "target": self.path,
+                     "headers": [[k.lower(), v] for k, v in self.headers.items()]}
+            if self.command == "POST":
+                entry["body"] = body.decode("utf-8", "replace")
+            self.state.log.append(entry)
             fault = dict(self.state.fault)
         if fault.get("mode", "none") != "none" and url.path.startswith(fault.get("path", "")):
             if self.apply_fault(fault):
@@ -287,6 +298,8 @@ class Handler(BaseHTTPRequestHandler):
         if cat.get("now"):
             now = datetime.strptime(cat["now"], "%Y-%m-%dT%H:%M:%S.%fZ").replace(tzinfo=timezone.utc)
 
+        if parts == ["requests"]:
+            return self.receive_request(cat)
         if parts == ["videos"]:
             ids = split(values, "ids")
             if ids is not None:
@@ -351,6 +364,27 @@ class Handler(BaseHTTPRequestHandler):
             members = [public(by_id[i]) for i in found.get("_videoIds", []) if i in by_id]
             return self.send_json(200, {"item": strip_ids(found), "items": members})
         return self.not_found()
+
+
+    def receive_request(self, cat):
+        """The write path: a request for the editors. A suggested channel that the catalogue
+        already has (its address or handle) is answered with result "exists"."""
+        if self.command != "POST":
+            return self.send_json(405, {"error": {"code": "method_not_allowed",
+                                                  "message": "POST only"}})
+        try:
+            request = json.loads(self.request_body.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError):
+            request = None
+        if not isinstance(request, dict) or request.get("kind") not in ("add", "remove", "other"):
+            return self.send_json(400, {"error": {"code": "bad_request", "message": "bad body"}})
+        url = str(request.get("url") or "").strip().lower().rstrip("/")
+        known = [str(c.get("url") or "").lower().rstrip("/") for c in cat.get("channels", [])]
+        if request["kind"] == "add" and url and any(k and (k == url or k.endswith("/" + url)
+                                                          or url.endswith(k.split("://")[-1]))
+                                                   for k in known):
+            return self.send_json(200, {"result": "exists"})
+        return self.send_json(200, {"result": "received"})
 
 
 def strip_ids(record):

@@ -203,13 +203,24 @@ Column {
         // The request form's removal prompt for this channel, when the form is installed.
         Column {
             width: parent.width
-            topPadding: 40
             Loader {
+                id: ownerFooter
                 objectName: "requestOpener"
-                property var channel: page.channelData
                 width: parent.width
                 active: source.toString().length > 0
-                source: Shell.mount("requestRemoval")
+                source: Shell.mount("requestOwnerFooter")
+                Binding {
+                    target: ownerFooter.item
+                    property: "channelUrl"
+                    value: page.channelData ? page.channelData.url : ""
+                    when: ownerFooter.item !== null
+                }
+                Binding {
+                    target: ownerFooter.item
+                    property: "channelTitle"
+                    value: page.channelData ? page.channelData.title : ""
+                    when: ownerFooter.item !== null
+                }
             }
         }
     }

@@ -26,7 +26,7 @@ Column {
             Loader {
                 objectName: "requestOpener"
                 active: source.toString().length > 0
-                source: Shell.mount("requestSuggestion")
+                source: Shell.mount("requestSuggestButton")
             },
             ScopedSearchBox {
                 id: searchBox

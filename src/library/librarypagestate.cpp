@@ -1,0 +1,273 @@
+#include "librarypagestate.h"
+
+#include "entities.h"
+#include "librarystore.h"
+#include "router.h"
+#include "texts.h"
+#include "windowsession.h"
+
+namespace elmiro {
+
+namespace {
+
+struct TabInfo {
+    const char* key;
+    const char* label;
+    const char* icon;
+};
+
+constexpr TabInfo kTabs[] = {
+    {"saved", "library.saved", "bookmark"},
+    {"later", "library.watchLater", "clock"},
+    {"reminders", "library.reminders", "bell-ring"},
+    {"continue", "library.continueWatching", "circle-play"},
+    {"history", "library.history", "history"},
+    {"channels", "library.favoriteChannels", "heart"},
+};
+
+const TabInfo& info(const QString& key)
+{
+    for (const TabInfo& t : kTabs) {
+        if (key == QLatin1StringView(t.key))
+            return t;
+    }
+    return kTabs[0];
+}
+
+QStringList idsOf(const QList<LibraryEntry>& entries)
+{
+    QStringList ids;
+    ids.reserve(entries.size());
+    for (const LibraryEntry& e : entries)
+        ids << e.id;
+    return ids;
+}
+
+} // namespace
+
+LibraryPageState::LibraryPageState(QObject* parent)
+    : QObject(parent)
+{}
+
+void LibraryPageState::componentComplete()
+{
+    if (m_library)
+        return;
+    WindowSession* session = WindowSession::of(qmlEngine(this));
+    if (!session)
+        return;
+    attach(session->service<LibraryStore>(), session->service<Router>(), session->service<Texts>());
+}
+
+void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* texts)
+{
+    m_library = library;
+    m_router = router;
+    m_texts = texts;
+    if (m_library) {
+        connect(m_library, &LibraryStore::stateChanged, this, [this] {
+            readIds();
+            emit tabsChanged();
+        });
+    }
+    if (m_router)
+        connect(m_router, &Router::locationChanged, this, &LibraryPageState::readTab);
+    if (m_texts)
+        connect(m_texts, &Texts::languageChanged, this, &LibraryPageState::tabsChanged);
+    readTab();
+    emit tabChanged();
+    emit tabsChanged();
+    emit pagesChanged();
+}
+
+const QStringList& LibraryPageState::tabKeys()
+{
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const TabInfo& t : kTabs)
+            out << QLatin1StringView(t.key);
+        return out;
+    }();
+    return keys;
+}
+
+QString LibraryPageState::tabFromQuery(const QString& value)
+{
+    return tabKeys().contains(value) ? value : QStringLiteral("saved");
+}
+
+void LibraryPageState::readTab()
+{
+    if (!m_router || m_router->routeName() != u"library")
+        return;
+    const QString tab = tabFromQuery(m_router->queryValue(QStringLiteral("tab")));
+    const bool changed = tab != m_tab;
+    m_tab = tab;
+    setArmed(false);
+    if (changed) {
+        m_pages = 1;
+        emit tabChanged();
+        emit pagesChanged();
+    }
+    readIds();
+}
+
+void LibraryPageState::readIds()
+{
+    QStringList ids;
+    if (m_library) {
+        const LibraryState& s = m_library->state();
+        if (m_tab == u"saved")
+            ids = idsOf(s.saved);
+        else if (m_tab == u"later")
+            ids = idsOf(s.watchLater);
+        else if (m_tab == u"reminders")
+            ids = idsOf(s.reminders);
+        else if (m_tab == u"history")
+            ids = idsOf(s.history);
+        else if (m_tab == u"channels")
+            ids = idsOf(s.favoriteChannels);
+        else if (m_tab == u"continue") {
+            for (const ProgressEntry& e : continueWatching(s))
+                ids << e.id;
+        }
+    }
+    if (ids == m_ids)
+        return;
+    m_ids = ids;
+    emit idsChanged();
+    emit pagesChanged();
+    if (m_ids.isEmpty())
+        setArmed(false);
+}
+
+QVariantList LibraryPageState::tabs() const
+{
+    QVariantList out;
+    const LibraryState empty;
+    const LibraryState& s = m_library ? m_library->state() : empty;
+    for (const TabInfo& t : kTabs) {
+        const QString key = QLatin1StringView(t.key);
+        qsizetype count = 0;
+        if (key == u"saved")
+            count = s.saved.size();
+        else if (key == u"later")
+            count = s.watchLater.size();
+        else if (key == u"reminders")
+            count = s.reminders.size();
+        else if (key == u"continue")
+            count = continueWatching(s).size();
+        else if (key == u"history")
+            count = s.history.size();
+        else if (key == u"channels")
+            count = s.favoriteChannels.size();
+        out << QVariantMap{
+            {QStringLiteral("key"), key},
+            {QStringLiteral("label"),
+             m_texts ? m_texts->translate(QLatin1StringView(t.label)) : QString()},
+            {QStringLiteral("icon"), QLatin1StringView(t.icon)},
+            {QStringLiteral("count"), int(count)},
+        };
+    }
+    return out;
+}
+
+int LibraryPageState::placeholderCount() const
+{
+    return int(std::min<qsizetype>(std::min<qsizetype>(m_ids.size(), kPageSize), kMaxPlaceholders));
+}
+
+QString LibraryPageState::emptyIcon() const
+{
+    return QLatin1StringView(info(m_tab).icon);
+}
+
+QString LibraryPageState::emptyHint() const
+{
+    if (!m_texts)
+        return {};
+    if (m_tab == u"reminders")
+        return m_texts->translate(QStringLiteral("reminders.emptyHint"));
+    if (m_tab == u"channels")
+        return m_texts->translate(QStringLiteral("library.favoriteChannelsHint"));
+    return m_texts->translate(QStringLiteral("library.emptyHint"));
+}
+
+void LibraryPageState::selectTab(const QString& key)
+{
+    setArmed(false);
+    if (m_router)
+        m_router->replace(QStringLiteral("/library?tab=") + tabFromQuery(key));
+}
+
+QStringList LibraryPageState::pageIds(int index) const
+{
+    if (index < 0 || index >= m_pages)
+        return {};
+    return m_ids.mid(qsizetype(index) * kPageSize, kPageSize);
+}
+
+void LibraryPageState::showMore()
+{
+    if (!hasMore())
+        return;
+    ++m_pages;
+    emit pagesChanged();
+}
+
+QString LibraryPageState::view(const QString& firstStatus, int videoCount) const
+{
+    if (m_ids.isEmpty())
+        return QStringLiteral("empty");
+    if (videoCount > 0)
+        return QStringLiteral("grid");
+    if (firstStatus == u"error")
+        return QStringLiteral("error");
+    if (firstStatus == u"success")
+        return QStringLiteral("unavailable");
+    return QStringLiteral("loading");
+}
+
+QVariantList LibraryPageState::channelsInOrder(const QVariant& channels) const
+{
+    QHash<QString, QVariant> byId;
+    const QVariantList list = channels.toList();
+    for (const QVariant& c : list)
+        byId.insert(c.value<Channel>().id, c);
+    QVariantList out;
+    if (!m_library)
+        return out;
+    for (const LibraryEntry& e : m_library->state().favoriteChannels) {
+        const auto it = byId.constFind(e.id);
+        if (it != byId.constEnd())
+            out << *it;
+    }
+    return out;
+}
+
+void LibraryPageState::setArmed(bool armed)
+{
+    if (m_armed == armed)
+        return;
+    m_armed = armed;
+    emit clearArmedChanged();
+}
+
+void LibraryPageState::pressClearHistory()
+{
+    if (!m_armed) {
+        if (showsClearHistory())
+            setArmed(true);
+        return;
+    }
+    setArmed(false);
+    if (m_library)
+        m_library->clearHistory();
+}
+
+void LibraryPageState::disarmClearHistory()
+{
+    setArmed(false);
+}
+
+} // namespace elmiro

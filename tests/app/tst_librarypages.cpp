@@ -1,0 +1,524 @@
+#include "appconfig.h"
+#include "appinstall.h"
+#include "browseinstall.h"
+#include "catalogueinstall.h"
+#include "eventbus.h"
+#include "frameinstall.h"
+#include "keyvaluedatabase.h"
+#include "libraryinstall.h"
+#include "librarystore.h"
+#include "privatebus.h"
+#include "requestform.h"
+#include "router.h"
+#include "settings.h"
+#include "standin.h"
+#include "storage.h"
+#include "systempreferences.h"
+#include "texts.h"
+#include "windowhost.h"
+#include "windowsession.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
+
+using namespace elmiro;
+
+namespace {
+
+// The session bus of this test process: a private dbus-daemon, started before anything
+// in the process can reach for the session bus, so the application's notifications go
+// to the test's server.
+struct SessionBus {
+    QString address;
+    long pid = 0;
+    void start()
+    {
+        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        if (!out)
+            return;
+        char line[512];
+        if (fgets(line, sizeof line, out))
+            address = QString::fromUtf8(line).trimmed();
+        if (fgets(line, sizeof line, out))
+            pid = std::atol(line);
+        pclose(out);
+        if (!address.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    }
+    ~SessionBus()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGTERM);
+    }
+};
+SessionBus g_bus;
+
+QQuickItem* findItem(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void collect(QQuickItem* parent, const QString& name, QList<QQuickItem*>& out)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            out << child;
+        collect(child, name, out);
+    }
+}
+
+} // namespace
+
+// The library page, the settings page, the request dialog and the notifications in the
+// real windows, against the catalogue stand-in and a notification server on a private bus.
+class TestLibraryPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void settingsSectionsInOrder();
+    void shortsSwitchNeedsTheCategory();
+    void refusedPermissionLeavesTheSwitchOff();
+    void clearingLocalDataArmsThenBringsTheConsentBack();
+    void libraryTabsInTheAddress();
+    void libraryShowsMoreInPagesOf48();
+    void libraryLoadErrorAndRetry();
+    void requestDialogReachesTheService();
+    void notificationsFromTheService();
+    void screenshots();
+
+private:
+    void start(const QString& location = "/", bool demo = false);
+    QQuickItem* item(const QString& name) const;
+    bool shown(const QString& name) const;
+    void click(const QString& name);
+    void navigate(const QString& location);
+    void store(const char* key, const char* json);
+
+    StandIn m_standin;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<KeyValueDatabase> m_db;
+    std::unique_ptr<SystemPreferences> m_system;
+    std::unique_ptr<FrameRuntime> m_frame;
+    std::unique_ptr<EventBus> m_bus;
+    std::unique_ptr<WindowHost> m_host;
+    WindowSession* m_main = nullptr;
+};
+
+void TestLibraryPages::initTestCase()
+{
+    QVERIFY2(!g_bus.address.isEmpty(), "no private session bus");
+    QVERIFY(m_standin.start());
+}
+
+void TestLibraryPages::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
+    m_system = std::make_unique<SystemPreferences>(false, false);
+    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
+    m_bus = std::make_unique<EventBus>();
+    store("consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    store("settings.v1", R"({"uiLanguage":"en"})");
+    m_standin.takeLog();
+}
+
+void TestLibraryPages::cleanup()
+{
+    m_host.reset();
+    m_bus.reset();
+    m_frame.reset();
+    m_system.reset();
+    m_db.reset();
+    m_standin.setFault({});
+}
+
+void TestLibraryPages::store(const char* key, const char* json)
+{
+    Storage(m_db).writeRaw(QString("sv.") + key, QString::fromUtf8(json));
+}
+
+void TestLibraryPages::start(const QString& location, bool demo)
+{
+    AppConfig config;
+    config.apiUrl = demo ? QString() : m_standin.baseUrl();
+    AppConfig::setCurrent(config);
+    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              installCatalogue(s);
+                                              installLibrary(s);
+                                              installBrowse(s);
+                                              installApp(s);
+                                          });
+    QString error;
+    m_main = m_host->createMainWindow(&error);
+    QVERIFY2(m_main, qPrintable(error));
+    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
+    navigate(location);
+}
+
+void TestLibraryPages::navigate(const QString& location)
+{
+    m_main->service<Router>()->push(location);
+    QTRY_VERIFY(m_main->pageReady());
+}
+
+QQuickItem* TestLibraryPages::item(const QString& name) const
+{
+    return findItem(m_main->view()->contentItem(), name);
+}
+
+bool TestLibraryPages::shown(const QString& name) const
+{
+    QQuickItem* found = item(name);
+    if (!found || found->width() <= 0 || found->height() <= 0)
+        return false;
+    for (QQuickItem* i = found; i; i = i->parentItem()) {
+        if (!i->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void TestLibraryPages::click(const QString& name)
+{
+    QQuickItem* target = item(name);
+    QVERIFY2(target, qPrintable(name));
+    // Bring it into the scroller's view first.
+    QQuickItem* scroller = item("appScroller");
+    if (scroller) {
+        const QPointF inContent = target->mapToItem(
+            scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+        const double viewHeight = scroller->height();
+        if (inContent.y() + target->height() >
+                scroller->property("contentY").toDouble() + viewHeight ||
+            inContent.y() < scroller->property("contentY").toDouble() + 80)
+            scroller->setProperty("contentY", std::max(0.0, inContent.y() - viewHeight / 2));
+    }
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestLibraryPages::settingsSectionsInOrder()
+{
+    store("settings.v1", R"({"uiLanguage":"en","notifications":{"tags":true}})");
+    store("library.v1", R"({"hiddenChannels":[{"id":"ch-light","at":5}]})");
+    start("/settings");
+    QTRY_VERIFY(shown("settingsPage"));
+    const QStringList order{"sectionAppearance", "sectionLanguage",      "sectionHome",
+                            "sectionPlayer",     "sectionNotifications", "sectionHiddenChannels",
+                            "sectionData",       "sectionAbout"};
+    double last = -1;
+    for (const QString& name : order) {
+        QVERIFY2(shown(name), qPrintable(name));
+        const double y = item(name)->mapToScene(QPointF()).y();
+        QVERIFY2(y > last, qPrintable(name));
+        last = y;
+    }
+    // The stand-in's catalogue has a "shorts" category.
+    QTRY_VERIFY(shown("showShortsRow"));
+    QVERIFY(shown("showRandomFindSwitch"));
+    QVERIFY(shown("feedbackOpen"));
+    QVERIFY(item("notify_tags")->property("on").toBool());
+    QVERIFY(!item("notify_live")->property("on").toBool());
+    QTRY_COMPARE(item("hiddenChannel_ch-light")
+                     ? item("hiddenChannel_ch-light")->property("label").toString()
+                     : QString(),
+                 "Свет");
+    QCOMPARE(item("appVersion")->property("text").toString(), "Version " + appVersion());
+
+    click("theme_dark");
+    QCOMPARE(m_main->service<Settings>()->theme(), "dark");
+    click("showRandomFindSwitch");
+    QCOMPARE(m_main->service<Settings>()->homeShowRandomFind(), false);
+    click("contentLanguage_en");
+    QCOMPARE(m_main->service<Settings>()->contentLanguages(), (QStringList{"uk", "ru"}));
+
+    // Hidden channels show their catalogue titles and come back with one click.
+    m_main->service<LibraryStore>()->toggleHiddenChannel("ch-word");
+    QTRY_COMPARE(item("hiddenChannel_ch-word")
+                     ? item("hiddenChannel_ch-word")->property("label").toString()
+                     : QString(),
+                 "The Word");
+}
+
+void TestLibraryPages::shortsSwitchNeedsTheCategory()
+{
+    QVERIFY(m_standin.setFault(QUrlQuery("mode=respond&status=500&path=/v1/categories")));
+    start("/settings");
+    QTRY_VERIFY(shown("showRandomFindSwitch"));
+    QTest::qWait(300);
+    QVERIFY(!shown("showShortsRow"));
+}
+
+void TestLibraryPages::refusedPermissionLeavesTheSwitchOff()
+{
+    // Nobody serves notifications on the bus: the system says no.
+    start("/settings");
+    QTRY_VERIFY(shown("notify_live"));
+    QCOMPARE(item("notifyNote")->property("text").toString(),
+             "Add channels to favourites on their pages: notifications are only about them.");
+    click("notify_live");
+    QTRY_COMPARE(
+        item("notifyNote")->property("text").toString(),
+        "The system didn't allow notifications. Turn them on for Elmiro in system settings.");
+    QVERIFY(!m_main->service<Settings>()->notifyLive());
+    QVERIFY(!item("notify_live")->property("on").toBool());
+
+    // With a notification service present, the switch turns on and the note goes.
+    NotificationServer server;
+    QVERIFY(server.registerOn(QDBusConnection::sessionBus()));
+    click("notify_live");
+    QTRY_VERIFY(m_main->service<Settings>()->notifyLive());
+    QTRY_VERIFY(item("notify_live")->property("on").toBool());
+    QCOMPARE(item("notifyNote")->property("text").toString(),
+             "Add channels to favourites on their pages: notifications are only about them.");
+    QDBusConnection::sessionBus().unregisterService("org.freedesktop.Notifications");
+    QDBusConnection::sessionBus().unregisterObject("/org/freedesktop/Notifications");
+}
+
+void TestLibraryPages::clearingLocalDataArmsThenBringsTheConsentBack()
+{
+    store("settings.v1", R"({"uiLanguage":"en","theme":"dark"})");
+    store("library.v1", R"({"saved":[{"id":"v01","at":5}]})");
+    start("/settings");
+    QTRY_VERIFY(shown("clearData"));
+    click("clearData");
+    QCOMPARE(item("clearData")->property("text").toString(), "Click again to confirm");
+    // A press elsewhere disarms it and nothing changes.
+    click("sectionAppearance");
+    QTRY_COMPARE(item("clearData")->property("text").toString(), "Clear local data");
+    QCOMPARE(m_main->service<Settings>()->theme(), "dark");
+    QCOMPARE(m_main->service<LibraryStore>()->savedCount(), 1);
+
+    click("clearData");
+    click("clearData");
+    QTRY_VERIFY(shown("consentScreen"));
+    QCOMPARE(m_main->service<Settings>()->theme(), "system");
+    QCOMPARE(m_main->service<LibraryStore>()->savedCount(), 0);
+    QVERIFY(!Storage(m_db).readRaw("sv.settings.v1").has_value());
+    QVERIFY(!Storage(m_db).readRaw("sv.consent.v1").has_value());
+}
+
+void TestLibraryPages::libraryTabsInTheAddress()
+{
+    store("library.v1", R"({"watchLater":[{"id":"v04","at":5},{"id":"gone","at":4}],
+                            "history":[{"id":"v01","at":5}],
+                            "favoriteChannels":[{"id":"ch-word","at":6},{"id":"ch-hope","at":5}]})");
+    start("/library?tab=later");
+    QTRY_VERIFY(shown("libraryGrid"));
+    QList<QQuickItem*> cards;
+    QTRY_VERIFY(
+        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
+
+    m_main->service<Router>()->replace("/library?tab=nonsense");
+    QTRY_VERIFY(shown("libraryEmpty"));
+    QVERIFY(shown("tab_saved"));
+
+    const int entries = m_main->service<Router>()->length();
+    click("tab_history");
+    QCOMPARE(m_main->service<Router>()->location(), "/library?tab=history");
+    QCOMPARE(m_main->service<Router>()->length(), entries);
+    QTRY_VERIFY(shown("libraryClearHistory"));
+    click("libraryClearHistory");
+    QCOMPARE(item("libraryClearHistory")->property("text").toString(), "Click again to confirm");
+    click("libraryClearHistory");
+    QTRY_VERIFY(shown("libraryEmpty"));
+    QCOMPARE(m_main->service<LibraryStore>()->historyCount(), 0);
+    QVERIFY(m_main->service<LibraryStore>()->hasUndo());
+
+    click("tab_channels");
+    QTRY_VERIFY(shown("favoriteChannelsGrid"));
+    cards.clear();
+    QTRY_VERIFY((cards.clear(), collect(item("favoriteChannelsGrid"), "favoriteChannelCard", cards),
+                 cards.size() == 2));
+    QCOMPARE(cards[0]->property("channelId").toString(), "ch-word");
+}
+
+void TestLibraryPages::libraryShowsMoreInPagesOf48()
+{
+    // 100 saved ids: ten the catalogue knows at the front, the rest it no longer has.
+    QString saved;
+    for (int i = 0; i < 100; ++i) {
+        const QString id =
+            i < 10 ? QString("v%1").arg(i + 1, 2, 10, QChar('0')) : QString("x%1").arg(i);
+        saved += QString(R"(%1{"id":"%2","at":%3})").arg(i ? "," : "", id).arg(1000 - i);
+    }
+    store("library.v1", QString(R"({"saved":[%1]})").arg(saved).toUtf8().constData());
+    start("/library");
+    QList<QQuickItem*> cards;
+    QTRY_VERIFY(
+        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 10));
+    // The button waits while the next page loads; the cards already shown stay.
+    QTRY_VERIFY(shown("libraryShowMore") && item("libraryShowMore")->isEnabled());
+    click("libraryShowMore");
+    QTRY_VERIFY(shown("libraryShowMore") && item("libraryShowMore")->isEnabled());
+    cards.clear();
+    collect(item("libraryGrid"), "videoCard", cards);
+    QCOMPARE(cards.size(), 10);
+    click("libraryShowMore");
+    QTRY_VERIFY(!shown("libraryShowMore"));
+    const QJsonArray log = m_standin.takeLog();
+    int lookups = 0;
+    for (const QJsonValue& e : log)
+        lookups += e.toObject().value("target").toString().startsWith("/v1/videos?ids=");
+    QCOMPARE(lookups, 3);
+
+    // A list whose every video left the catalogue says so.
+    m_main->service<Router>()->replace("/library?tab=later");
+    m_main->service<LibraryStore>()->toggleWatchLater("gone1");
+    QTRY_VERIFY(shown("libraryUnavailable"));
+}
+
+void TestLibraryPages::libraryLoadErrorAndRetry()
+{
+    store("library.v1", R"({"saved":[{"id":"v01","at":5}]})");
+    QVERIFY(m_standin.setFault(QUrlQuery("mode=respond&status=500&path=/v1/videos")));
+    start("/library");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("loadError"), 15000);
+    QVERIFY(!shown("libraryGrid"));
+    m_standin.setFault({});
+    click("retryButton");
+    QList<QQuickItem*> cards;
+    QTRY_VERIFY(
+        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
+    QVERIFY(!shown("loadError"));
+}
+
+void TestLibraryPages::requestDialogReachesTheService()
+{
+    start("/settings");
+    QTRY_VERIFY(shown("feedbackOpen"));
+    click("feedbackOpen");
+    QTRY_VERIFY(shown("requestDialogBox"));
+    QTRY_VERIFY(item("requestUrl")->hasActiveFocus());
+    click("requestSend");
+    QTRY_VERIFY(shown("requestUrlHint"));
+    click("requestKind_other");
+    QVERIFY(!shown("requestUrlHint"));
+    QVERIFY(shown("requestCommentHint"));
+    click("requestKind_add");
+    click("requestUrl");
+    for (const char* c = "@newchurch"; *c; ++c)
+        QTest::keyClick(m_main->view(), *c);
+    QTRY_VERIFY(!shown("requestUrlHint"));
+    m_standin.takeLog();
+    QTest::keyClick(m_main->view(), Qt::Key_Return);
+    QTRY_VERIFY(shown("requestSuccess"));
+    QCOMPARE(item("requestSuccessTitle")->property("text").toString(),
+             "Thank you! Your message has been sent");
+    QJsonArray log;
+    for (const QJsonValue& e : m_standin.takeLog()) {
+        if (e.toObject().value("target") == "/v1/requests")
+            log.append(e);
+    }
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(log[0].toObject().value("body").toString().toUtf8()).object(),
+             (QJsonObject{{"kind", "add"},
+                          {"url", "@newchurch"},
+                          {"comment", ""},
+                          {"contact", ""},
+                          {"language", "en"}}));
+    QTest::keyClick(m_main->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown("requestDialogBox"));
+}
+
+void TestLibraryPages::notificationsFromTheService()
+{
+    NotificationServer server;
+    QVERIFY(server.registerOn(QDBusConnection::sessionBus()));
+    // A viewer who switched both favourite notifications on long ago, with two favourite
+    // channels and a reminder for a broadcast that has ended.
+    store("settings.v1", R"({"uiLanguage":"en","notifications":{"newVideos":true,"live":true}})");
+    store("library.v1", R"({"favoriteChannels":[{"id":"ch-word","at":5},{"id":"ch-light","at":4}],
+                            "reminders":[{"id":"v05","at":9999999999999}]})");
+    store("notify.v1", R"({"since":0,"seen":["v08"]})");
+    start("/");
+    QTRY_VERIFY_WITH_TIMEOUT(server.received.size() >= 3, 15000);
+    QTest::qWait(500);
+    QStringList got;
+    for (const ReceivedNotification& n : server.received)
+        got << n.summary + " | " + n.body;
+    got.sort();
+    QCOMPARE(got, (QStringList{"Live now: Свет | Відео 6", "New video: The Word | Відео 9",
+                               "Stream ended, recording available: Свет | Відео 5"}));
+    QVERIFY(!m_main->service<LibraryStore>()->hasReminder("v05"));
+    const QJsonObject state =
+        QJsonDocument::fromJson(Storage(m_db).readRaw("sv.notify.v1").value_or("").toUtf8())
+            .object();
+    QCOMPARE(state.value("seen").toArray().first(), "v06");
+    QDBusConnection::sessionBus().unregisterService("org.freedesktop.Notifications");
+    QDBusConnection::sessionBus().unregisterObject("/org/freedesktop/Notifications");
+}
+
+void TestLibraryPages::screenshots()
+{
+    const QString dir = qEnvironmentVariable("ELMIRO_SHOTS_DIR");
+    if (dir.isEmpty())
+        QSKIP("set ELMIRO_SHOTS_DIR to keep screenshots of the pages");
+    QDir().mkpath(dir);
+    store("library.v1", R"({"saved":[{"id":"v09","at":9},{"id":"v07","at":8},{"id":"v04","at":7},
+                            {"id":"v01","at":6}],"history":[{"id":"v02","at":5}],
+                            "hiddenChannels":[{"id":"ch-light","at":3}],
+                            "favoriteChannels":[{"id":"ch-word","at":5}]})");
+    start("/settings");
+    for (const char* theme : {"light", "dark"}) {
+        m_main->service<Settings>()->setTheme(theme);
+        for (const char* location : {"/settings", "/library", "/library?tab=channels"}) {
+            navigate(location);
+            QTest::qWait(1500);
+            const QString name =
+                QString(location).mid(1).replace('/', '-').replace('?', '-').replace('=', '-');
+            m_main->view()->grabWindow().save(dir + "/" + name + "-" + theme + ".png");
+            if (QString(location) == "/settings") {
+                QQuickItem* scroller = item("appScroller");
+                scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() -
+                                                      scroller->height());
+                QTest::qWait(500);
+                m_main->view()->grabWindow().save(dir + "/settings-bottom-" + theme + ".png");
+                item("appScroller")->setProperty("contentY", 0);
+            }
+        }
+        m_main->service<RequestForm>()->openRequest("remove", "https://www.youtube.com/@word",
+                                                    "The Word");
+        QTest::qWait(800);
+        m_main->view()->grabWindow().save(dir + "/request-" + theme + ".png");
+        m_main->service<RequestForm>()->submit();
+        QTest::qWait(1200);
+        m_main->view()->grabWindow().save(dir + "/request-sent-" + theme + ".png");
+        m_main->service<RequestForm>()->closeRequest();
+    }
+}
+
+int main(int argc, char** argv)
+{
+    g_bus.start();
+    QGuiApplication app(argc, argv);
+    TestLibraryPages test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_librarypages.moc"
