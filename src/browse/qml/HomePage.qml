@@ -10,7 +10,7 @@ Column {
     id: page
     objectName: "homePage"
 
-    readonly property var sections: (Library.favoriteChannelsCount, Browse.homeSections())
+    readonly property var sections: [Library.favoriteChannelsCount, Browse.homeSections()][1]
     readonly property var sectionStates: {
         const out = []
         for (let i = 0; i < sectionQueries.count; ++i) {
@@ -22,10 +22,10 @@ Column {
         }
         return out
     }
-    readonly property var continueIds: (Library.progressCount, Library.revision, Browse.continueIds())
+    readonly property var continueIds: [Library.progressCount, Library.revision, Browse.continueIds()][2]
     readonly property var continueVideos: continueQuery.status === "success"
                                           ? Browse.inIdOrder(continueQuery.data, continueIds) : []
-    readonly property var visibleKeys: (Settings.homeShowShorts, Browse.visibleSections(sectionStates))
+    readonly property var visibleKeys: [Settings.homeShowShorts, Browse.visibleSections(sectionStates)][1]
     readonly property string view: sectionQueries.count < sections.length ? "loading"
                                  : Browse.homeView(sectionStates, visibleKeys.length > 0 || continueVideos.length > 0)
     readonly property bool ready: view !== "loading"

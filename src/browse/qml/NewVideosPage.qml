@@ -156,7 +156,7 @@ Column {
 
     Feed {
         width: page.width
-        query: (Settings.contentLanguages, Browse.newVideosQuery(page.filters, page.period, page.showUpcoming, page.searchText))
+        query: [Settings.contentLanguages, Browse.newVideosQuery(page.filters, page.period, page.showUpcoming, page.searchText)][1]
         hideWatched: Settings.unwatchedOnly
         upcomingFirst: page.showUpcoming
         empty: page.searching ? searchEmpty : periodEmpty

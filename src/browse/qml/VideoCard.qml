@@ -12,7 +12,7 @@ Item {
     property bool continueActions: false
 
     readonly property bool isUpcoming: video.liveStatus === "upcoming"
-    readonly property bool hasReminder: (Library.remindersCount, Library.hasReminder(video.id))
+    readonly property bool hasReminder: [Library.remindersCount, Library.hasReminder(video.id)][1]
     readonly property bool active: hover.hovered || card.activeFocus || (menuLoader.item !== null && menuLoader.item.opened)
                                    || menuButton.activeFocus || reminderButton.activeFocus
     readonly property string badge: Browse.cardBadge(video)
@@ -103,7 +103,7 @@ Item {
             }
         }
         Rectangle {
-            readonly property real fraction: (Library.revision, Number(Library.progressFraction(card.video.id)) || 0)
+            readonly property real fraction: [Library.revision, Number(Library.progressFraction(card.video.id)) || 0][1]
             objectName: "progressBar"
             visible: fraction > 0
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
@@ -210,13 +210,13 @@ Item {
                 spacing: 6
                 UiText {
                     objectName: "cardTime"
-                    text: (Browse.minute, Browse.timeLine(card.video))
+                    text: [Browse.minute, Browse.timeLine(card.video)][1]
                     color: Theme.fg3
                     font.pixelSize: 12
                 }
                 Rectangle {
                     objectName: "languageBadge"
-                    visible: (Settings.contentLanguages, Browse.showsLanguageBadge(card.video))
+                    visible: [Settings.contentLanguages, Browse.showsLanguageBadge(card.video)][1]
                     anchors.verticalCenter: parent.verticalCenter
                     width: langText.implicitWidth + 8
                     height: 16
@@ -283,9 +283,9 @@ Item {
                 parent: menuButton
                 y: menuButton.height
                 x: menuButton.width - width
-                readonly property bool saved: (Library.savedCount, Library.isSaved(card.video.id))
-                readonly property bool later: (Library.watchLaterCount, Library.isInWatchLater(card.video.id))
-                readonly property bool offersReminder: (Library.remindersCount, Browse.offersReminder(card.video))
+                readonly property bool saved: [Library.savedCount, Library.isSaved(card.video.id)][1]
+                readonly property bool later: [Library.watchLaterCount, Library.isInWatchLater(card.video.id)][1]
+                readonly property bool offersReminder: [Library.remindersCount, Browse.offersReminder(card.video)][1]
 
                 MenuItem {
                     text: menu.saved ? Texts.t("library.unsave") : Texts.t("library.save")

@@ -86,7 +86,7 @@ AbstractButton {
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            readonly property bool favorite: (Library.favoriteChannelsCount, Library.isFavoriteChannel(card.channel.id))
+            readonly property bool favorite: [Library.favoriteChannelsCount, Library.isFavoriteChannel(card.channel.id)][1]
             iconName: "heart"
             iconColor: favorite ? Theme.accent : Theme.fg2
             label: Texts.t(favorite ? "channels.removeFavorite" : "channels.addFavorite")
