@@ -1,3 +1,4 @@
+#include "feedmodel.h"
 #include "../catalogue/standin.h"
 
 #include "appconfig.h"
@@ -238,12 +239,15 @@ void TestBrowsePages::categoriesToAPlaylistAndItsWatchAddress()
     snap("category");
 
     // The channel line of a card of the first channel.
+    // Cards are made a few per frame: wait for the one wanted.
     QQuickItem* channelLink = nullptr;
-    QTRY_VERIFY(!items("cardChannel").isEmpty());
-    for (QQuickItem* link : items("cardChannel"))
-        if (isShown(link) && link->property("text").toString() == QStringLiteral("Надія ТБ"))
-            channelLink = link;
-    QVERIFY(channelLink);
+    const auto findLink = [&] {
+        for (QQuickItem* link : items("cardChannel"))
+            if (isShown(link) && link->property("text").toString() == QStringLiteral("Надія ТБ"))
+                channelLink = link;
+        return channelLink != nullptr;
+    };
+    QTRY_VERIFY(findLink());
     click(channelLink);
     QTRY_COMPARE(router()->location(), QStringLiteral("/channels/ch-01"));
     QTRY_VERIFY(shown("channelHeader"));
@@ -470,11 +474,13 @@ void TestBrowsePages::watchedVideosLeaveTheFeedsAtOnce()
     router()->push("/categories/sermons");
     QTRY_VERIFY(shown("feedGrid"));
     QTRY_VERIFY(!items("videoCard").isEmpty());
-    const QVariantList before = item("feed")->property("videos").toList();
+    auto* model = item("feed")->property("model").value<FeedModel*>();
+    QVERIFY(model);
+    const QVariantList before = model->videos();
     QVERIFY(!before.isEmpty());
     const QString first = before.first().value<Video>().id;
     m_main->service<LibraryStore>()->recordWatch(first);
-    QTRY_COMPARE(item("feed")->property("videos").toList().size(), before.size() - 1);
+    QTRY_COMPARE(model->count(), before.size() - 1);
 }
 
 void TestBrowsePages::demoCatalogueRoutes()
