@@ -5,6 +5,7 @@
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "libraryinstall.h"
+#include "playerinstall.h"
 #include "windowhost.h"
 #include "windowsession.h"
 
@@ -21,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 int main(int argc, char* argv[])
@@ -30,6 +32,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QString::fromLatin1(kProductName));
     QGuiApplication::setApplicationVersion(appVersion());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
+    preparePlayerProcess();
     QGuiApplication app(argc, argv);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.png")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -47,6 +50,7 @@ int main(int argc, char* argv[])
                         installCatalogue(session);
                         installLibrary(session);
                         installBrowse(session);
+                        installPlayer(session);
                         installApp(session);
                     });
 

@@ -1,0 +1,206 @@
+#include "appconfig.h"
+#include "appinstall.h"
+#include "browseinstall.h"
+#include "catalogueinstall.h"
+#include "eventbus.h"
+#include "frameinstall.h"
+#include "keyvaluedatabase.h"
+#include "libraryinstall.h"
+#include "librarystore.h"
+#include "playercontroller.h"
+#include "playerinstall.h"
+#include "playerstandin.h"
+#include "router.h"
+#include "settings.h"
+#include "storage.h"
+#include "systempreferences.h"
+#include "windowhost.h"
+#include "windowsession.h"
+
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
+
+using namespace elmiro;
+using namespace elmiro::player;
+
+namespace {
+QQuickItem* findItem(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+double progressOf(LibraryStore* library, const QString& id)
+{
+    for (const ProgressEntry& p : library->state().progress)
+        if (p.id == id)
+            return p.time;
+    return -1;
+}
+
+bool logHas(const QJsonArray& log, const char* kind, const char* name)
+{
+    for (const QJsonValue& e : log) {
+        const QJsonObject o = e.toObject();
+        const QJsonObject body = o.value("body").toObject();
+        if (o.value("kind").toString() == QLatin1StringView(kind)
+            && (body.value("cmd").toString() == QLatin1StringView(name)
+                || body.value("type").toString() == QLatin1StringView(name)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// The whole player for real: the application's windows with the stand-in player page in
+// real web views, playing a real video over loopback.
+class TestPlayerWeb : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playsDocksFloatsAndReturns();
+
+private:
+    QQuickItem* item(WindowSession* window, const char* name) const
+    {
+        return findItem(window->view()->contentItem(), QString::fromLatin1(name));
+    }
+
+    PlayerStandin m_standin;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<KeyValueDatabase> m_db;
+    std::unique_ptr<SystemPreferences> m_system;
+    std::unique_ptr<FrameRuntime> m_frame;
+    std::unique_ptr<EventBus> m_bus;
+    std::unique_ptr<WindowHost> m_host;
+};
+
+void TestPlayerWeb::initTestCase()
+{
+    QVERIFY(m_standin.start(90));
+    AppConfig config = AppConfig::fromBuild(QProcessEnvironment(), false);
+    config.playerHost = m_standin.address();
+    AppConfig::setCurrent(config);
+}
+
+void TestPlayerWeb::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
+    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    m_system = std::make_unique<SystemPreferences>(false, false);
+    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
+    m_bus = std::make_unique<EventBus>();
+}
+
+void TestPlayerWeb::cleanup()
+{
+    m_host.reset();
+    m_bus.reset();
+    m_frame.reset();
+    m_system.reset();
+    m_db.reset();
+}
+
+void TestPlayerWeb::playsDocksFloatsAndReturns()
+{
+    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              installCatalogue(s);
+                                              installLibrary(s);
+                                              installBrowse(s);
+                                              installPlayer(s);
+                                              installApp(s);
+                                          });
+    QString error;
+    WindowSession* main = m_host->createMainWindow(&error);
+    QVERIFY2(main, qPrintable(error));
+    QVERIFY(QTest::qWaitForWindowExposed(main->view()));
+    auto* player = main->service<PlayerController>();
+    auto* library = main->service<LibraryStore>();
+    auto* router = main->service<Router>();
+    main->service<Settings>()->setAutoFloat(false);
+    m_standin.takeLog();
+
+    // The web engine is not started before a video is loaded.
+    QVERIFY(!item(main, "playerWebView"));
+
+    // Open a video and let it start by itself once the page is ready.
+    const QString id = QStringLiteral("demo-1");
+    player->requestStart(id);
+    router->push("/watch/" + id);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > 1, 15000);
+    QVERIFY(library->isInHistory(id));
+    QJsonArray log = m_standin.takeLog();
+    QVERIFY(logHas(log, "event", "ready"));
+    QVERIFY(logHas(log, "command", "play"));
+    QVERIFY(logHas(log, "event", "progress"));
+    const int nonce = player->nonce();
+
+    // Leaving the page docks it without a reload: the page keeps reporting.
+    router->push("/");
+    QCOMPARE(player->mode(), QStringLiteral("mini"));
+    QQuickItem* container = item(main, "playerContainer");
+    QVERIFY(container);
+    QTRY_COMPARE(container->x() + container->width(), main->view()->width() - 16.0);
+    QCOMPARE(container->width(), 384.0);
+    const double before = progressOf(library, id);
+    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > before + 0.5, 10000);
+    QCOMPARE(player->nonce(), nonce);
+    QVERIFY(!logHas(m_standin.takeLog(), "event", "ready"));
+
+    // Hand over to the floating window; it plays on from the position by itself.
+    player->handToFloat(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
+    WindowSession* floating = m_host->window("float");
+    QCOMPARE(player->floatingVideoId(), id);
+    QVERIFY(!player->hasVideo());
+    QTRY_VERIFY_WITH_TIMEOUT(logHas(m_standin.takeLog(), "command", "play"), 30000);
+    const double handed = progressOf(library, id);
+    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > handed + 0.5, 15000);
+
+    // Back to the app: the main window loads it at the returned position and plays.
+    QQuickItem* back = item(floating, "floatBack");
+    QVERIFY(back);
+    QMetaObject::invokeMethod(back, "clicked");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_host->window("float"), 10000);
+    QTRY_COMPARE(router->location(), "/watch/" + id);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 10000);
+    QVERIFY(player->start() >= handed);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+    QCOMPARE(player->floatingVideoId(), QString());
+}
+
+int main(int argc, char* argv[])
+{
+    elmiro::preparePlayerProcess();
+    QGuiApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestPlayerWeb test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_playerweb.moc"
