@@ -5,12 +5,30 @@
 
 namespace elmiro::player {
 
-PlayerFrameLink::PlayerFrameLink(QObject* parent)
+FramePageSide::FramePageSide(QObject* parent)
     : QObject(parent)
 {
 }
 
+PlayerFrameLink::PlayerFrameLink(QObject* parent)
+    : QObject(parent)
+    , m_page(new FramePageSide(this))
+{
+    connect(m_page, &FramePageSide::hostChanged, this, &PlayerFrameLink::hostChanged);
+    connect(m_page, &FramePageSide::tabbableChanged, this, &PlayerFrameLink::tabbableChanged);
+}
+
 void PlayerFrameLink::setHost(FrameHost* host)
+{
+    m_page->setHost(host);
+}
+
+void PlayerFrameLink::setTabbable(bool on)
+{
+    m_page->setTabbable(on);
+}
+
+void FramePageSide::setHost(FrameHost* host)
 {
     if (m_host == host)
         return;
@@ -18,14 +36,14 @@ void PlayerFrameLink::setHost(FrameHost* host)
         m_host->disconnect(this);
     m_host = host;
     if (host) {
-        connect(host, &FrameHost::frameChanged, this, &PlayerFrameLink::frameChanged);
-        connect(host, &FrameHost::post, this, &PlayerFrameLink::post);
+        connect(host, &FrameHost::frameChanged, this, &FramePageSide::frameChanged);
+        connect(host, &FrameHost::post, this, &FramePageSide::post);
     }
     emit hostChanged();
     emit frameChanged();
 }
 
-void PlayerFrameLink::setTabbable(bool on)
+void FramePageSide::setTabbable(bool on)
 {
     if (m_tabbable == on)
         return;
@@ -44,13 +62,13 @@ void PlayerFrameLink::prepare()
     prepareWebProfile(policy);
 }
 
-void PlayerFrameLink::created(const QString& frameId)
+void FramePageSide::created(const QString& frameId)
 {
     if (m_host)
         m_host->frameCreated(frameId);
 }
 
-void PlayerFrameLink::receive(const QString& origin, const QString& frameId, const QVariant& data)
+void FramePageSide::receive(const QString& origin, const QString& frameId, const QVariant& data)
 {
     if (m_host)
         m_host->receive(origin, frameId, data);

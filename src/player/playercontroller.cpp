@@ -69,8 +69,9 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     connect(m_float, &FloatLink::floatingVideoIdChanged, this,
             &PlayerController::floatingVideoIdChanged);
     m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt);
-    m_miniWidth = readStoredMiniWidth(storage ? storage->readRaw(kMiniWidthKey) : std::nullopt,
-                                      m_windowWidth);
+    m_miniPreferred = readStoredMiniWidth(
+        storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9);
+    m_miniWidth = clampMiniWidth(m_miniPreferred, m_windowWidth);
     if (texts)
         connect(texts, &Texts::languageChanged, this, &PlayerController::stateChanged);
     if (autoplay) {
@@ -460,8 +461,10 @@ void PlayerController::upNextPlayNow()
 
 void PlayerController::setWindowWidth(double width)
 {
+    if (!(width > 0))
+        return;
     m_windowWidth = width;
-    const int w = clampMiniWidth(m_miniWidth, width);
+    const int w = clampMiniWidth(m_miniPreferred, width);
     if (w != m_miniWidth) {
         m_miniWidth = w;
         emit miniWidthChanged();
@@ -471,6 +474,7 @@ void PlayerController::setWindowWidth(double width)
 void PlayerController::resizeMini(double width, bool finished)
 {
     const int w = clampMiniWidth(width, m_windowWidth);
+    m_miniPreferred = w;
     if (w != m_miniWidth) {
         m_miniWidth = w;
         emit miniWidthChanged();

@@ -196,6 +196,7 @@ private:
     std::function<void()> m_upNextCancel;
     std::function<void()> m_upNextPlayNow;
     int m_miniWidth = 384;
+    double m_miniPreferred = 384; // stored or dragged; the shown width is it clamped
     double m_windowWidth = 1240;
     QTimer m_focusTimer;
 };

@@ -144,6 +144,8 @@ void WatchState::componentComplete()
     if (m_chain && !m_videoId.isEmpty())
         m_chain->pageOpened(m_videoId);
     m_chapterTimer.start();
+    if (m_player)
+        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
     recompute();
 }
 
@@ -204,7 +206,12 @@ void WatchState::setChannelVideos(const QVariant& videos)
 
 void WatchState::recompute()
 {
-    m_playlistId = hasVideo() ? choosePlaylist(m_pickedPlaylist, m_listParam, m_video) : QString();
+    const QString playlistId =
+        hasVideo() ? choosePlaylist(m_pickedPlaylist, m_listParam, m_video) : QString();
+    if (playlistId != m_playlistId) {
+        m_playlistId = playlistId;
+        emit playlistIdChanged();
+    }
     const QVariantMap pl = m_playlistData.toMap();
     QList<Video> videos = videoList(pl.value(QStringLiteral("videos")));
     if (m_order)
@@ -231,6 +238,7 @@ void WatchState::recompute()
     emit derivedChanged();
     refreshChapter();
     updateCountdown();
+    syncSlot();
 }
 
 QVariantList WatchState::playlistVideosList() const
@@ -334,6 +342,33 @@ void WatchState::detach(QObject* slot)
         m_player->releaseSlot(slot);
 }
 
+void WatchState::setSlot(QObject* slot)
+{
+    if (m_slot == slot)
+        return;
+    m_slot = slot;
+    emit inputChanged();
+    syncSlot();
+}
+
+void WatchState::syncSlot()
+{
+    if (m_syncing || !m_complete || !m_slot)
+        return;
+    m_syncing = true;
+    const bool playsHere = hasVideo() && blockName() == u"player";
+    if (playsHere && (!m_attached || (m_player && m_player->slot() != m_slot))) {
+        // Whenever it becomes able to play here: on arrival, or back from the floating window.
+        if (!m_attached || !m_player || m_player->videoId() != m_video.id)
+            attach(m_slot);
+        m_attached = true;
+    } else if (!playsHere && m_attached) {
+        m_attached = false;
+        detach(m_slot);
+    }
+    m_syncing = false;
+}
+
 void WatchState::pickPlaylist(const QString& id)
 {
     m_pickedPlaylist = id;
@@ -391,6 +426,7 @@ void WatchState::playerChanged()
     m_seenEnded = ended;
     emit derivedChanged();
     updateCountdown();
+    syncSlot();
 }
 
 void WatchState::refreshChapter()

@@ -74,7 +74,7 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant playlistData READ playlistData WRITE setPlaylistData NOTIFY inputChanged FINAL)
     Q_PROPERTY(QVariant channelVideos READ channelVideos WRITE setChannelVideos NOTIFY inputChanged FINAL)
 
-    Q_PROPERTY(QString playlistId READ playlistId NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
     Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
     Q_PROPERTY(int position READ position NOTIFY derivedChanged FINAL)
     Q_PROPERTY(QVariantList otherPlaylists READ otherPlaylists NOTIFY derivedChanged FINAL)
@@ -88,6 +88,8 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY derivedChanged FINAL)
     Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
+    // The page's player block: covered by the player whenever the video can play here.
+    Q_PROPERTY(QObject* slot READ slot WRITE setSlot NOTIFY inputChanged FINAL)
 
 public:
     explicit WatchState(QObject* parent = nullptr);
@@ -125,6 +127,8 @@ public:
     QVariantList chapters() const;
     int currentChapterIndex() const { return m_currentChapter; }
     int countdown() const { return m_countdown; }
+    QObject* slot() const { return m_slot; }
+    void setSlot(QObject* slot);
 
     // The block became able to play here: load the video and cover the slot.
     Q_INVOKABLE void attach(QObject* slot);
@@ -159,6 +163,7 @@ public:
 signals:
     void inputChanged();
     void derivedChanged();
+    void playlistIdChanged();
     void currentChapterChanged();
     void countdownChanged();
 
@@ -168,6 +173,7 @@ private:
     void updateCountdown();
     void tickCountdown();
     void refreshChapter();
+    void syncSlot();
     bool hasVideo() const { return m_video.isValid(); }
 
     QPointer<PlayerController> m_player;
@@ -205,6 +211,9 @@ private:
     QTimer m_countdownTimer;
     QTimer m_chapterTimer;
     bool m_complete = false;
+    QPointer<QObject> m_slot;
+    bool m_attached = false;
+    bool m_syncing = false;
 };
 
 } // namespace elmiro::player

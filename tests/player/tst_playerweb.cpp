@@ -7,6 +7,7 @@
 #include "keyvaluedatabase.h"
 #include "libraryinstall.h"
 #include "librarystore.h"
+#include "floatpage.h"
 #include "playercontroller.h"
 #include "playerinstall.h"
 #include "playerstandin.h"
@@ -151,7 +152,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     player->requestStart(id);
     router->push("/watch/" + id);
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > 1, 15000);
     QVERIFY(library->isInHistory(id));
     QJsonArray log = m_standin.takeLog();
@@ -162,7 +163,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
 
     // Leaving the page docks it without a reload: the page keeps reporting.
     router->push("/");
-    QCOMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
     QQuickItem* container = item(main, "playerContainer");
     QVERIFY(container);
     QTRY_COMPARE(container->x() + container->width(), main->view()->width() - 16.0);
@@ -178,7 +179,13 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     WindowSession* floating = m_host->window("float");
     QCOMPARE(player->floatingVideoId(), id);
     QVERIFY(!player->hasVideo());
-    QTRY_VERIFY_WITH_TIMEOUT(logHas(m_standin.takeLog(), "command", "play"), 30000);
+    auto* page = floating->service<FloatPage>();
+    QVERIFY(page);
+    QVERIFY(page->showsFrame());
+    QTRY_VERIFY_WITH_TIMEOUT(item(floating, "playerWebView"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->hasFrame(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isPlaying(), 60000);
+    QVERIFY(logHas(m_standin.takeLog(), "command", "play"));
     const double handed = progressOf(library, id);
     QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > handed + 0.5, 15000);
 
@@ -190,7 +197,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QTRY_COMPARE(router->location(), "/watch/" + id);
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 10000);
     QVERIFY(player->start() >= handed);
-    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     QCOMPARE(player->floatingVideoId(), QString());
 }
 

@@ -52,7 +52,7 @@ ColumnLayout {
                         required property var modelData
                         width: modelData.seconds === undefined ? Math.min(implicitWidth, commentRoot.width - 44) : implicitWidth
                         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         font.underline: modelData.seconds !== undefined
                         color: modelData.seconds !== undefined ? Theme.accent : Theme.fg
                         text: modelData.text

@@ -46,7 +46,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: FloatPlayer.video.title || ""
                     color: Qt.rgba(1, 1, 1, 0.85)
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -17,14 +17,8 @@ WebEngineView {
     settings.showScrollBars: false
     settings.javascriptCanOpenWindows: false
 
-    PlayerFrameLink {
-        id: link
-        WebChannel.id: "link"
-    }
-    WebChannel {
-        id: channel
-        registeredObjects: [link]
-    }
+    PlayerFrameLink { id: link }
+    WebChannel { id: channel }
 
     onNavigationRequested: function (request) {
         if (request.isMainFrame && request.url.toString().indexOf("elmiro://app/") !== 0)
@@ -35,6 +29,7 @@ WebEngineView {
 
     Component.onCompleted: {
         link.prepare()
+        channel.registerObjects({ "link": link.pageSide })
         view.url = "elmiro://app/player.html"
     }
 }

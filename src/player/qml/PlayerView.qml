@@ -99,7 +99,7 @@ Item {
                         UiText {
                             width: parent.width
                             text: Player.video.title || ""
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                             maximumLineCount: 1

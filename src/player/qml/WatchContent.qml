@@ -95,15 +95,7 @@ Item {
                 border.width: 1
                 border.color: Theme.line
 
-                readonly property bool playsHere: page.known && watch.block === "player"
-                function sync() {
-                    if (playsHere)
-                        watch.attach(block)
-                    else
-                        watch.detach(block)
-                }
-                onPlaysHereChanged: sync()
-                Component.onCompleted: sync()
+                Component.onCompleted: watch.slot = block
 
                 Column {
                     objectName: "floatMessage"
@@ -254,12 +246,12 @@ Item {
                     }
                 }
                 UiText {
-                    visible: !page.upcoming && statsQuery.data && statsQuery.data.viewCount !== undefined && statsQuery.data.viewCount !== null
+                    visible: !page.upcoming && !!statsQuery.data && statsQuery.data.viewCount !== undefined && statsQuery.data.viewCount !== null
                     height: 28; verticalAlignment: Text.AlignVCenter; color: Theme.fg2
                     text: visible ? "· " + Texts.t("video.views", { count: statsQuery.data.viewCount, value: watch.count(statsQuery.data.viewCount) }) : ""
                 }
                 Row {
-                    visible: statsQuery.data && statsQuery.data.likeCount !== undefined && statsQuery.data.likeCount !== null
+                    visible: !!statsQuery.data && statsQuery.data.likeCount !== undefined && statsQuery.data.likeCount !== null
                     height: 28
                     spacing: 4
                     Accessible.name: Texts.t("video.likes")
@@ -476,7 +468,7 @@ Item {
                 objectName: "showComments"
                 visible: !Session.isDemo && !page.upcoming && !page.commentsOpen
                 iconName: "message-square"
-                text: statsQuery.data && statsQuery.data.commentCount > 0
+                text: !!statsQuery.data && statsQuery.data.commentCount > 0
                       ? Texts.t("comments.showCount", { value: watch.count(statsQuery.data.commentCount) })
                       : Texts.t("comments.show")
                 onClicked: page.commentsOpen = true
@@ -610,7 +602,7 @@ Item {
                             contentItem: RowLayout {
                                 spacing: 8
                                 Thumbnail { Layout.preferredWidth: 88; Layout.preferredHeight: 50; source: modelData.thumbnailUrl }
-                                UiText { Layout.fillWidth: true; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; font.pixelSize: 12.5; text: modelData.title }
+                                UiText { Layout.fillWidth: true; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; font.pixelSize: 13; text: modelData.title }
                             }
                         }
                     }
