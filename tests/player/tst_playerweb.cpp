@@ -80,6 +80,7 @@ private slots:
     void init();
     void cleanup();
     void playsDocksFloatsAndReturns();
+    void watchPageLayouts();
 
 private:
     QQuickItem* item(WindowSession* window, const char* name) const
@@ -199,6 +200,80 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QVERIFY(player->start() >= handed);
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     QCOMPARE(player->floatingVideoId(), QString());
+}
+
+// The watch page in both layouts and both themes, the mini player and the floating window.
+// With ELMIRO_SHOT_DIR set, the pictures are saved there for a look.
+void TestPlayerWeb::watchPageLayouts()
+{
+    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              installCatalogue(s);
+                                              installLibrary(s);
+                                              installBrowse(s);
+                                              installPlayer(s);
+                                              installApp(s);
+                                          });
+    WindowSession* main = m_host->createMainWindow();
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main->view()));
+    const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR");
+    auto shoot = [&](QQuickView* view, const char* name) {
+        if (!shots.isEmpty())
+            view->grabWindow().save(shots + u'/' + QLatin1StringView(name) + ".png");
+    };
+    auto* player = main->service<PlayerController>();
+    auto* settings = main->service<Settings>();
+    settings->setAutoFloat(false);
+    main->service<LibraryStore>()->setProgress("demo-2", 40, 1000);
+    player->requestStart("demo-2");
+    main->service<Router>()->push("/watch/demo-2");
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    // The player starts where the viewer left off and says so.
+    QCOMPARE(player->start(), 40.0);
+    QQuickItem* banner = item(main, "resumeBanner");
+    QVERIFY(banner && banner->isVisible());
+
+    // From 1,180 px the page has two columns with the player in the first.
+    QQuickItem* slot = item(main, "playerSlot");
+    QVERIFY(slot);
+    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QQuickItem* container = item(main, "playerContainer");
+    const QRectF slotRect = slot->mapRectToScene(QRectF(0, 0, slot->width(), slot->height()));
+    QTRY_COMPARE(container->mapRectToScene(QRectF(0, 0, container->width(), container->height())),
+                 slotRect);
+    QTest::qWait(1500);
+    shoot(main->view(), "watch-wide-light");
+    settings->setTheme("dark");
+    QTest::qWait(500);
+    shoot(main->view(), "watch-wide-dark");
+
+    // Below 1,180 px one column: the related videos go under the main column.
+    main->view()->resize(1000, 800);
+    QQuickItem* related = item(main, "relatedVideos");
+    QVERIFY(related);
+    QTRY_VERIFY(related->mapToScene(QPointF(0, 0)).y() > slotRect.bottom());
+    QTRY_COMPARE(container->width(), slot->width());
+    QTest::qWait(800);
+    shoot(main->view(), "watch-narrow-dark");
+    settings->setTheme("light");
+    QTest::qWait(500);
+    shoot(main->view(), "watch-narrow-light");
+
+    main->service<Router>()->push("/");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTest::qWait(1500);
+    shoot(main->view(), "mini-player");
+
+    player->handToFloat(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
+    WindowSession* floating = m_host->window("float");
+    QVERIFY(QTest::qWaitForWindowExposed(floating->view()));
+    QCOMPARE(floating->view()->size(), QSize(356, 236));
+    QTRY_VERIFY_WITH_TIMEOUT(floating->service<FloatPage>()->isPlaying(), 60000);
+    QTest::qWait(1000);
+    shoot(floating->view(), "float-window");
 }
 
 int main(int argc, char* argv[])

@@ -89,7 +89,7 @@ Item {
                 id: block
                 objectName: "playerSlot"
                 Layout.fillWidth: true
-                Layout.preferredHeight: width * 9 / 16
+                Layout.preferredHeight: Math.round(main.width * 9 / 16)
                 radius: 16
                 color: watch.block === "player" ? "black" : Theme.surface2
                 border.width: 1
