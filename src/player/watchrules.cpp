@@ -357,11 +357,11 @@ void WatchState::syncSlot()
         return;
     m_syncing = true;
     const bool playsHere = hasVideo() && blockName() == u"player";
-    if (playsHere && (!m_attached || (m_player && m_player->slot() != m_slot))) {
-        // Whenever it becomes able to play here: on arrival, or back from the floating window.
-        if (!m_attached || !m_player || m_player->videoId() != m_video.id)
-            attach(m_slot);
+    if (playsHere && !m_attached) {
+        // Whenever it becomes able to play here: on arrival, or back from the floating
+        // window. A page that is on its way out never takes the player back.
         m_attached = true;
+        attach(m_slot);
     } else if (!playsHere && m_attached) {
         m_attached = false;
         detach(m_slot);

@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "storage.h"
 #include "texts.h"
+#include "watchrules.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -71,6 +72,8 @@ private slots:
     void floatPageReportsAndForwardsTimerCommands();
     void closingTheFloatAt42RecordsProgress42();
     void miniWidthIsStoredWhenTheDragEnds();
+    void endOfAVideoCountsDownToTheNext_data();
+    void endOfAVideoCountsDownToTheNext();
 
 private:
     void makeController();
@@ -637,6 +640,76 @@ void TestPlayerController::miniWidthIsStoredWhenTheDragEnds()
     m_player->setWindowWidth(600);
     QCOMPARE(m_player->miniWidth(), 568);
     QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::optional<QString>("960"));
+}
+
+void TestPlayerController::endOfAVideoCountsDownToTheNext_data()
+{
+    QTest::addColumn<bool>("autoplay");
+    QTest::addColumn<QString>("sleep");
+    QTest::addColumn<bool>("fullscreen");
+    QTest::addColumn<int>("countdown");
+    QTest::newRow("autoplay on") << true << "" << false << 5;
+    QTest::newRow("autoplay off") << false << "" << false << 0;
+    QTest::newRow("after this video") << true << "end" << false << 0;
+    QTest::newRow("fullscreen carries over") << true << "" << true << 5;
+}
+
+void TestPlayerController::endOfAVideoCountsDownToTheNext()
+{
+    QFETCH(bool, autoplay);
+    QFETCH(QString, sleep);
+    QFETCH(bool, fullscreen);
+    QFETCH(int, countdown);
+    m_autoplay->setAutoplay(autoplay);
+    if (!sleep.isEmpty())
+        m_autoplay->setSleepTimer(sleep);
+    AutoplayChain chain;
+    WatchState page;
+    page.setServices(m_player.get(), m_autoplay.get(), &chain, m_library.get(), nullptr,
+                     m_router.get());
+    page.setVideoId("a");
+    page.componentComplete();
+    Video a;
+    a.id = "a";
+    a.youtubeId = "dQw4w9WgXcQ";
+    a.title = "A";
+    page.setVideo(QVariant::fromValue(a));
+    Video b = a;
+    b.id = "b";
+    b.title = "B";
+    page.setChannelVideos(QVariantList{QVariant::fromValue(a), QVariant::fromValue(b)});
+    QObject slot;
+    page.setSlot(&slot);
+    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(page.nextMap().value("address").toString(), QStringLiteral("/watch/b"));
+    frameReady();
+    m_player->setFullscreen(fullscreen);
+    event("state", {{"state", 1}});
+    event("state", {{"state", 0}});
+    QCOMPARE(page.countdown(), countdown);
+    // The "after this video" choice is spent by this ending.
+    QVERIFY(!m_autoplay->isSleepAtEnd());
+    if (countdown == 0) {
+        QVERIFY(m_player->upNext().isEmpty());
+        return;
+    }
+    QCOMPARE(m_player->upNext().value("title").toString(), QStringLiteral("B"));
+    QCOMPARE(m_player->upNext().value("left").toInt(), 5);
+    // "Play now" from the fullscreen bar.
+    m_player->upNextPlayNow();
+    QCOMPARE(m_router->location(), QStringLiteral("/watch/b"));
+    QVERIFY(chain.left.contains("a"));
+    QCOMPARE(chain.lastTarget, QStringLiteral("b"));
+    QVERIFY(m_player->upNext().isEmpty());
+    // The next page loads b, which starts by itself and stays fullscreen.
+    QObject nextSlot;
+    m_player->load(video("b"), 0);
+    m_player->attachSlot(&nextSlot, "b");
+    QCOMPARE(m_player->isFullscreen(), fullscreen);
+    frameReady();
+    m_posts->clear();
+    event("ready");
+    QVERIFY(sentCommands().contains("play"));
 }
 
 QTEST_MAIN(TestPlayerController)
