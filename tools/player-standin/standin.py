@@ -113,9 +113,27 @@ if (id.startsWith("error")) {
   video.addEventListener("ended", function () { state(0); });
   video.addEventListener("ratechange", function () { emit("rate", {rate: video.playbackRate}); });
   video.addEventListener("volumechange", function () { log("volume", {volume: video.volume, muted: video.muted}); });
-  video.addEventListener("error", function () { emit("error"); });
+  // A network error is retried once from where the video stood; anything else is the
+  // page's "error". (Two windows fetching the same file at once can cut a request short.)
+  let retried = false;
+  video.addEventListener("error", function () {
+    const code = video.error ? video.error.code : 0;
+    if (code === 2 && !retried) {
+      retried = true;
+      const at = video.currentTime || start;
+      const resume = lastState === 1 || lastState === 3;
+      video.src = "/video.webm?page=" + Math.random().toString(36).slice(2);
+      video.addEventListener("loadedmetadata", function () {
+        video.currentTime = at;
+        if (resume) video.play().catch(function () {});
+      }, {once: true});
+      return;
+    }
+    emit("error");
+  });
   setInterval(function () { if (!video.paused && !video.ended) emit("progress", times()); }, 500);
-  video.src = "/video.webm";
+  // Each page fetches its own copy, so pages never share a half-done request.
+  video.src = "/video.webm?page=" + Math.random().toString(36).slice(2);
 }
 """
 
