@@ -99,7 +99,7 @@ private:
 
 void TestPlayerWeb::initTestCase()
 {
-    QVERIFY(m_standin.start(90));
+    QVERIFY(m_standin.start(300));
     AppConfig config = AppConfig::fromBuild(QProcessEnvironment(), false);
     config.playerHost = m_standin.address();
     AppConfig::setCurrent(config);
@@ -170,7 +170,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QTRY_COMPARE(container->x() + container->width(), main->view()->width() - 16.0);
     QCOMPARE(container->width(), 384.0);
     const double before = progressOf(library, id);
-    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > before + 0.5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) >= before + 1, 30000);
     QCOMPARE(player->nonce(), nonce);
     QVERIFY(!logHas(m_standin.takeLog(), "event", "ready"));
 
@@ -188,7 +188,8 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QTRY_VERIFY_WITH_TIMEOUT(page->isPlaying(), 60000);
     QVERIFY(logHas(m_standin.takeLog(), "command", "play"));
     const double handed = progressOf(library, id);
-    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > handed + 0.5, 15000);
+    // Positions are kept in whole seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) >= handed + 1, 30000);
 
     // Back to the app: the main window loads it at the returned position and plays.
     QQuickItem* back = item(floating, "floatBack");
@@ -254,7 +255,7 @@ void TestPlayerWeb::watchPageLayouts()
     QQuickItem* related = item(main, "relatedVideos");
     QVERIFY(related);
     QTRY_VERIFY(related->mapToScene(QPointF(0, 0)).y() > slotRect.bottom());
-    QTRY_COMPARE(container->width(), slot->width());
+    QTRY_COMPARE_WITH_TIMEOUT(container->width(), slot->width(), 15000);
     QTest::qWait(800);
     shoot(main->view(), "watch-narrow-dark");
     settings->setTheme("light");

@@ -29,6 +29,8 @@ import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
+CHUNK = 256 * 1024
+
 PAGE = r"""<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Stand-in player</title>
 <style>html,body{margin:0;height:100%;background:#000;overflow:hidden}
@@ -113,20 +115,21 @@ if (id.startsWith("error")) {
   video.addEventListener("ended", function () { state(0); });
   video.addEventListener("ratechange", function () { emit("rate", {rate: video.playbackRate}); });
   video.addEventListener("volumechange", function () { log("volume", {volume: video.volume, muted: video.muted}); });
-  // A network error is retried once from where the video stood; anything else is the
-  // page's "error". (Two windows fetching the same file at once can cut a request short.)
-  let retried = false;
+  // A network error (a request cut short on a busy machine) is retried from where the
+  // video stood; only a video that cannot be played at all is the page's "error".
   video.addEventListener("error", function () {
     const code = video.error ? video.error.code : 0;
-    if (code === 2 && !retried) {
-      retried = true;
+    if (code === 2) {
       const at = video.currentTime || start;
       const resume = lastState === 1 || lastState === 3;
-      video.src = "/video.webm?page=" + Math.random().toString(36).slice(2);
-      video.addEventListener("loadedmetadata", function () {
-        video.currentTime = at;
-        if (resume) video.play().catch(function () {});
-      }, {once: true});
+      setTimeout(function () {
+        video.src = "/video.webm?page=" + Math.random().toString(36).slice(2);
+        video.addEventListener("loadedmetadata", function () {
+          video.currentTime = at;
+          if (resume) video.play().catch(function () {});
+        }, {once: true});
+      }, 300);
+      log("retry", {code: code, at: at});
       return;
     }
     emit("error");
@@ -222,7 +225,9 @@ def make_handler(state):
                 first, _, last = rng[6:].partition("-")
                 start = int(first) if first else 0
                 end = int(last) if last else size - 1
-                end = min(end, size - 1)
+                # Short answers: a media element that stops reading a long one keeps its
+                # connection busy, and the browser's few connections per host run out.
+                end = min(end, size - 1, start + CHUNK - 1)
                 if start >= size:
                     self.send(416, b"", "text/plain", {"Content-Range": "bytes */%d" % size})
                     return
@@ -230,7 +235,9 @@ def make_handler(state):
                           {"Content-Range": "bytes %d-%d/%d" % (start, end, size),
                            "Accept-Ranges": "bytes"})
             else:
-                self.send(200, data, "video/webm", {"Accept-Ranges": "bytes"})
+                self.send(206, data[:CHUNK], "video/webm",
+                          {"Content-Range": "bytes 0-%d/%d" % (min(CHUNK, size) - 1, size),
+                           "Accept-Ranges": "bytes"})
 
     return Handler
 
