@@ -5,6 +5,7 @@
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "libraryinstall.h"
+#include "playerinstall.h"
 #include "router.h"
 #include "updater.h"
 #include "windowhost.h"
@@ -23,6 +24,7 @@ Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 int main(int argc, char* argv[])
@@ -32,6 +34,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QString::fromLatin1(kProductName));
     QGuiApplication::setApplicationVersion(appVersion());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
+    preparePlayerProcess();
     QGuiApplication app(argc, argv);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.png")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -51,6 +54,7 @@ int main(int argc, char* argv[])
                         installCatalogue(session);
                         installLibrary(session);
                         installBrowse(session);
+                        installPlayer(session);
                         installApp(session);
                     });
 

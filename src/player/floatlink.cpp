@@ -1,0 +1,112 @@
+#include "floatlink.h"
+
+#include "hostbridge.h"
+#include "playerprotocol.h"
+
+#include <QFuture>
+
+namespace elmiro::player {
+
+namespace {
+const QString kFloat = QStringLiteral("float");
+} // namespace
+
+FloatLink::FloatLink(HostBridge* bridge, QObject* parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+{
+}
+
+void FloatLink::setVideoId(const QString& id)
+{
+    if (m_videoId == id)
+        return;
+    m_videoId = id;
+    emit floatingVideoIdChanged();
+}
+
+void FloatLink::clearFloatingVideo()
+{
+    setVideoId({});
+}
+
+QJsonObject FloatLink::openArguments(const PlayerVideo& video, double start, bool playing,
+                                     bool focus) const
+{
+    QJsonObject args{
+        {QStringLiteral("label"), kFloat},
+        {QStringLiteral("url"), floatPageAddress(video, start, playing)},
+        {QStringLiteral("title"), video.title},
+        {QStringLiteral("width"), 356},
+        {QStringLiteral("height"), 236},
+        {QStringLiteral("minWidth"), 356},
+        {QStringLiteral("minHeight"), 236},
+        {QStringLiteral("x"), QJsonValue::Null},
+        {QStringLiteral("y"), QJsonValue::Null},
+        {QStringLiteral("focus"), focus},
+    };
+    const std::optional<MonitorInfo> monitor = m_bridge ? m_bridge->currentMonitor() : std::nullopt;
+    if (monitor) {
+        const QRect area = monitor->workArea.isValid() ? monitor->workArea : monitor->geometry;
+        const double scale = monitor->scaleFactor > 0 ? monitor->scaleFactor : 1.0;
+        const FloatPlacement p = floatPlacement(area.x() / scale, area.y() / scale,
+                                                area.width() / scale, area.height() / scale);
+        args.insert(QStringLiteral("x"), p.x);
+        args.insert(QStringLiteral("y"), p.y);
+    }
+    return args;
+}
+
+void FloatLink::openFloat(const PlayerVideo& video, double start, bool playing, bool focus)
+{
+    if (!m_bridge) {
+        emit openFinished(false);
+        return;
+    }
+    const QJsonObject args = openArguments(video, start, playing, focus);
+    m_bridge->invoke(QStringLiteral("open_float_window"), args)
+        .then(this, [this, video](const HostResult& result) {
+            if (!result.isOk() || !m_bridge) {
+                emit openFinished(false);
+                return;
+            }
+            setVideoId(video.id);
+            if (const QPointer<WindowHandle> window = m_bridge->windowByLabel(kFloat)) {
+                connect(window.data(), &WindowHandle::windowDestroyed, this,
+                        [this, id = video.id] {
+                            if (m_videoId == id)
+                                setVideoId({});
+                        },
+                        Qt::SingleShotConnection);
+            }
+            emit openFinished(true);
+        });
+}
+
+void FloatLink::closeFloat()
+{
+    if (m_videoId.isEmpty())
+        return;
+    setVideoId({});
+    if (!m_bridge)
+        return;
+    if (const QPointer<WindowHandle> window = m_bridge->windowByLabel(kFloat))
+        window->destroyWindow();
+}
+
+void FloatLink::recallFloat()
+{
+    if (m_bridge)
+        m_bridge->emitTo(kFloat, QStringLiteral("float:recall"), QJsonValue());
+}
+
+void FloatLink::sendCommand(const QString& cmd, const QJsonObject& fields)
+{
+    if (m_videoId.isEmpty() || !m_bridge)
+        return;
+    QJsonObject payload = fields;
+    payload.insert(QStringLiteral("cmd"), cmd);
+    m_bridge->emitTo(kFloat, QStringLiteral("float:command"), payload);
+}
+
+} // namespace elmiro::player

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "playervideo.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+namespace elmiro {
+class HostBridge;
+}
+
+namespace elmiro::player {
+
+// The main window's side of the floating player window: opening it next to the main
+// window's work area, closing it, recalling it, and the id of the video it shows.
+class FloatLink : public QObject {
+    Q_OBJECT
+public:
+    FloatLink(HostBridge* bridge, QObject* parent);
+
+    QString floatingVideoId() const { return m_videoId; }
+
+    // Asks the host for the window; a failure leaves no floating video and says nothing.
+    void openFloat(const PlayerVideo& video, double start, bool playing, bool focus);
+    void closeFloat();
+    void recallFloat();
+    // A sleep-timer command for the floating window's player.
+    void sendCommand(const QString& cmd, const QJsonObject& fields);
+    void clearFloatingVideo();
+
+    // The argument record of "open_float_window" for the current monitor of the bridge.
+    QJsonObject openArguments(const PlayerVideo& video, double start, bool playing,
+                              bool focus) const;
+
+signals:
+    void floatingVideoIdChanged();
+    // The open request finished (either way); tests wait for it.
+    void openFinished(bool opened);
+
+private:
+    void setVideoId(const QString& id);
+
+    QPointer<HostBridge> m_bridge;
+    QString m_videoId;
+};
+
+} // namespace elmiro::player

@@ -1,0 +1,189 @@
+#include "floatpage.h"
+
+#include "hostbridge.h"
+#include "playercontroller.h"
+#include "storage.h"
+#include "texts.h"
+#include "windowsession.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace elmiro::player {
+
+FloatPage::FloatPage(PlayerService service, const QVariantMap& query, HostBridge* bridge,
+                     Storage* storage, Texts* texts, QObject* parent)
+    : FrameHost(std::move(service), parent)
+    , m_bridge(bridge)
+    , m_storage(storage)
+    , m_texts(texts)
+{
+    auto text = [&](const char* key) { return query.value(QLatin1StringView(key)).toString(); };
+    m_video = {text("id"), text("v"), text("title"), text("channel")};
+    bool ok = false;
+    const double start = text("start").toDouble(&ok);
+    m_start = ok && std::isfinite(start) && start > 0 ? start : 0;
+    m_time = m_start;
+    m_play = text("play") == u"1";
+
+    if (!bridge)
+        return;
+    bridge->listen(QStringLiteral("float:recall"), this, [this](const QJsonValue&) { backToApp(); });
+    bridge->listen(QStringLiteral("float:command"), this, [this](const QJsonValue& payload) {
+        const QJsonObject o = payload.toObject();
+        const QString cmd = o.value(QStringLiteral("cmd")).toString();
+        if (cmd != u"pause" && cmd != u"fade" && cmd != u"fadeReset")
+            return;
+        QJsonObject fields = o;
+        fields.remove(QStringLiteral("cmd"));
+        send(cmd, fields);
+    });
+    connect(bridge, &HostBridge::resized, this, [this] {
+        if (m_bridge && m_bridge->isFullscreen() != m_fullscreen) {
+            m_fullscreen = m_bridge->isFullscreen();
+            emit stateChanged();
+        }
+    });
+}
+
+FloatPage* FloatPage::create(QQmlEngine* engine, QJSEngine*)
+{
+    return sessionService<FloatPage>(engine);
+}
+
+QString FloatPage::frameId() const
+{
+    return showsFrame() ? QStringLiteral("float:") + m_video.id : QString();
+}
+
+QString FloatPage::frameAddress() const
+{
+    return showsFrame() ? playerPageAddress(service().host, m_video.youtubeId, m_start)
+                        : QString();
+}
+
+QString FloatPage::frameTitle() const
+{
+    const QString prefix = m_texts ? m_texts->translate(QStringLiteral("player.title"))
+                                   : QStringLiteral("YouTube video player");
+    return prefix + QStringLiteral(": ") + m_video.title;
+}
+
+QJsonObject FloatPage::report() const
+{
+    return {{QStringLiteral("video"), m_video.toJson()},
+            {QStringLiteral("time"), m_time},
+            {QStringLiteral("duration"), m_duration},
+            {QStringLiteral("playing"), m_playing}};
+}
+
+void FloatPage::handleEvent(const PlayerEvent& e)
+{
+    if (e.type == u"ready") {
+        const double rate =
+            readStoredRate(m_storage ? m_storage->readRaw(QStringLiteral("sv.playbackRate"))
+                                     : std::nullopt);
+        if (rate != 1)
+            send(QStringLiteral("rate"), {{QStringLiteral("rate"), rate}});
+        if (m_play)
+            send(QStringLiteral("play"));
+        return;
+    }
+    bool changed = false;
+    if (e.type == u"state" && e.state) {
+        const bool playing = isPlayingState(*e.state);
+        changed = playing != m_playing;
+        m_playing = playing;
+    }
+    if (e.time) {
+        changed = changed || *e.time != m_time;
+        m_time = *e.time;
+    }
+    if (e.duration && *e.duration > 0) {
+        changed = changed || *e.duration != m_duration;
+        m_duration = *e.duration;
+    }
+    if (changed)
+        emit stateChanged();
+    if ((e.type == u"progress" || e.type == u"state") && m_bridge && !m_leaving)
+        m_bridge->emitEvent(QStringLiteral("float:progress"), report());
+}
+
+void FloatPage::emitAndClose(const QString& event)
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    if (!m_bridge)
+        return;
+    m_bridge->emitEvent(event, report());
+    // The bus delivers from the event loop; the window goes after the event is queued.
+    QPointer<HostBridge> bridge = m_bridge;
+    QTimer::singleShot(0, this, [bridge] {
+        if (bridge)
+            bridge->destroyWindow();
+    });
+}
+
+void FloatPage::backToApp()
+{
+    emitAndClose(QStringLiteral("float:return"));
+}
+
+void FloatPage::closeWindow()
+{
+    emitAndClose(QStringLiteral("float:progress"));
+}
+
+void FloatPage::setFullscreen(bool on)
+{
+    if (m_bridge)
+        m_bridge->setFullscreen(on);
+    if (on == m_fullscreen)
+        return;
+    m_fullscreen = on;
+    emit stateChanged();
+}
+
+bool FloatPage::handleKey(int key, int modifiers, bool blocked)
+{
+    if (blocked || (modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
+        return false;
+    // No speed keys here: Shift combinations are not the floating page's.
+    if (modifiers & Qt::ShiftModifier)
+        return false;
+    const auto seekBy = [this](int delta) {
+        send(QStringLiteral("seekBy"), {{QStringLiteral("delta"), delta}});
+    };
+    switch (playerKeyAction(key, false, m_fullscreen)) {
+    case KeyAction::LeaveFullscreen:
+        setFullscreen(false);
+        return true;
+    case KeyAction::Toggle:
+        toggle();
+        return true;
+    case KeyAction::SeekBack5:
+        seekBy(-5);
+        return true;
+    case KeyAction::SeekForward5:
+        seekBy(5);
+        return true;
+    case KeyAction::SeekBack10:
+        seekBy(-10);
+        return true;
+    case KeyAction::SeekForward10:
+        seekBy(10);
+        return true;
+    case KeyAction::ToggleMute:
+        send(QStringLiteral("toggleMute"));
+        return true;
+    case KeyAction::ToggleFullscreen:
+        setFullscreen(!m_fullscreen);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace elmiro::player

@@ -1,0 +1,37 @@
+#include "framehost.h"
+
+#include <QJsonValue>
+
+namespace elmiro::player {
+
+FrameHost::FrameHost(PlayerService service, QObject* parent)
+    : QObject(parent)
+    , m_service(std::move(service))
+{
+}
+
+void FrameHost::frameCreated(const QString& frameId)
+{
+    m_createdFrame = frameId;
+}
+
+void FrameHost::receive(const QString& origin, const QString& frameId, const QVariant& data)
+{
+    // A frame that was replaced may still be talking: its identity no longer matches.
+    if (m_createdFrame != this->frameId())
+        return;
+    const std::optional<PlayerEvent> event =
+        acceptMessage(origin, frameId, QJsonValue::fromVariant(data), m_service.origin,
+                      this->frameId());
+    if (event)
+        handleEvent(*event);
+}
+
+void FrameHost::send(const QString& cmd, const QJsonObject& fields)
+{
+    if (!hasFrame())
+        return;
+    emit post(m_createdFrame, commandEnvelope(cmd, fields));
+}
+
+} // namespace elmiro::player

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "framehost.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace elmiro::player {
+
+// The one object our host page reaches over the web channel. It tells the page which
+// frame to show and what to post to it, and passes the frame's messages to the frame host.
+// The page gets nothing else of the application: no object-valued properties here.
+class FramePageSide : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QString frameAddress READ frameAddress NOTIFY frameChanged FINAL)
+    Q_PROPERTY(QString frameId READ frameId NOTIFY frameChanged FINAL)
+    Q_PROPERTY(QString frameTitle READ frameTitle NOTIFY frameChanged FINAL)
+    Q_PROPERTY(QString playerOrigin READ playerOrigin NOTIFY hostChanged FINAL)
+    Q_PROPERTY(bool tabbable READ isTabbable WRITE setTabbable NOTIFY tabbableChanged FINAL)
+
+public:
+    explicit FramePageSide(QObject* parent = nullptr);
+
+    FrameHost* host() const { return m_host; }
+    void setHost(FrameHost* host);
+    QString frameAddress() const { return m_host ? m_host->frameAddress() : QString(); }
+    QString frameId() const { return m_host ? m_host->frameId() : QString(); }
+    QString frameTitle() const { return m_host ? m_host->frameTitle() : QString(); }
+    QString playerOrigin() const { return m_host ? m_host->playerOrigin() : QString(); }
+    bool isTabbable() const { return m_tabbable; }
+    void setTabbable(bool on);
+
+    // From the page: the frame it made, and each message that passed its filter.
+    Q_INVOKABLE void created(const QString& frameId);
+    Q_INVOKABLE void receive(const QString& origin, const QString& frameId, const QVariant& data);
+
+signals:
+    void hostChanged();
+    void frameChanged();
+    void tabbableChanged();
+    void post(const QString& frameId, const QJsonObject& envelope);
+
+private:
+    QPointer<FrameHost> m_host;
+    bool m_tabbable = true;
+};
+
+// The web view's side of a frame host: which host it serves, and the object it gives to
+// our host page over the web channel.
+class PlayerFrameLink : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(elmiro::player::FrameHost* host READ host WRITE setHost NOTIFY hostChanged FINAL)
+    Q_PROPERTY(bool tabbable READ isTabbable WRITE setTabbable NOTIFY tabbableChanged FINAL)
+    Q_PROPERTY(QObject* pageSide READ pageSide CONSTANT FINAL)
+
+public:
+    explicit PlayerFrameLink(QObject* parent = nullptr);
+
+    FrameHost* host() const { return m_page->host(); }
+    void setHost(FrameHost* host);
+    bool isTabbable() const { return m_page->isTabbable(); }
+    void setTabbable(bool on);
+    QObject* pageSide() const { return m_page; }
+
+    // Installs our pages and the guard on the web profile before the first page loads.
+    Q_INVOKABLE void prepare();
+
+signals:
+    void hostChanged();
+    void tabbableChanged();
+
+private:
+    FramePageSide* m_page;
+};
+
+} // namespace elmiro::player

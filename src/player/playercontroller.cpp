@@ -1,0 +1,580 @@
+#include "playercontroller.h"
+
+#include "autoplaysleep.h"
+#include "floatlink.h"
+#include "hostbridge.h"
+#include "librarystore.h"
+#include "router.h"
+#include "settings.h"
+#include "storage.h"
+#include "texts.h"
+#include "windowsession.h"
+
+#include <QDateTime>
+
+namespace elmiro::player {
+
+namespace {
+const QString kRateKey = QStringLiteral("sv.playbackRate");
+const QString kMiniWidthKey = QStringLiteral("sv.miniWidth");
+} // namespace
+
+KeyAction playerKeyAction(int key, bool shift, bool fullscreen)
+{
+    if (key == Qt::Key_Escape)
+        return fullscreen ? KeyAction::LeaveFullscreen : KeyAction::None;
+    if (shift) {
+        // Shift with the Period and Comma keys reads as ">" and "<" on most layouts.
+        if (key == Qt::Key_Period || key == Qt::Key_Greater)
+            return KeyAction::RateUp;
+        if (key == Qt::Key_Comma || key == Qt::Key_Less)
+            return KeyAction::RateDown;
+        return KeyAction::Swallow;
+    }
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_K:
+        return KeyAction::Toggle;
+    case Qt::Key_Left:
+        return KeyAction::SeekBack5;
+    case Qt::Key_Right:
+        return KeyAction::SeekForward5;
+    case Qt::Key_J:
+        return KeyAction::SeekBack10;
+    case Qt::Key_L:
+        return KeyAction::SeekForward10;
+    case Qt::Key_M:
+        return KeyAction::ToggleMute;
+    case Qt::Key_F:
+        return KeyAction::ToggleFullscreen;
+    default:
+        return KeyAction::None;
+    }
+}
+
+PlayerController::PlayerController(PlayerService service, HostBridge* bridge, Storage* storage,
+                                   LibraryStore* library, Settings* settings, Router* router,
+                                   Texts* texts, AutoplaySleep* autoplay, QObject* parent)
+    : FrameHost(std::move(service), parent)
+    , m_bridge(bridge)
+    , m_storage(storage)
+    , m_library(library)
+    , m_settings(settings)
+    , m_router(router)
+    , m_texts(texts)
+    , m_autoplay(autoplay)
+    , m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    m_float = new FloatLink(bridge, this);
+    connect(m_float, &FloatLink::floatingVideoIdChanged, this,
+            &PlayerController::floatingVideoIdChanged);
+    m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt);
+    m_miniPreferred = readStoredMiniWidth(
+        storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9);
+    m_miniWidth = clampMiniWidth(m_miniPreferred, m_windowWidth);
+    if (texts)
+        connect(texts, &Texts::languageChanged, this, &PlayerController::stateChanged);
+    if (autoplay) {
+        autoplay->setSendToAll([this](const QString& cmd, const QJsonObject& fields) {
+            send(cmd, fields);
+            m_float->sendCommand(cmd, fields);
+        });
+    }
+
+    m_focusTimer.setSingleShot(true);
+    m_focusTimer.setInterval(250);
+    connect(&m_focusTimer, &QTimer::timeout, this, &PlayerController::checkFocusHandOver);
+    if (bridge) {
+        connect(bridge, &HostBridge::focusChanged, this, [this](bool focused) {
+            if (!focused)
+                windowFocusLost();
+        });
+        connect(bridge, &HostBridge::resized, this, [this] {
+            if (m_fullscreen && m_bridge && !m_bridge->isFullscreen())
+                setFullscreen(false);
+        });
+        bridge->listen(QStringLiteral("float:progress"), this,
+                       [this](const QJsonValue& p) { onFloatReport(p, false); });
+        bridge->listen(QStringLiteral("float:return"), this,
+                       [this](const QJsonValue& p) { onFloatReport(p, true); });
+    }
+}
+
+PlayerController::~PlayerController()
+{
+    if (m_autoplay)
+        m_autoplay->setSendToAll({});
+}
+
+PlayerController* PlayerController::create(QQmlEngine* engine, QJSEngine*)
+{
+    return sessionService<PlayerController>(engine);
+}
+
+QString PlayerController::frameId() const
+{
+    if (!hasVideo() || m_failed || !isConfigured())
+        return {};
+    return m_video.id + u':' + QString::number(m_nonce);
+}
+
+QString PlayerController::frameAddress() const
+{
+    if (frameId().isEmpty())
+        return {};
+    return playerPageAddress(service().host, m_video.youtubeId, m_start);
+}
+
+QString PlayerController::frameTitle() const
+{
+    const QString prefix = m_texts ? m_texts->translate(QStringLiteral("player.title"))
+                                   : QStringLiteral("YouTube video player");
+    return prefix + QStringLiteral(": ") + m_video.title;
+}
+
+QString PlayerController::rateText() const
+{
+    return formatRate(m_rate, m_texts ? m_texts->language() : QString());
+}
+
+QString PlayerController::rateLabel(double rate) const
+{
+    return formatRate(rate, m_texts ? m_texts->language() : QString());
+}
+
+QString PlayerController::mode() const
+{
+    if (!hasVideo() || m_failed || !isConfigured())
+        return QStringLiteral("none");
+    if (m_mini)
+        return QStringLiteral("mini");
+    if (m_slot)
+        return m_fullscreen ? QStringLiteral("fullscreen") : QStringLiteral("slot");
+    return QStringLiteral("parked");
+}
+
+QString PlayerController::floatingVideoId() const
+{
+    return m_float->floatingVideoId();
+}
+
+void PlayerController::changed()
+{
+    emit stateChanged();
+}
+
+void PlayerController::anchor(double position)
+{
+    m_anchorPosition = position;
+    m_anchorTime = m_now();
+}
+
+double PlayerController::currentTime() const
+{
+    if (m_playing && m_anchorTime > 0)
+        return m_anchorPosition + double(m_now() - m_anchorTime) / 1000.0 * m_rate;
+    return m_anchorPosition;
+}
+
+void PlayerController::load(const QVariant& video, double start, bool force)
+{
+    if (const std::optional<PlayerVideo> v = PlayerVideo::from(video))
+        load(*v, start, force);
+}
+
+void PlayerController::load(const PlayerVideo& video, double start, bool force)
+{
+    if (!video.isValid())
+        return;
+    if (!m_fullscreenCarry.isEmpty() && m_fullscreenCarry != video.id)
+        m_fullscreenCarry.clear();
+    if (hasVideo() && m_video.id == video.id && !force) {
+        if (m_video.title != video.title) {
+            m_video = video;
+            changed();
+            emit frameChanged();
+        }
+        return;
+    }
+    anchor(start);
+    m_video = video;
+    m_start = start;
+    ++m_nonce;
+    m_playing = false;
+    m_failed = false;
+    m_mini = false;
+    m_ended.clear();
+    changed();
+    emit frameChanged();
+    m_float->closeFloat();
+}
+
+void PlayerController::attachSlot(QObject* slot, const QString& videoId)
+{
+    if (!hasVideo() || m_video.id != videoId || !slot)
+        return;
+    if (m_slotRaw != slot) {
+        // A page that goes away without releasing its slot releases it by going; a page
+        // that takes its place within the same turn keeps the player.
+        connect(slot, &QObject::destroyed, this, [this, slot] {
+            if (m_slotRaw != slot)
+                return;
+            QTimer::singleShot(0, this, [this, slot, serial = m_slotSerial] {
+                if (m_slotRaw == slot && m_slotSerial == serial)
+                    releaseCurrentSlot();
+            });
+        });
+    }
+    ++m_slotSerial;
+    m_slot = slot;
+    m_slotRaw = slot;
+    m_mini = false;
+    if (!m_fullscreenCarry.isEmpty() && m_fullscreenCarry == videoId)
+        setFullscreen(true);
+    changed();
+}
+
+void PlayerController::releaseSlot(QObject* slot)
+{
+    if (!slot || slot != m_slotRaw)
+        return;
+    releaseCurrentSlot();
+}
+
+void PlayerController::releaseCurrentSlot()
+{
+    if (m_playing && m_bridge && m_settings && m_settings->storedAutoFloat()) {
+        handToFloat(false);
+        return;
+    }
+    if (m_playing) {
+        m_slot = nullptr;
+        m_slotRaw = nullptr;
+        m_mini = true;
+        changed();
+        return;
+    }
+    close();
+}
+
+void PlayerController::handToFloat(bool focus)
+{
+    if (!hasVideo())
+        return;
+    const PlayerVideo video = m_video;
+    const double position = currentTime();
+    const bool playing = m_playing;
+    if (m_fullscreen)
+        setFullscreen(false);
+    close();
+    m_float->openFloat(video, position, playing, focus);
+}
+
+void PlayerController::close()
+{
+    const bool wasFullscreen = m_fullscreen;
+    const bool hadFrame = !frameId().isEmpty();
+    anchor(0);
+    m_anchorTime = 0;
+    m_video = {};
+    m_slot = nullptr;
+    m_slotRaw = nullptr;
+    m_mini = false;
+    m_playing = false;
+    m_failed = false;
+    m_fullscreen = false;
+    m_ended.clear();
+    frameCreated({});
+    if (wasFullscreen) {
+        m_fullscreenCarry.clear();
+        if (m_bridge)
+            m_bridge->setFullscreen(false);
+    }
+    changed();
+    if (hadFrame)
+        emit frameChanged();
+}
+
+void PlayerController::setFullscreen(bool on)
+{
+    if (!on)
+        m_fullscreenCarry.clear();
+    if (on == m_fullscreen || (on && !hasVideo()))
+        return;
+    m_fullscreen = on;
+    if (m_bridge)
+        m_bridge->setFullscreen(on);
+    changed();
+}
+
+void PlayerController::setRate(double rate)
+{
+    const double s = snapRate(rate);
+    if (m_storage)
+        m_storage->writeRaw(kRateKey, QString::number(s));
+    const bool differs = s != m_rate;
+    if (differs)
+        anchor(currentTime());
+    m_rate = s;
+    if (differs)
+        changed();
+    send(QStringLiteral("rate"), {{QStringLiteral("rate"), s}});
+}
+
+void PlayerController::applyPageRate(double rate)
+{
+    const double s = snapRate(rate);
+    if (s == m_rate)
+        return;
+    anchor(currentTime());
+    if (m_storage)
+        m_storage->writeRaw(kRateKey, QString::number(s));
+    m_rate = s;
+    changed();
+}
+
+bool PlayerController::seekTo(const QString& videoId, double time)
+{
+    if (!hasVideo() || m_video.id != videoId || m_failed)
+        return false;
+    anchor(time);
+    send(QStringLiteral("seek"), {{QStringLiteral("time"), time}});
+    send(QStringLiteral("play"));
+    return true;
+}
+
+void PlayerController::setPlayingFlag(bool playing)
+{
+    if (playing == m_playing)
+        return;
+    anchor(currentTime());
+    m_playing = playing;
+    if (playing)
+        m_ended.clear();
+}
+
+void PlayerController::handleEvent(const PlayerEvent& e)
+{
+    if (!hasVideo())
+        return;
+    const QString id = m_video.id;
+    if (e.type == u"error") {
+        m_failed = true;
+        m_playing = false;
+        m_mini = false;
+        frameCreated({});
+        changed();
+        emit frameChanged();
+        return;
+    }
+    if (e.type == u"ready") {
+        if (m_rate != 1)
+            send(QStringLiteral("rate"), {{QStringLiteral("rate"), m_rate}});
+        if (!m_pendingStart.isEmpty() && m_pendingStart == id) {
+            m_pendingStart.clear();
+            send(QStringLiteral("play"));
+        }
+        return;
+    }
+    if (e.type == u"rate") {
+        if (e.rate)
+            applyPageRate(*e.rate);
+        return;
+    }
+    bool stateChange = false;
+    if (e.type == u"state" && e.state) {
+        const double code = *e.state;
+        const bool before = m_playing;
+        setPlayingFlag(isPlayingState(code));
+        stateChange = before != m_playing;
+        if (code == 1 && m_library)
+            m_library->recordWatch(id);
+        if (code == 0) {
+            m_ended = id;
+            m_playing = false;
+            stateChange = true;
+            // The watch page decides on autoplay from this change before the "end"
+            // choice of the sleep timer is spent.
+            changed();
+            stateChange = false;
+            if (m_autoplay)
+                m_autoplay->videoEnded();
+        }
+    }
+    if ((e.type == u"progress" || e.type == u"state") && e.time) {
+        anchor(*e.time);
+        if (m_library)
+            m_library->setProgress(id, *e.time, e.duration.value_or(0));
+    }
+    if (stateChange)
+        changed();
+}
+
+void PlayerController::openWatchPage()
+{
+    if (hasVideo() && m_router)
+        m_router->push(QStringLiteral("/watch/") + m_video.id);
+}
+
+void PlayerController::recallFloat()
+{
+    m_float->recallFloat();
+}
+
+void PlayerController::setUpNext(const QString& title, int left)
+{
+    QVariantMap next{{QStringLiteral("title"), title}, {QStringLiteral("left"), left}};
+    if (next == m_upNext)
+        return;
+    m_upNext = next;
+    emit upNextChanged();
+}
+
+void PlayerController::clearUpNext()
+{
+    m_upNextCancel = {};
+    m_upNextPlayNow = {};
+    if (m_upNext.isEmpty())
+        return;
+    m_upNext.clear();
+    emit upNextChanged();
+}
+
+void PlayerController::setUpNextActions(std::function<void()> cancel,
+                                        std::function<void()> playNow)
+{
+    m_upNextCancel = std::move(cancel);
+    m_upNextPlayNow = std::move(playNow);
+}
+
+void PlayerController::upNextCancel()
+{
+    if (auto f = m_upNextCancel)
+        f();
+}
+
+void PlayerController::upNextPlayNow()
+{
+    if (auto f = m_upNextPlayNow)
+        f();
+}
+
+void PlayerController::setWindowWidth(double width)
+{
+    if (!(width > 0))
+        return;
+    m_windowWidth = width;
+    const int w = clampMiniWidth(m_miniPreferred, width);
+    if (w != m_miniWidth) {
+        m_miniWidth = w;
+        emit miniWidthChanged();
+    }
+}
+
+void PlayerController::resizeMini(double width, bool finished)
+{
+    const int w = clampMiniWidth(width, m_windowWidth);
+    m_miniPreferred = w;
+    if (w != m_miniWidth) {
+        m_miniWidth = w;
+        emit miniWidthChanged();
+    }
+    if (finished && m_storage)
+        m_storage->writeRaw(kMiniWidthKey, QString::number(m_miniWidth));
+}
+
+bool PlayerController::handleKey(int key, int modifiers, bool blocked)
+{
+    if (!inSlot() || blocked)
+        return false;
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+        return false;
+    const auto seekBy = [this](int delta) {
+        send(QStringLiteral("seekBy"), {{QStringLiteral("delta"), delta}});
+    };
+    switch (playerKeyAction(key, modifiers & Qt::ShiftModifier, m_fullscreen)) {
+    case KeyAction::None:
+        return false;
+    case KeyAction::LeaveFullscreen:
+        setFullscreen(false);
+        break;
+    case KeyAction::RateUp:
+        setRate(m_rate + 0.25);
+        break;
+    case KeyAction::RateDown:
+        setRate(m_rate - 0.25);
+        break;
+    case KeyAction::Swallow:
+        return false;
+    case KeyAction::Toggle:
+        toggle();
+        break;
+    case KeyAction::SeekBack5:
+        seekBy(-5);
+        break;
+    case KeyAction::SeekForward5:
+        seekBy(5);
+        break;
+    case KeyAction::SeekBack10:
+        seekBy(-10);
+        break;
+    case KeyAction::SeekForward10:
+        seekBy(10);
+        break;
+    case KeyAction::ToggleMute:
+        send(QStringLiteral("toggleMute"));
+        break;
+    case KeyAction::ToggleFullscreen:
+        toggleFullscreen();
+        break;
+    }
+    return true;
+}
+
+void PlayerController::windowFocusLost()
+{
+    m_focusTimer.start();
+}
+
+void PlayerController::checkFocusHandOver()
+{
+    // A fresh look at the state: it may have changed during the 250 ms.
+    if (!inSlot() || !m_playing || m_fullscreen || !m_bridge || !m_settings)
+        return;
+    if (!m_settings->storedAutoFloat() || m_bridge->isFocused())
+        return;
+    handToFloat(false);
+}
+
+void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
+{
+    if (!payload.isObject())
+        return;
+    const QJsonObject o = payload.toObject();
+    const std::optional<PlayerVideo> video = PlayerVideo::fromJson(o.value(QStringLiteral("video")));
+    const QJsonValue time = o.value(QStringLiteral("time"));
+    const QJsonValue duration = o.value(QStringLiteral("duration"));
+    const QJsonValue playing = o.value(QStringLiteral("playing"));
+    if (!video || !time.isDouble() || !duration.isDouble() || !playing.isBool())
+        return;
+    if (m_library) {
+        if (playing.toBool())
+            m_library->recordWatch(video->id);
+        m_library->setProgress(video->id, time.toDouble(), duration.toDouble());
+    }
+    if (!isReturn)
+        return;
+    if (playing.toBool())
+        requestStart(video->id);
+    load(*video, time.toDouble(), true);
+    m_float->clearFloatingVideo();
+    if (m_router)
+        m_router->push(QStringLiteral("/watch/") + video->id);
+    if (m_bridge) {
+        m_bridge->unminimize();
+        m_bridge->show();
+        m_bridge->focus();
+    }
+}
+
+} // namespace elmiro::player

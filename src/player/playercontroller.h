@@ -1,0 +1,204 @@
+#pragma once
+
+#include "framehost.h"
+#include "playervideo.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+
+#include <functional>
+
+namespace elmiro {
+class HostBridge;
+class LibraryStore;
+class Router;
+class Settings;
+class Storage;
+class Texts;
+}
+
+namespace elmiro::player {
+
+class AutoplaySleep;
+class FloatLink;
+
+// What a key does to the player in its page (fullscreen included).
+enum class KeyAction {
+    None,          // not a player key: the key goes on
+    LeaveFullscreen,
+    RateUp,
+    RateDown,
+    Swallow,       // Shift with another key: handled as nothing
+    Toggle,
+    SeekBack5,
+    SeekForward5,
+    SeekBack10,
+    SeekForward10,
+    ToggleMute,
+    ToggleFullscreen,
+};
+// `key` is a Qt::Key; `shift` whether Shift is held. Ctrl, Meta and Alt are checked by the caller.
+KeyAction playerKeyAction(int key, bool shift, bool fullscreen);
+
+// The one player of the main window. It owns the frame of the player page while the
+// viewer moves between pages; a page offers a slot and the view covers it with the frame,
+// docks it into the corner (mini) when the slot goes while the video plays, or hands it
+// to the floating window. It records watching and progress in the library.
+class PlayerController : public FrameHost {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Player)
+    QML_SINGLETON
+    Q_PROPERTY(QVariantMap video READ videoMap NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString videoId READ videoId NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY stateChanged FINAL)
+    Q_PROPERTY(double start READ start NOTIFY stateChanged FINAL)
+    Q_PROPERTY(int nonce READ nonce NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QObject* slot READ slot NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool mini READ isMini NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool failed READ isFailed NOTIFY stateChanged FINAL)
+    Q_PROPERTY(double rate READ rate NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString rateText READ rateText NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString ended READ ended NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString mode READ mode NOTIFY stateChanged FINAL)
+    Q_PROPERTY(int miniWidth READ miniWidth NOTIFY miniWidthChanged FINAL)
+    Q_PROPERTY(QVariantMap upNext READ upNext NOTIFY upNextChanged FINAL)
+    Q_PROPERTY(QString floatingVideoId READ floatingVideoId NOTIFY floatingVideoIdChanged FINAL)
+    Q_PROPERTY(QVariantList rateChoices READ rateChoices CONSTANT FINAL)
+
+public:
+    using Clock = std::function<qint64()>;
+
+    PlayerController(PlayerService service, HostBridge* bridge, Storage* storage,
+                     LibraryStore* library, Settings* settings, Router* router, Texts* texts,
+                     AutoplaySleep* autoplay, QObject* parent = nullptr);
+    ~PlayerController() override;
+    static PlayerController* create(QQmlEngine* engine, QJSEngine*);
+
+    void setClock(Clock clock) { m_now = std::move(clock); }
+
+    // Frame wanted now: one per load, identified by the video id and the load counter.
+    QString frameAddress() const override;
+    QString frameId() const override;
+    QString frameTitle() const override;
+
+    const PlayerVideo& video() const { return m_video; }
+    QVariantMap videoMap() const { return m_video.isValid() ? m_video.toMap() : QVariantMap(); }
+    QString videoId() const { return m_video.id; }
+    bool hasVideo() const { return m_video.isValid(); }
+    double start() const { return m_start; }
+    int nonce() const { return m_nonce; }
+    QObject* slot() const { return m_slot; }
+    bool isMini() const { return m_mini; }
+    bool isPlaying() const { return m_playing; }
+    bool isFailed() const { return m_failed; }
+    double rate() const { return m_rate; }
+    QString rateText() const;
+    // A speed as the menu shows it, in the interface language ("1,25×").
+    Q_INVOKABLE QString rateLabel(double rate) const;
+    bool isFullscreen() const { return m_fullscreen; }
+    QString ended() const { return m_ended; }
+    QString mode() const;
+    bool inSlot() const { return hasVideo() && m_slot && !m_mini && !m_failed; }
+    int miniWidth() const { return m_miniWidth; }
+    QVariantMap upNext() const { return m_upNext; }
+    QString floatingVideoId() const;
+    QVariantList rateChoices() const { return {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0}; }
+    FloatLink* floatLink() const { return m_float; }
+
+    Q_INVOKABLE void load(const QVariant& video, double start, bool force = false);
+    void load(const PlayerVideo& video, double start, bool force = false);
+    Q_INVOKABLE void attachSlot(QObject* slot, const QString& videoId);
+    Q_INVOKABLE void releaseSlot(QObject* slot);
+    Q_INVOKABLE void handToFloat(bool focus);
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void setFullscreen(bool on);
+    Q_INVOKABLE void toggleFullscreen() { setFullscreen(!m_fullscreen); }
+    Q_INVOKABLE void setRate(double rate);
+    Q_INVOKABLE bool seekTo(const QString& videoId, double time);
+    Q_INVOKABLE double currentTime() const;
+    Q_INVOKABLE void continueInFullscreen(const QString& videoId) { m_fullscreenCarry = videoId; }
+    Q_INVOKABLE void requestStart(const QString& videoId) { m_pendingStart = videoId; }
+    // Commands of the mini player and the click overlay.
+    Q_INVOKABLE void play() { send(QStringLiteral("play")); }
+    Q_INVOKABLE void pause() { send(QStringLiteral("pause")); }
+    Q_INVOKABLE void toggle() { send(QStringLiteral("toggle")); }
+    // The mini player's header: back to the video's page.
+    Q_INVOKABLE void openWatchPage();
+    Q_INVOKABLE void recallFloat();
+
+    Q_INVOKABLE void setUpNext(const QString& title, int left);
+    Q_INVOKABLE void clearUpNext();
+    void setUpNextActions(std::function<void()> cancel, std::function<void()> playNow);
+    Q_INVOKABLE void upNextCancel();
+    Q_INVOKABLE void upNextPlayNow();
+
+    // Mini width: clamped to the window; stored when a drag ends.
+    Q_INVOKABLE void setWindowWidth(double width);
+    Q_INVOKABLE void resizeMini(double width, bool finished);
+
+    // A key pressed in the main window while the player is in its page. `blocked` covers
+    // editable targets, Space on buttons and links, and open dialogs. True when consumed.
+    Q_INVOKABLE bool handleKey(int key, int modifiers, bool blocked);
+
+    // Focus of the main window went away (desktop shell hand-over after 250 ms).
+    void windowFocusLost();
+    // The hand-over check itself, when the 250 ms have passed.
+    void checkFocusHandOver();
+
+signals:
+    void stateChanged();
+    void miniWidthChanged();
+    void upNextChanged();
+    void floatingVideoIdChanged();
+
+protected:
+    void handleEvent(const PlayerEvent& event) override;
+
+private:
+    void changed();
+    void anchor(double position);
+    void setPlayingFlag(bool playing);
+    void applyPageRate(double rate);
+    void onFloatReport(const QJsonValue& payload, bool isReturn);
+    void releaseCurrentSlot();
+
+    QPointer<HostBridge> m_bridge;
+    Storage* m_storage;
+    QPointer<LibraryStore> m_library;
+    Settings* m_settings;
+    QPointer<Router> m_router;
+    Texts* m_texts;
+    AutoplaySleep* m_autoplay;
+    FloatLink* m_float = nullptr;
+    Clock m_now;
+
+    PlayerVideo m_video;
+    double m_start = 0;
+    int m_nonce = 0;
+    QPointer<QObject> m_slot;
+    QObject* m_slotRaw = nullptr; // compared only, never dereferenced
+    quint64 m_slotSerial = 0;     // counts attachments
+    bool m_mini = false;
+    bool m_playing = false;
+    bool m_failed = false;
+    double m_rate = 1;
+    bool m_fullscreen = false;
+    QString m_ended;
+
+    double m_anchorPosition = 0;
+    qint64 m_anchorTime = 0;
+    QString m_fullscreenCarry;
+    QString m_pendingStart;
+    QVariantMap m_upNext;
+    std::function<void()> m_upNextCancel;
+    std::function<void()> m_upNextPlayNow;
+    int m_miniWidth = 384;
+    double m_miniPreferred = 384; // stored or dragged; the shown width is it clamped
+    double m_windowWidth = 1240;
+    QTimer m_focusTimer;
+};
+
+} // namespace elmiro::player

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace elmiro {
+
+class WindowSession;
+
+// The player of a window: in the main window the controller with its view, the autoplay
+// and sleep store and the watch page; in the floating window its page.
+void installPlayer(WindowSession& session);
+
+// Our web pages' scheme and the web engine's start-up settings. Must run before the
+// application object is made.
+void preparePlayerProcess();
+
+} // namespace elmiro

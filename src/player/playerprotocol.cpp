@@ -1,0 +1,191 @@
+#include "playerprotocol.h"
+
+#include "router.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace elmiro::player {
+
+PlayerService PlayerService::fromAddress(const QString& address)
+{
+    PlayerService s;
+    QString host = address.trimmed();
+    while (host.endsWith(u'/'))
+        host.chop(1);
+    if (host.isEmpty())
+        return s;
+    const QUrl url(host, QUrl::StrictMode);
+    // An address without scheme and host cannot be framed; treat it as not configured.
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        return s;
+    s.host = host;
+    s.origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                            | QUrl::RemoveUserInfo)
+                   .toString(QUrl::FullyEncoded);
+    return s;
+}
+
+QString playerPageAddress(const QString& host, const QString& youtubeId, double start)
+{
+    const double whole = std::isfinite(start) && start > 0 ? std::floor(start) : 0;
+    return host + QStringLiteral("/?v=") + encodeUriComponent(youtubeId)
+        + QStringLiteral("&start=") + QString::number(qint64(whole)) + QStringLiteral("&fs=0");
+}
+
+QJsonObject commandEnvelope(const QString& cmd, const QJsonObject& fields)
+{
+    QJsonObject o = fields;
+    o.insert(QStringLiteral("target"), QString(kProtocolTag));
+    o.insert(QStringLiteral("cmd"), cmd);
+    return o;
+}
+
+std::optional<PlayerEvent> readEvent(const QJsonValue& data)
+{
+    if (!data.isObject())
+        return std::nullopt;
+    const QJsonObject o = data.toObject();
+    if (o.value(QStringLiteral("source")) != QJsonValue(QString(kProtocolTag)))
+        return std::nullopt;
+    const QJsonValue type = o.value(QStringLiteral("type"));
+    if (!type.isString())
+        return std::nullopt;
+    PlayerEvent e;
+    e.type = type.toString();
+    const QJsonValue d = o.value(QStringLiteral("data"));
+    if (!d.isObject())
+        return e;
+    const QJsonObject fields = d.toObject();
+    auto number = [&](const char* name) -> std::optional<double> {
+        const QJsonValue v = fields.value(QLatin1StringView(name));
+        if (!v.isDouble() || !std::isfinite(v.toDouble()))
+            return std::nullopt;
+        return v.toDouble();
+    };
+    e.state = number("state");
+    e.time = number("time");
+    e.duration = number("duration");
+    e.rate = number("rate");
+    return e;
+}
+
+std::optional<PlayerEvent> acceptMessage(const QString& origin, const QString& frameId,
+                                         const QJsonValue& data, const QString& playerOrigin,
+                                         const QString& currentFrameId)
+{
+    if (playerOrigin.isEmpty() || origin != playerOrigin)
+        return std::nullopt;
+    if (currentFrameId.isEmpty() || frameId != currentFrameId)
+        return std::nullopt;
+    return readEvent(data);
+}
+
+double snapRate(double rate)
+{
+    if (!std::isfinite(rate))
+        return 1;
+    return std::clamp(std::round(rate / 0.25) * 0.25, 0.25, 2.0);
+}
+
+double readStoredRate(const std::optional<QString>& text)
+{
+    if (!text)
+        return 1;
+    bool ok = false;
+    const double r = text->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(r) || r <= 0)
+        return 1;
+    return snapRate(r);
+}
+
+QString formatRate(double rate, const QString& language)
+{
+    const QLocale locale(language.isEmpty() ? QStringLiteral("uk") : language);
+    const double rounded = std::round(rate * 100) / 100;
+    return locale.toString(rounded, 'f', QLocale::FloatingPointShortest) + QStringLiteral("×");
+}
+
+int clampMiniWidth(double width, double windowWidth)
+{
+    const double upper = std::max(356.0, std::min(960.0, windowWidth - 32));
+    if (!std::isfinite(width))
+        width = 384;
+    return int(std::lround(std::min(upper, std::max(356.0, width))));
+}
+
+int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth)
+{
+    double w = 384;
+    if (text) {
+        bool ok = false;
+        const double v = text->trimmed().toDouble(&ok);
+        if (ok && std::isfinite(v) && v > 0)
+            w = v;
+    }
+    return clampMiniWidth(w, windowWidth);
+}
+
+double slotClip(double slotTop, double slotHeight, double scrollerTop, double topBarHeight)
+{
+    const double clip = std::max(0.0, scrollerTop + topBarHeight - slotTop);
+    return std::min(clip, std::max(0.0, slotHeight));
+}
+
+FloatPlacement floatPlacement(double areaX, double areaY, double areaWidth, double areaHeight)
+{
+    return {std::round(areaX + areaWidth - 356 - 16), std::round(areaY + areaHeight - 236 - 16)};
+}
+
+QString sleepLabel(double remainingMs)
+{
+    const qint64 total = std::max<qint64>(0, std::llround(remainingMs / 1000));
+    return QStringLiteral("%1:%2").arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+QList<Timestamp> findTimestamps(const QString& text, std::optional<double> duration)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![\d:])((?:\d{1,2}:)?\d{1,2}:[0-5]\d)(?![\d:]))"));
+    QList<Timestamp> found;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        Timestamp t;
+        t.start = m.capturedStart(1);
+        t.length = m.capturedLength(1);
+        t.text = m.captured(1);
+        int value = 0;
+        for (const QString& part : t.text.split(u':'))
+            value = value * 60 + part.toInt();
+        t.seconds = value;
+        t.isLink = !(duration && value > *duration);
+        found.append(t);
+    }
+    return found;
+}
+
+QList<Chapter> visibleChapters(const QList<Chapter>& chapters, std::optional<double> duration)
+{
+    QList<Chapter> kept;
+    for (const Chapter& c : chapters) {
+        if (!duration || c.start < *duration)
+            kept.append(c);
+    }
+    return kept;
+}
+
+int currentChapter(const QList<Chapter>& chapters, double time)
+{
+    int current = -1;
+    for (int i = 0; i < chapters.size(); ++i) {
+        if (chapters.at(i).start <= time + 0.5)
+            current = i;
+    }
+    return current;
+}
+
+} // namespace elmiro::player

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace elmiro::player {
+
+// Name that tags every command ("target") and every event ("source") of the player page.
+inline constexpr QLatin1StringView kProtocolTag{"sv-player"};
+
+// Where the player page lives: the service's base address without trailing slashes, and
+// its origin (scheme, host and port). Both are empty when no player is configured.
+struct PlayerService {
+    QString host;
+    QString origin;
+    bool isConfigured() const { return !host.isEmpty(); }
+    static PlayerService fromAddress(const QString& address);
+};
+
+// "{host}/?v={youtubeId}&start={whole seconds}&fs=0"
+QString playerPageAddress(const QString& host, const QString& youtubeId, double start);
+
+// A command as posted to the page: {"target": "sv-player", "cmd": name, ...fields}.
+QJsonObject commandEnvelope(const QString& cmd, const QJsonObject& fields = {});
+
+// An event of the page after the type checks: each field is kept only when it has the
+// right type, so one bad field does not cost the others.
+struct PlayerEvent {
+    QString type;
+    std::optional<double> state;
+    std::optional<double> time;
+    std::optional<double> duration;
+    std::optional<double> rate;
+};
+
+// The page's message, as the host page passes it: the sender's origin, the identity of the
+// frame it came from and the message data. Nothing when any of the three steps fails:
+// wrong origin, a frame that is not the current one, data without source "sv-player" or
+// without a text type.
+std::optional<PlayerEvent> acceptMessage(const QString& origin, const QString& frameId,
+                                         const QJsonValue& data, const QString& playerOrigin,
+                                         const QString& currentFrameId);
+// The type checks alone (third step and the fields).
+std::optional<PlayerEvent> readEvent(const QJsonValue& data);
+
+// YouTube's player states: 1 playing and 3 buffering count as playing.
+inline bool isPlayingState(double code) { return code == 1 || code == 3; }
+
+// Speed: the nearest multiple of 0.25, limited to 0.25 … 2.
+double snapRate(double rate);
+// A stored speed: a finite number above 0 is snapped; anything else is 1.
+double readStoredRate(const std::optional<QString>& text);
+// Speed as shown: at most two fraction digits in the interface language, then "×".
+QString formatRate(double rate, const QString& language);
+
+// Mini player width for a window of `windowWidth`: between 356 and min(960, window − 32)
+// (never below 356), rounded to a whole number.
+int clampMiniWidth(double width, double windowWidth);
+// Stored width: a number above 0 is clamped; anything else gives 384, then clamped.
+int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth);
+
+// Slot tracking: the part of the slot hidden under the top bar, in pixels (0 … height).
+double slotClip(double slotTop, double slotHeight, double scrollerTop, double topBarHeight = 52);
+
+// The floating window's position: bottom-right of the work area (logical pixels),
+// 16 px from its edges.
+struct FloatPlacement {
+    double x = 0;
+    double y = 0;
+};
+FloatPlacement floatPlacement(double areaX, double areaY, double areaWidth, double areaHeight);
+
+// Sleep timer label: minutes, a colon and two-digit seconds, from milliseconds.
+QString sleepLabel(double remainingMs);
+
+// Timestamps in comment text: matches of (?<![\d:])((?:\d{1,2}:)?\d{1,2}:[0-5]\d)(?![\d:]).
+struct Timestamp {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString text;
+    int seconds = 0;
+    bool isLink = false; // false when it lies beyond the video's duration
+};
+QList<Timestamp> findTimestamps(const QString& text, std::optional<double> duration);
+
+// Chapters: those that start before the end of the video (all without a duration), and the
+// current one at `time` (the last whose start is at most time + 0.5 s; -1 when none).
+struct Chapter {
+    double start = 0;
+    QString title;
+};
+QList<Chapter> visibleChapters(const QList<Chapter>& chapters, std::optional<double> duration);
+int currentChapter(const QList<Chapter>& chapters, double time);
+
+} // namespace elmiro::player

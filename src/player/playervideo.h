@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace elmiro::player {
+
+// The fields of a catalogue video that a player needs.
+struct PlayerVideo {
+    QString id;
+    QString youtubeId;
+    QString title;
+    QString channelTitle;
+
+    bool isValid() const { return !id.isEmpty(); }
+    bool operator==(const PlayerVideo&) const = default;
+
+    QJsonObject toJson() const;
+    QVariantMap toMap() const;
+    // From a catalogue `Video`, a map or a JSON object; each field must be text.
+    static std::optional<PlayerVideo> from(const QVariant& value);
+    static std::optional<PlayerVideo> fromJson(const QJsonValue& value);
+};
+
+// Query encoding of a form: letters, digits and *-._ stay, a blank becomes "+", the
+// rest is percent-encoded UTF-8.
+QString formEncode(const QString& text);
+
+// "index.html#/float?id=…&v=…&title=…&channel=…&start=…&play=…"
+QString floatPageAddress(const PlayerVideo& video, double start, bool playing);
+
+} // namespace elmiro::player

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Frame
+import Elmiro.Player
+
+// The floating window: a thin title bar to drag the window, back to the app and close,
+// and one frame of the player page below it.
+Rectangle {
+    id: page
+    objectName: "floatPage"
+    color: "black"
+
+    WindowKeys {
+        anchor: page
+        target: FloatPlayer
+        webView: frameLoader.item
+        onPlayerClick: overlay.playerClicked()
+    }
+    HoverHandler {
+        onPointChanged: if (point.position.y < titleBar.height) overlay.pointerOverOwnContent()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            id: titleBar
+            objectName: "floatTitleBar"
+            visible: !FloatPlayer.fullscreen
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? 36 : 0
+
+            MouseArea {
+                anchors.fill: parent
+                onPressed: Shell.startDragging()
+            }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: Qt.platform.os === "osx" ? 78 : 12
+                anchors.rightMargin: 4
+                spacing: 2
+                UiText {
+                    objectName: "floatTitle"
+                    Layout.fillWidth: true
+                    text: FloatPlayer.video.title || ""
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    ToolTip.visible: titleHover.hovered && truncated
+                    ToolTip.text: text
+                    HoverHandler { id: titleHover }
+                }
+                IconButton {
+                    objectName: "floatBack"
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    iconName: "app-window"
+                    iconSize: 16
+                    iconColor: hovered ? "white" : Qt.rgba(1, 1, 1, 0.7)
+                    label: Texts.t("player.backToApp")
+                    onClicked: FloatPlayer.backToApp()
+                }
+                IconButton {
+                    objectName: "floatClose"
+                    visible: Qt.platform.os !== "osx"
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    iconName: "x"
+                    iconSize: 16
+                    iconColor: hovered ? "white" : Qt.rgba(1, 1, 1, 0.7)
+                    label: Texts.t("player.closeWindow")
+                    background: Rectangle { radius: 4; color: parent.hovered ? "#c42b1c" : "transparent" }
+                    onClicked: FloatPlayer.closeWindow()
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Loader {
+                id: frameLoader
+                anchors.fill: parent
+                active: FloatPlayer.showsFrame
+                source: active ? "FrameView.qml" : ""
+                onLoaded: item.host = FloatPlayer
+            }
+            ClickOverlay {
+                id: overlay
+                anchors.fill: parent
+                playing: FloatPlayer.playing
+                onToggled: FloatPlayer.toggle()
+                onDoubleClicked: FloatPlayer.setFullscreen(!FloatPlayer.fullscreen)
+            }
+        }
+    }
+}

@@ -1,0 +1,255 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Host
+import Elmiro.Frame
+import Elmiro.Player
+
+// The main window's player: one container that covers the slot of the watch page, fills
+// the window in fullscreen, docks into the corner as the mini player, or waits off-screen
+// while parked. The web view is made with the first video and never re-made by a change
+// of mode; each load gets a new frame inside it.
+Item {
+    id: root
+    objectName: "playerView"
+
+    readonly property string mode: Player.mode
+    readonly property bool hasUpNext: Player.upNext.title !== undefined
+    readonly property int upNextHeight: mode === "fullscreen" && hasUpNext ? 56 : 0
+    property bool dragging: false
+
+    // Above the dialogs in fullscreen, above the page otherwise (the undo notice stays on top
+    // of the mini player).
+    Binding {
+        target: root.parent
+        property: "z"
+        value: root.mode === "fullscreen" ? 70 : root.mode === "mini" ? 40 : 20
+    }
+    onWidthChanged: Player.setWindowWidth(width)
+    Component.onCompleted: Player.setWindowWidth(width)
+
+    SlotTracker { id: tracker }
+    FrameAnimation {
+        running: root.mode === "slot"
+        onTriggered: tracker.track(Player.slot, Shell.scroller, root)
+        onRunningChanged: if (running) tracker.track(Player.slot, Shell.scroller, root)
+    }
+
+    WindowKeys {
+        anchor: root
+        target: Player
+        webView: frameLoader.item
+        onPlayerClick: overlay.playerClicked()
+    }
+    HoverHandler {
+        // The pointer over our own content brings the click overlay back.
+        onPointChanged: if (!container.contains(container.mapFromItem(root, point.position))) overlay.pointerOverOwnContent()
+    }
+
+    Item {
+        id: container
+        objectName: "playerContainer"
+        visible: root.mode !== "none"
+        enabled: root.mode !== "parked"
+        clip: root.mode === "slot" && tracker.clip > 0
+
+        readonly property int miniHeight: 40 + Math.round(Player.miniWidth * 9 / 16)
+        x: root.mode === "parked" ? -10000
+         : root.mode === "slot" ? tracker.left
+         : root.mode === "mini" ? root.width - 16 - Player.miniWidth : 0
+        y: root.mode === "slot" ? tracker.top + tracker.clip
+         : root.mode === "mini" ? root.height - 16 - miniHeight : 0
+        width: root.mode === "parked" ? 640
+             : root.mode === "slot" ? tracker.width
+             : root.mode === "mini" ? Player.miniWidth : root.width
+        height: root.mode === "parked" ? 360
+              : root.mode === "slot" ? Math.max(0, tracker.height - tracker.clip)
+              : root.mode === "mini" ? miniHeight : root.height
+
+        Rectangle {
+            id: backdrop
+            anchors.fill: parent
+            anchors.topMargin: root.mode === "slot" ? -tracker.clip : 0
+            color: root.mode === "mini" ? Theme.surface : "black"
+            radius: root.mode === "fullscreen" ? 0 : 16
+        }
+
+        // Mini player header.
+        Item {
+            id: miniHeader
+            objectName: "miniHeader"
+            visible: root.mode === "mini"
+            width: parent.width
+            height: 40
+            Accessible.role: Accessible.Pane
+            Accessible.name: Texts.t("player.mini")
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 32
+                anchors.rightMargin: 4
+                spacing: 2
+                AbstractButton {
+                    objectName: "miniTitle"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    onClicked: Player.openWatchPage()
+                    contentItem: Column {
+                        topPadding: 4
+                        UiText {
+                            width: parent.width
+                            text: Player.video.title || ""
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        UiText {
+                            width: parent.width
+                            text: Player.video.channelTitle || ""
+                            font.pixelSize: 11
+                            color: Theme.fg3
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                }
+                IconButton {
+                    objectName: "miniPlayPause"
+                    iconName: Player.playing ? "pause" : "play"
+                    label: Player.playing ? Texts.t("player.pause") : Texts.t("player.play")
+                    onClicked: Player.playing ? Player.pause() : Player.play()
+                }
+                IconButton {
+                    objectName: "miniExpand"
+                    iconName: "maximize-2"
+                    label: Texts.t("player.expand")
+                    onClicked: Player.openWatchPage()
+                }
+                IconButton {
+                    objectName: "miniClose"
+                    iconName: "x"
+                    label: Texts.t("player.close")
+                    onClicked: Player.close()
+                }
+            }
+        }
+
+        Item {
+            id: videoArea
+            objectName: "playerVideoArea"
+            x: 0
+            y: root.mode === "mini" ? 40 : root.mode === "slot" ? -tracker.clip : 0
+            width: parent.width
+            height: root.mode === "mini" ? Math.round(width * 9 / 16)
+                  : root.mode === "slot" ? tracker.height
+                  : parent.height - root.upNextHeight
+
+            Loader {
+                id: frameLoader
+                anchors.fill: parent
+                // The web engine starts only with the first video.
+                active: Player.configured && (Player.hasVideo || item !== null)
+                visible: root.mode !== "none"
+                enabled: !root.dragging
+                source: active ? "FrameView.qml" : ""
+                onLoaded: {
+                    item.host = Player
+                    item.tabbable = Qt.binding(function () { return root.mode !== "parked" })
+                }
+            }
+            ClickOverlay {
+                id: overlay
+                anchors.fill: parent
+                playing: Player.playing && root.mode !== "parked"
+                enabled: root.mode !== "parked"
+                onToggled: Player.toggle()
+                onDoubleClicked: if (root.mode === "slot" || root.mode === "fullscreen") Player.toggleFullscreen()
+            }
+        }
+
+        // Hairline ring over the picture's edge.
+        Rectangle {
+            anchors.fill: backdrop
+            visible: root.mode === "slot" || root.mode === "mini"
+            color: "transparent"
+            radius: 16
+            border.width: 1
+            border.color: Theme.line
+        }
+
+        // Resize grip of the mini player: dragging to the left widens it.
+        Item {
+            objectName: "miniGrip"
+            visible: root.mode === "mini"
+            x: 6
+            y: 8
+            width: 24
+            height: 24
+            Accessible.ignored: true
+            Icon { anchors.centerIn: parent; name: "grip-vertical"; size: 14; color: Theme.fg3; rotation: 45 }
+            ToolTip.visible: gripArea.containsMouse && !root.dragging
+            ToolTip.text: Texts.t("player.resize")
+            MouseArea {
+                id: gripArea
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.SizeFDiagCursor
+                property real startX: 0
+                property real startWidth: 0
+                onPressed: function (mouse) {
+                    startX = mapToItem(root, mouse.x, mouse.y).x
+                    startWidth = Player.miniWidth
+                    root.dragging = true
+                }
+                onPositionChanged: function (mouse) {
+                    if (root.dragging)
+                        Player.resizeMini(startWidth + startX - mapToItem(root, mouse.x, mouse.y).x, false)
+                }
+                onReleased: { root.dragging = false; Player.resizeMini(Player.miniWidth, true) }
+                onCanceled: { root.dragging = false; Player.resizeMini(Player.miniWidth, true) }
+            }
+        }
+
+        // The up-next bar under the fullscreen player.
+        Rectangle {
+            objectName: "upNextBar"
+            visible: root.upNextHeight > 0
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: root.upNextHeight
+            color: "#171717"
+            Accessible.role: Accessible.StatusBar
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 10
+                Icon { name: "skip-forward"; color: "white"; size: 18 }
+                UiText {
+                    color: "white"
+                    font.pixelSize: 14
+                    text: Texts.t("autoplay.upNext", { seconds: Player.upNext.left || 0 })
+                }
+                UiText {
+                    Layout.fillWidth: true
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                    text: Player.upNext.title || ""
+                }
+                UiButton {
+                    variant: "ghost"
+                    text: Texts.t("autoplay.cancel")
+                    onClicked: Player.upNextCancel()
+                }
+                UiButton {
+                    variant: "secondary"
+                    text: Texts.t("autoplay.playNow")
+                    onClicked: Player.upNextPlayNow()
+                }
+            }
+        }
+    }
+}

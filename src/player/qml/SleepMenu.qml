@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Frame
+import Elmiro.Player
+
+// Sleep timer: the trigger with the moon, the remaining time and a chevron; the menu of
+// choices.
+AbstractButton {
+    id: trigger
+    objectName: "sleepMenu"
+    implicitHeight: 32
+    implicitWidth: row.implicitWidth + 20
+    hoverEnabled: true
+    Accessible.name: Texts.t("sleep.label")
+    ToolTip.visible: hovered && !menu.opened
+    ToolTip.text: Texts.t("sleep.hint")
+    onClicked: menu.open()
+
+    background: Rectangle {
+        radius: Theme.radiusMd
+        color: trigger.hovered ? Theme.surface2 : "transparent"
+    }
+    contentItem: Item {
+        RowLayout {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            Icon { name: "moon"; size: 16; color: AutoplaySleep.sleepSet ? Theme.accent : Theme.fg2 }
+            UiText {
+                objectName: "sleepLabel"
+                text: AutoplaySleep.sleepLabel
+                color: AutoplaySleep.sleepSet ? Theme.accent : Theme.fg
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            Icon { name: "chevron-down"; size: 14; color: AutoplaySleep.sleepSet ? Theme.accent : Theme.fg3 }
+        }
+    }
+
+    Menu {
+        id: menu
+        y: trigger.height + 4
+        width: Math.max(192, implicitWidth)
+        MenuItem { enabled: false; text: Texts.t("sleep.title") }
+        Repeater {
+            model: AutoplaySleep.choices
+            MenuItem {
+                required property var modelData
+                text: Texts.t("sleep.minutes", { count: modelData })
+                onTriggered: AutoplaySleep.setSleepTimer(modelData)
+            }
+        }
+        MenuItem {
+            checkable: true
+            checked: AutoplaySleep.sleepAtEnd
+            text: Texts.t("sleep.end")
+            onTriggered: AutoplaySleep.setSleepTimer("end")
+        }
+        MenuSeparator { visible: AutoplaySleep.sleepSet; height: visible ? implicitHeight : 0 }
+        MenuItem {
+            visible: AutoplaySleep.sleepSet
+            height: visible ? implicitHeight : 0
+            text: Texts.t("sleep.off")
+            onTriggered: AutoplaySleep.setSleepTimer(null)
+        }
+    }
+}

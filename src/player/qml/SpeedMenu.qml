@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Frame
+import Elmiro.Player
+
+// Speed: the trigger with the gauge, the speed and a chevron; the menu of speeds.
+AbstractButton {
+    id: trigger
+    objectName: "speedMenu"
+    readonly property bool changed: Player.rate !== 1
+    implicitHeight: 32
+    implicitWidth: row.implicitWidth + 20
+    hoverEnabled: true
+    Accessible.name: Texts.t("player.speed") + ": " + Player.rateText
+    ToolTip.visible: hovered && !menu.opened
+    ToolTip.text: Texts.t("player.speed") + " (Shift + < / >)"
+    onClicked: menu.open()
+
+    background: Rectangle {
+        radius: Theme.radiusMd
+        color: trigger.hovered ? Theme.surface2 : "transparent"
+    }
+    contentItem: Item {
+        RowLayout {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            Icon { name: "gauge"; size: 16; color: trigger.changed ? Theme.accent : Theme.fg2 }
+            UiText {
+                text: Player.rateText
+                color: trigger.changed ? Theme.accent : Theme.fg
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            Icon { name: "chevron-down"; size: 14; color: trigger.changed ? Theme.accent : Theme.fg3 }
+        }
+    }
+
+    Menu {
+        id: menu
+        y: trigger.height + 4
+        MenuItem {
+            enabled: false
+            text: Texts.t("player.speed")
+        }
+        Repeater {
+            model: Player.rateChoices
+            MenuItem {
+                required property var modelData
+                objectName: "speedChoice"
+                checkable: true
+                checked: Player.rate === modelData
+                text: Player.rateLabel(modelData) + (modelData === 1 ? " · " + Texts.t("player.resetSpeed") : "")
+                onTriggered: Player.setRate(modelData)
+            }
+        }
+    }
+}

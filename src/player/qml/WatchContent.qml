@@ -1,0 +1,636 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Elmiro.Host
+import Elmiro.Frame
+import Elmiro.Catalogue
+import Elmiro.Library
+import Elmiro.Browse
+import Elmiro.Player
+
+// The content of one video's page: the player's slot, controls, details, chapters, library
+// actions, playlist and related videos, and its comments on request.
+Item {
+    id: page
+    objectName: "watchContent"
+
+    property string videoId
+    readonly property var video: videoQuery.data
+    readonly property bool known: videoQuery.status === "success" && video !== undefined && video !== null
+    readonly property bool missing: videoQuery.status === "error" || (videoQuery.status === "success" && !known)
+    readonly property bool upcoming: known && video.liveStatus === "upcoming"
+    readonly property bool wide: (Window.width || 0) >= 1180
+    readonly property bool ready: videoQuery.status !== "pending"
+    property bool commentsOpen: false
+    property bool linkCopied: false
+
+    implicitHeight: missing ? notFound.implicitHeight : known ? layout.implicitHeight : skeleton.implicitHeight
+
+    CatalogueQuery { id: videoQuery; name: "video"; params: page.videoId }
+    CatalogueQuery { id: statsQuery; name: "video-stats"; params: page.videoId; enabled: !Session.isDemo }
+    CatalogueQuery { id: categoriesQuery; name: "categories" }
+    CatalogueQuery {
+        id: channelQuery
+        name: "videos"
+        enabled: page.known
+        params: page.known ? ({ channelId: page.video.channelId, limit: 9 }) : ({})
+    }
+    CatalogueQuery { id: playlistQuery; name: "playlist"; params: watch.playlistId; enabled: watch.playlistId !== "" }
+    CatalogueQuery { id: commentsQuery; name: "comments"; params: page.videoId; enabled: page.commentsOpen }
+
+    WatchState {
+        id: watch
+        videoId: page.videoId
+        listParam: Router.queryValue("list")
+        video: page.known ? page.video : null
+        stats: statsQuery.data
+        playlistData: playlistQuery.data
+        channelVideos: channelQuery.data
+    }
+
+    Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
+
+    // While the video loads.
+    Column {
+        id: skeleton
+        visible: !page.known && !page.missing
+        width: parent.width
+        spacing: 12
+        Skeleton { width: Math.min(parent.width, 900); height: width * 9 / 16; radius: 16 }
+        Skeleton { width: Math.min(parent.width, 900) * 2 / 3; height: 20 }
+    }
+
+    EmptyState {
+        id: notFound
+        objectName: "watchNotFound"
+        visible: page.missing
+        width: parent.width
+        iconName: "video-off"
+        title: Texts.t("video.notFound")
+        hint: Texts.t("video.notFoundHint")
+    }
+
+    GridLayout {
+        id: layout
+        visible: page.known
+        width: parent.width
+        columns: page.wide ? 2 : 1
+        columnSpacing: 24
+        rowSpacing: 24
+
+        ColumnLayout {
+            id: main
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 14
+
+            // The player block: the slot, or a message in its place.
+            Rectangle {
+                id: block
+                objectName: "playerSlot"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.round(main.width * 9 / 16)
+                radius: 16
+                color: watch.block === "player" ? "black" : Theme.surface2
+                border.width: 1
+                border.color: Theme.line
+
+                Component.onCompleted: watch.slot = block
+
+                Column {
+                    objectName: "floatMessage"
+                    visible: watch.block === "float"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 48, 460)
+                    spacing: 10
+                    Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "picture-in-picture"; size: 36 }
+                    UiText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; font.weight: Font.DemiBold; text: Texts.t("player.inFloat") }
+                    UiText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; color: Theme.fg2; text: Texts.t("player.inFloatHint") }
+                    UiButton {
+                        objectName: "recallButton"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        variant: "primary"; size: "lg"
+                        text: Texts.t("player.recall")
+                        onClicked: Player.recallFloat()
+                    }
+                }
+                Column {
+                    objectName: "unavailableMessage"
+                    visible: watch.block === "unavailable" || watch.block === "notConfigured"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 48, 460)
+                    spacing: 10
+                    Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "monitor"; size: 36 }
+                    UiText {
+                        width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; font.weight: Font.DemiBold
+                        text: watch.block === "notConfigured" ? Texts.t("player.notConfigured") : Texts.t("player.unavailable")
+                    }
+                    UiText {
+                        width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; color: Theme.fg2
+                        text: watch.block === "notConfigured" ? Texts.t("player.notConfiguredHint") : Texts.t("player.unavailableHint")
+                    }
+                    UiButton {
+                        objectName: "watchOnYouTube"
+                        visible: page.known && watch.hasYoutubeId()
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        variant: "primary"; size: "lg"
+                        text: Texts.t("video.watchOnYouTube")
+                        onClicked: Shell.openExternal(watch.watchAddress(Player.failed && Player.videoId === page.videoId ? Player.currentTime() : watch.resumeStart))
+                    }
+                }
+            }
+
+            // Control strip.
+            RowLayout {
+                objectName: "controlStrip"
+                visible: watch.block === "player"
+                Layout.fillWidth: true
+                spacing: 4
+                SpeedMenu {}
+                SleepMenu {}
+                AutoplaySwitch {}
+                Item { Layout.fillWidth: true }
+                IconButton {
+                    objectName: "fullscreenButton"
+                    iconName: "maximize"
+                    label: Texts.t("player.fullscreen")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Texts.t("player.fullscreen") + " (F)"
+                    onClicked: Player.toggleFullscreen()
+                }
+                UiButton {
+                    objectName: "detachButton"
+                    variant: "ghost"; size: "sm"
+                    iconName: "picture-in-picture"
+                    text: Texts.t("player.detachShort")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Texts.t("player.detach")
+                    onClicked: Player.handToFloat(true)
+                }
+            }
+
+            // Autoplay countdown.
+            Rectangle {
+                objectName: "countdownBanner"
+                visible: watch.countdown > 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: 48
+                radius: 12
+                color: Theme.accent
+                Accessible.role: Accessible.StatusBar
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 14
+                    anchors.rightMargin: 8
+                    spacing: 8
+                    Icon { name: "skip-forward"; color: "white"; size: 18 }
+                    UiText { color: "white"; font.pixelSize: 14; text: Texts.t("autoplay.upNext", { seconds: watch.countdown }) }
+                    UiText { Layout.fillWidth: true; color: "white"; font.pixelSize: 14; font.weight: Font.Bold; elide: Text.ElideRight; text: watch.next.title || "" }
+                    UiButton { variant: "ghost"; size: "sm"; text: Texts.t("autoplay.cancel"); onClicked: watch.cancelCountdown() }
+                    UiButton { objectName: "playNowButton"; variant: "secondary"; size: "sm"; text: Texts.t("autoplay.playNow"); onClicked: watch.goNext() }
+                }
+            }
+
+            // Resume banner.
+            Rectangle {
+                objectName: "resumeBanner"
+                visible: watch.resumeStart > 0 && !watch.resumeHidden
+                Layout.fillWidth: true
+                Layout.preferredHeight: 44
+                radius: 12
+                color: Theme.surface2
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 14
+                    anchors.rightMargin: 6
+                    UiText {
+                        objectName: "resumeText"
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                        text: Texts.t("player.resumeFrom", { time: watch.duration(watch.resumeStart) })
+                    }
+                    UiButton { objectName: "startOver"; variant: "ghost"; size: "sm"; iconName: "rotate-ccw"; text: Texts.t("player.startOver"); onClicked: watch.startOver() }
+                    IconButton { iconName: "x"; label: Texts.t("player.hideResume"); onClicked: watch.resumeHidden = true }
+                }
+            }
+
+            // Title and meta line.
+            UiText {
+                objectName: "watchTitle"
+                Layout.fillWidth: true
+                text: page.known ? page.video.title : ""
+                font.pixelSize: 21
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 6
+                UiButton {
+                    variant: "link"; size: "sm"
+                    text: page.known ? page.video.channelTitle : ""
+                    onClicked: Router.push("/channels/" + page.video.channelId)
+                }
+                UiText { color: Theme.fg3; text: "·"; height: 28; verticalAlignment: Text.AlignVCenter }
+                Row {
+                    height: 28
+                    spacing: 4
+                    Icon { visible: page.upcoming && page.video.scheduledStartAt !== ""; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 14 }
+                    UiText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: Theme.fg2
+                        text: !page.known ? "" : page.upcoming && page.video.scheduledStartAt !== ""
+                              ? Texts.t("reminders.startsAt", { time: watch.dateTime(page.video.scheduledStartAt) })
+                              : watch.relativeTime(page.video.publishedAt)
+                    }
+                }
+                UiText {
+                    visible: !page.upcoming && !!statsQuery.data && statsQuery.data.viewCount !== undefined && statsQuery.data.viewCount !== null
+                    height: 28; verticalAlignment: Text.AlignVCenter; color: Theme.fg2
+                    text: visible ? "· " + Texts.t("video.views", { count: statsQuery.data.viewCount, value: watch.count(statsQuery.data.viewCount) }) : ""
+                }
+                Row {
+                    visible: !!statsQuery.data && statsQuery.data.likeCount !== undefined && statsQuery.data.likeCount !== null
+                    height: 28
+                    spacing: 4
+                    Accessible.name: Texts.t("video.likes")
+                    UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg3; text: "·" }
+                    Icon { anchors.verticalCenter: parent.verticalCenter; name: "thumbs-up"; size: 14 }
+                    UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg2; text: parent.visible ? watch.count(statsQuery.data.likeCount) : "" }
+                }
+            }
+
+            // Action row.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                readonly property int rev: Library.revision
+                UiButton {
+                    visible: page.upcoming || (parent.rev, Library.hasReminder(page.videoId))
+                    iconName: (parent.rev, Library.hasReminder(page.videoId)) ? "bell-ring" : "bell"
+                    text: (parent.rev, Library.hasReminder(page.videoId)) ? Texts.t("reminders.on") : Texts.t("reminders.short")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Library.hasReminder(page.videoId) ? Texts.t("reminders.remove") : Texts.t("reminders.hint")
+                    onClicked: Browse.toggleReminder(page.videoId)
+                }
+                UiButton {
+                    objectName: "saveButton"
+                    iconName: (parent.rev, Library.isSaved(page.videoId)) ? "bookmark-check" : "bookmark"
+                    text: (parent.rev, Library.isSaved(page.videoId)) ? Texts.t("library.savedState") : Texts.t("library.save")
+                    onClicked: Library.toggleSaved(page.videoId)
+                }
+                UiButton {
+                    objectName: "laterButton"
+                    iconName: "clock"
+                    text: (parent.rev, Library.isInWatchLater(page.videoId)) ? Texts.t("library.inWatchLater") : Texts.t("library.watchLaterShort")
+                    onClicked: Library.toggleWatchLater(page.videoId)
+                }
+                UiButton {
+                    objectName: "copyLinkButton"
+                    iconName: page.linkCopied ? "check" : "link"
+                    text: page.linkCopied ? Texts.t("video.linkCopied") : Texts.t("video.copyLink")
+                    ToolTip.visible: hovered
+                    ToolTip.text: watch.watchAddress(0)
+                    Accessible.description: text
+                    onClicked: {
+                        if (watch.copyLink()) {
+                            page.linkCopied = true
+                            copiedTimer.restart()
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                UiButton {
+                    objectName: "playlistNextButton"
+                    visible: watch.playlistNext.address !== undefined
+                    trailingIconName: "chevron-right"
+                    text: Texts.t("playlists.next")
+                    ToolTip.visible: hovered
+                    ToolTip.text: watch.playlistNext.title || ""
+                    onClicked: Router.push(watch.playlistNext.address)
+                }
+            }
+
+            // Chapters.
+            ColumnLayout {
+                objectName: "chapters"
+                visible: watch.chapters.length > 0
+                Layout.fillWidth: true
+                spacing: 8
+                Row {
+                    spacing: 6
+                    Icon { name: "list"; size: 16; anchors.verticalCenter: parent.verticalCenter }
+                    UiText { font.weight: Font.DemiBold; text: Texts.t("chapters.title") }
+                    UiText { color: Theme.fg3; text: String(watch.chapters.length) }
+                }
+                ListView {
+                    id: chapterRow
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 88
+                    orientation: ListView.Horizontal
+                    spacing: 8
+                    clip: true
+                    snapMode: ListView.SnapToItem
+                    model: watch.chapters
+                    highlightRangeMode: ListView.NoHighlightRange
+                    Connections {
+                        target: watch
+                        function onCurrentChapterChanged() {
+                            if (watch.currentChapter >= 0)
+                                chapterRow.positionViewAtIndex(watch.currentChapter, ListView.Contain)
+                        }
+                    }
+                    delegate: AbstractButton {
+                        id: chapter
+                        required property var modelData
+                        required property int index
+                        readonly property bool current: index === watch.currentChapter
+                        objectName: "chapterEntry"
+                        width: 208
+                        height: 88
+                        enabled: watch.block !== "float"
+                        hoverEnabled: true
+                        Accessible.name: label.text
+                        ToolTip.visible: hovered
+                        ToolTip.text: label.text
+                        onClicked: watch.seekTo(modelData.start)
+                        background: Rectangle {
+                            radius: 12
+                            color: chapter.current ? Theme.accentSoft : chapter.hovered ? Theme.surface2 : Theme.surface
+                            border.width: 1
+                            border.color: chapter.current ? Theme.accent : Theme.line
+                        }
+                        contentItem: Column {
+                            padding: 10
+                            spacing: 6
+                            Rectangle {
+                                width: badge.implicitWidth + 10; height: 20; radius: 6
+                                color: chapter.current ? Theme.accent : Theme.surface2
+                                UiText { id: badge; anchors.centerIn: parent; font.pixelSize: 11; color: chapter.current ? Theme.accentFg : Theme.fg2; text: watch.duration(chapter.modelData.start) }
+                            }
+                            UiText {
+                                id: label
+                                width: 188
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 3
+                                elide: Text.ElideRight
+                                font.pixelSize: 13
+                                text: chapter.modelData.title !== "" ? chapter.modelData.title : Texts.t("chapters.untitled", { number: chapter.index + 1 })
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Support prompt.
+            Rectangle {
+                visible: !page.upcoming
+                Layout.fillWidth: true
+                Layout.preferredHeight: 48
+                radius: 12
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.line
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 14
+                    anchors.rightMargin: 8
+                    Icon { name: "heart"; size: 16; color: Theme.accent }
+                    UiText { Layout.fillWidth: true; elide: Text.ElideRight; text: Texts.t("video.supportPrompt") }
+                    UiButton {
+                        variant: "primary"; size: "sm"
+                        text: Texts.t("video.openOnYouTube")
+                        onClicked: Shell.openExternal(watch.watchAddress(Player.videoId === page.videoId ? Player.currentTime() : watch.resumeStart))
+                    }
+                }
+            }
+
+            // Speakers, categories and topics.
+            ColumnLayout {
+                readonly property var speakers: page.known ? watch.tags("person") : []
+                readonly property var topics: page.known ? watch.tags("topic") : []
+                readonly property var categories: page.known && categoriesQuery.data ? categoriesQuery.data.filter(c => page.video.categorySlugs.indexOf(c.slug) >= 0) : []
+                visible: speakers.length + topics.length + categories.length > 0
+                Layout.fillWidth: true
+                spacing: 8
+                Flow {
+                    visible: parent.speakers.length > 0
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Icon { name: "mic"; size: 16 }
+                    Repeater {
+                        model: parent.parent.speakers
+                        UiButton {
+                            required property var modelData
+                            variant: "link"; size: "sm"
+                            text: modelData.title
+                            onClicked: Router.push("/people/" + modelData.slug)
+                        }
+                    }
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: parent.parent.categories
+                        UiButton {
+                            required property var modelData
+                            size: "sm"
+                            iconName: watch.categoryIcon(modelData.slug)
+                            text: modelData.title
+                            onClicked: Router.push("/categories/" + modelData.slug)
+                        }
+                    }
+                    Repeater {
+                        model: parent.parent.topics
+                        UiButton {
+                            required property var modelData
+                            size: "sm"
+                            iconName: watch.topicIcon(modelData.slug)
+                            text: modelData.title
+                            onClicked: Router.push("/topics/" + modelData.slug)
+                        }
+                    }
+                }
+                UiText { Layout.fillWidth: true; wrapMode: Text.Wrap; color: Theme.fg3; font.pixelSize: 12; text: Texts.t("categories.disclosure") }
+            }
+
+            // Comments.
+            UiText {
+                visible: Session.isDemo
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                color: Theme.fg2
+                text: Texts.t("player.demoNote")
+            }
+            UiButton {
+                objectName: "showComments"
+                visible: !Session.isDemo && !page.upcoming && !page.commentsOpen
+                iconName: "message-square"
+                text: !!statsQuery.data && statsQuery.data.commentCount > 0
+                      ? Texts.t("comments.showCount", { value: watch.count(statsQuery.data.commentCount) })
+                      : Texts.t("comments.show")
+                onClicked: page.commentsOpen = true
+            }
+            ColumnLayout {
+                objectName: "comments"
+                visible: page.commentsOpen && !Session.isDemo && !page.upcoming
+                Layout.fillWidth: true
+                spacing: 12
+                RowLayout {
+                    Layout.fillWidth: true
+                    UiText { Layout.fillWidth: true; font.weight: Font.DemiBold; font.pixelSize: 16; text: Texts.t("comments.title") }
+                    UiButton { variant: "ghost"; size: "sm"; text: Texts.t("comments.writeOnYouTube"); onClicked: Shell.openExternal(watch.watchAddress(0)) }
+                }
+                Repeater {
+                    model: commentsQuery.status === "pending" ? 3 : 0
+                    Row {
+                        spacing: 10
+                        Skeleton { width: 32; height: 32; radius: 16 }
+                        Column { spacing: 6; Skeleton { width: 160; height: 12 } Skeleton { width: 320; height: 12 } }
+                    }
+                }
+                Row {
+                    visible: commentsQuery.status === "error"
+                    spacing: 10
+                    UiText { text: Texts.t("comments.loadError"); anchors.verticalCenter: parent.verticalCenter }
+                    UiButton { size: "sm"; text: Texts.t("common.retry"); onClicked: commentsQuery.refetch() }
+                }
+                UiText {
+                    visible: commentsQuery.status === "success" && commentsQuery.data.disabled
+                    text: Texts.t("comments.disabled"); color: Theme.fg2
+                }
+                UiText {
+                    visible: commentsQuery.status === "success" && !commentsQuery.data.disabled && commentsQuery.data.items.length === 0
+                    text: Texts.t("comments.empty"); color: Theme.fg2
+                }
+                Repeater {
+                    model: commentsQuery.status === "success" ? commentsQuery.data.items : []
+                    CommentItem {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        comment: modelData
+                        state_: watch
+                    }
+                }
+                UiButton {
+                    visible: commentsQuery.hasNextPage
+                    enabled: !commentsQuery.isFetchingNextPage
+                    text: Texts.t("common.showMore")
+                    onClicked: commentsQuery.fetchNextPage()
+                }
+                UiText { Layout.fillWidth: true; wrapMode: Text.Wrap; color: Theme.fg3; font.pixelSize: 12; text: Texts.t("comments.source") }
+            }
+        }
+
+        // Aside: playlist panel and related videos.
+        ColumnLayout {
+            visible: watch.position >= 0 || watch.related.length > 0
+            Layout.fillWidth: !page.wide
+            Layout.preferredWidth: page.wide ? 300 : -1
+            Layout.alignment: Qt.AlignTop
+            spacing: 16
+
+            Rectangle {
+                objectName: "playlistPanel"
+                visible: watch.position >= 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: panel.implicitHeight + 24
+                radius: 16
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.line
+                Accessible.name: Texts.t("playlists.playlist")
+                ColumnLayout {
+                    id: panel
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 8
+                    Row {
+                        spacing: 6
+                        Icon { name: "list-video"; size: 14; anchors.verticalCenter: parent.verticalCenter }
+                        UiText { font.pixelSize: 11; font.capitalization: Font.AllUppercase; color: Theme.fg3; text: Texts.t("playlists.playlist") }
+                    }
+                    UiButton {
+                        variant: "link"
+                        Layout.fillWidth: true
+                        text: playlistQuery.data ? playlistQuery.data.playlist.title : ""
+                        onClicked: Router.push("/playlists/" + watch.playlistId)
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        UiText {
+                            Layout.fillWidth: true; color: Theme.fg2
+                            text: Texts.t("playlists.position", { current: watch.position + 1, total: watch.playlistVideos.length })
+                        }
+                        IconButton { iconName: "chevron-left"; label: Texts.t("playlists.previous"); enabled: watch.playlistPrevious.address !== undefined; onClicked: Router.push(watch.playlistPrevious.address) }
+                        IconButton { iconName: "chevron-right"; label: Texts.t("playlists.next"); enabled: watch.playlistNext.address !== undefined; onClicked: Router.push(watch.playlistNext.address) }
+                    }
+                    Flow {
+                        visible: watch.otherPlaylists.length > 0
+                        Layout.fillWidth: true
+                        spacing: 6
+                        UiText { text: Texts.t("playlists.alsoIn"); color: Theme.fg2; height: 28; verticalAlignment: Text.AlignVCenter }
+                        Repeater {
+                            model: watch.otherPlaylists
+                            UiButton {
+                                required property var modelData
+                                size: "sm"
+                                text: modelData.title + " · " + modelData.videoCount
+                                ToolTip.visible: hovered
+                                ToolTip.text: Texts.t("playlists.videoCount", { count: modelData.videoCount })
+                                onClicked: watch.pickPlaylist(modelData.id)
+                            }
+                        }
+                    }
+                    ListView {
+                        id: playlistRows
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Math.min(contentHeight, 600, (Window.height || 800) - 200)
+                        clip: true
+                        model: watch.playlistVideos
+                        currentIndex: watch.position
+                        onCurrentIndexChanged: if (currentIndex >= 0) contentY = Math.max(0, Math.min(currentIndex * 64 - height / 3, contentHeight - height))
+                        delegate: AbstractButton {
+                            required property var modelData
+                            required property int index
+                            width: ListView.view.width
+                            height: 64
+                            onClicked: Router.push("/watch/" + modelData.id + "?list=" + encodeURIComponent(watch.playlistId))
+                            background: Rectangle { radius: 8; color: index === watch.position ? Theme.accentSoft : parent.hovered ? Theme.surface2 : "transparent" }
+                            contentItem: RowLayout {
+                                spacing: 8
+                                Thumbnail { Layout.preferredWidth: 88; Layout.preferredHeight: 50; source: modelData.thumbnailUrl }
+                                UiText { Layout.fillWidth: true; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; font.pixelSize: 13; text: modelData.title }
+                            }
+                        }
+                    }
+                }
+            }
+
+            UiText {
+                visible: watch.related.length > 0
+                font.weight: Font.DemiBold
+                font.pixelSize: 16
+                text: Texts.t("video.related")
+            }
+            GridLayout {
+                objectName: "relatedVideos"
+                Layout.fillWidth: true
+                columns: page.wide ? 1 : Math.max(1, Math.floor(width / 226))
+                columnSpacing: 16
+                rowSpacing: 16
+                Repeater {
+                    model: watch.position >= 0 ? watch.related.slice(0, 4) : watch.related
+                    VideoCard {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 210
+                        video: modelData
+                    }
+                }
+            }
+        }
+    }
+}

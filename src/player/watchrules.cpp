@@ -1,0 +1,581 @@
+#include "watchrules.h"
+
+#include "autoplaysleep.h"
+#include "librarystore.h"
+#include "playercontroller.h"
+#include "playlistorderstore.h"
+#include "formatting.h"
+#include "router.h"
+#include "texts.h"
+#include "vocabulary.h"
+#include "windowsession.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+
+namespace elmiro::player {
+
+namespace {
+
+QList<Video> videoList(const QVariant& value)
+{
+    QList<Video> out;
+    for (const QVariant& v : value.toList()) {
+        if (v.metaType() == QMetaType::fromType<Video>())
+            out.append(v.value<Video>());
+    }
+    return out;
+}
+
+QVariantList toVariants(const QList<Video>& videos)
+{
+    QVariantList out;
+    for (const Video& v : videos)
+        out.append(QVariant::fromValue(v));
+    return out;
+}
+
+bool isLiveOrUpcoming(const Video& v)
+{
+    return v.liveStatus == u"upcoming" || v.liveStatus == u"live";
+}
+
+} // namespace
+
+QString choosePlaylist(const QString& picked, const QString& listParam, const Video& video)
+{
+    if (!picked.isEmpty())
+        return picked;
+    if (!listParam.isEmpty())
+        return listParam;
+    if (video.playlists && !video.playlists->isEmpty())
+        return video.playlists->first().id;
+    return {};
+}
+
+std::optional<NextVideo> autoplayNext(const Video& video, const QString& playlistId,
+                                      const QList<Video>& playlistVideos, int position,
+                                      const QList<Video>& related, const QSet<QString>& chain)
+{
+    if (video.liveStatus != u"none" && video.liveStatus != u"completed")
+        return std::nullopt;
+    if (position >= 0) {
+        if (position + 1 >= playlistVideos.size())
+            return std::nullopt;
+        const Video& next = playlistVideos.at(position + 1);
+        return NextVideo{next, QStringLiteral("/watch/") + next.id + QStringLiteral("?list=")
+                                   + encodeUriComponent(playlistId)};
+    }
+    for (const Video& r : related) {
+        if (!chain.contains(r.id) && !isLiveOrUpcoming(r))
+            return NextVideo{r, QStringLiteral("/watch/") + r.id};
+    }
+    return std::nullopt;
+}
+
+QList<Video> relatedVideos(const QList<Video>& channelVideos, const QString& videoId)
+{
+    QList<Video> out;
+    for (const Video& v : channelVideos) {
+        if (v.id != videoId && out.size() < 8)
+            out.append(v);
+    }
+    return out;
+}
+
+PlayerBlock playerBlock(const Video& video, bool configured, const QString& floatingVideoId,
+                        bool failedHere)
+{
+    if (!floatingVideoId.isEmpty() && floatingVideoId == video.id)
+        return PlayerBlock::InFloat;
+    if (failedHere || !isYoutubeId(video.youtubeId) || !video.embeddable)
+        return PlayerBlock::Unavailable;
+    if (!configured)
+        return PlayerBlock::NotConfigured;
+    return PlayerBlock::Player;
+}
+
+WatchState::WatchState(QObject* parent)
+    : QObject(parent)
+{
+    m_countdownTimer.setInterval(1000);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &WatchState::tickCountdown);
+    m_chapterTimer.setInterval(1000);
+    connect(&m_chapterTimer, &QTimer::timeout, this, &WatchState::refreshChapter);
+}
+
+WatchState::~WatchState()
+{
+    if (m_player && m_countdown > 0)
+        m_player->clearUpNext();
+}
+
+void WatchState::setServices(PlayerController* player, AutoplaySleep* autoplay,
+                             AutoplayChain* chain, LibraryStore* library,
+                             PlaylistOrderStore* order, Router* router)
+{
+    m_player = player;
+    m_autoplay = autoplay;
+    m_chain = chain;
+    m_library = library;
+    m_order = order;
+    m_router = router;
+    if (player) {
+        connect(player, &PlayerController::stateChanged, this, &WatchState::playerChanged);
+        connect(player, &PlayerController::floatingVideoIdChanged, this,
+                &WatchState::derivedChanged);
+    }
+    if (order)
+        connect(order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
+}
+
+void WatchState::componentComplete()
+{
+    m_complete = true;
+    if (!m_player) {
+        if (WindowSession* s = WindowSession::of(qmlEngine(this))) {
+            setServices(s->service<PlayerController>(), s->service<AutoplaySleep>(),
+                        s->service<AutoplayChain>(), s->service<LibraryStore>(),
+                        s->service<PlaylistOrderStore>(), s->service<Router>());
+            m_texts = s->service<Texts>();
+        }
+    }
+    if (m_chain && !m_videoId.isEmpty())
+        m_chain->pageOpened(m_videoId);
+    m_chapterTimer.start();
+    if (m_player)
+        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
+    recompute();
+}
+
+void WatchState::setVideoId(const QString& id)
+{
+    if (id == m_videoId)
+        return;
+    m_videoId = id;
+    if (m_complete && m_chain)
+        m_chain->pageOpened(id);
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setListParam(const QString& list)
+{
+    if (list == m_listParam)
+        return;
+    m_listParam = list;
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setVideo(const QVariant& video)
+{
+    m_videoValue = video;
+    m_video = video.metaType() == QMetaType::fromType<Video>() ? video.value<Video>() : Video();
+    if (hasVideo() && !m_resumeStart) {
+        // Taken once per page: the player may already be showing this video.
+        const bool loaded = m_player && m_player->videoId() == m_video.id;
+        m_resumeStart = loaded || !m_library ? 0 : m_library->resumePosition(m_video.id);
+    }
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setStats(const QVariant& stats)
+{
+    m_stats = stats;
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setPlaylistData(const QVariant& data)
+{
+    m_playlistData = data;
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setChannelVideos(const QVariant& videos)
+{
+    m_channelVideosValue = videos;
+    m_channelVideos = videoList(videos);
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::recompute()
+{
+    const QString playlistId =
+        hasVideo() ? choosePlaylist(m_pickedPlaylist, m_listParam, m_video) : QString();
+    if (playlistId != m_playlistId) {
+        m_playlistId = playlistId;
+        emit playlistIdChanged();
+    }
+    const QVariantMap pl = m_playlistData.toMap();
+    QList<Video> videos = videoList(pl.value(QStringLiteral("videos")));
+    if (m_order)
+        videos = m_order->orderedVideos(m_playlistId, videos);
+    m_playlistVideos = videos;
+    m_position = -1;
+    for (int i = 0; i < videos.size(); ++i) {
+        if (videos.at(i).id == m_videoId) {
+            m_position = i;
+            break;
+        }
+    }
+    m_related = relatedVideos(m_channelVideos, m_videoId);
+    m_next = hasVideo() ? autoplayNext(m_video, m_playlistId, m_playlistVideos, m_position,
+                                       m_related, m_chain ? m_chain->left : QSet<QString>())
+                        : std::nullopt;
+    QList<Chapter> chapters;
+    for (const QVariant& c : m_stats.toMap().value(QStringLiteral("chapters")).toList()) {
+        const QVariantMap m = c.toMap();
+        chapters.append({m.value(QStringLiteral("start")).toDouble(),
+                         m.value(QStringLiteral("title")).toString()});
+    }
+    m_chapters = visibleChapters(chapters, m_video.durationSeconds);
+    emit derivedChanged();
+    refreshChapter();
+    updateCountdown();
+    syncSlot();
+}
+
+QVariantList WatchState::playlistVideosList() const
+{
+    return toVariants(m_playlistVideos);
+}
+
+QVariantList WatchState::otherPlaylists() const
+{
+    QVariantList out;
+    for (const PlaylistRef& p : m_video.playlists.value_or(QList<PlaylistRef>())) {
+        if (p.id != m_playlistId)
+            out.append(QVariantMap{{QStringLiteral("id"), p.id},
+                                   {QStringLiteral("title"), p.title},
+                                   {QStringLiteral("videoCount"), p.videoCount}});
+    }
+    return out;
+}
+
+QVariantList WatchState::relatedList() const
+{
+    return toVariants(m_related);
+}
+
+QVariantMap WatchState::nextMap() const
+{
+    if (!m_next)
+        return {};
+    return {{QStringLiteral("id"), m_next->video.id},
+            {QStringLiteral("title"), m_next->video.title},
+            {QStringLiteral("address"), m_next->address}};
+}
+
+QVariantMap WatchState::playlistNext() const
+{
+    if (m_position < 0 || m_position + 1 >= m_playlistVideos.size())
+        return {};
+    const Video& v = m_playlistVideos.at(m_position + 1);
+    return {{QStringLiteral("title"), v.title},
+            {QStringLiteral("address"), QStringLiteral("/watch/") + v.id + QStringLiteral("?list=")
+                                            + encodeUriComponent(m_playlistId)}};
+}
+
+QVariantMap WatchState::playlistPrevious() const
+{
+    if (m_position <= 0)
+        return {};
+    const Video& v = m_playlistVideos.at(m_position - 1);
+    return {{QStringLiteral("title"), v.title},
+            {QStringLiteral("address"), QStringLiteral("/watch/") + v.id + QStringLiteral("?list=")
+                                            + encodeUriComponent(m_playlistId)}};
+}
+
+void WatchState::setResumeHidden(bool hidden)
+{
+    if (hidden == m_resumeHidden)
+        return;
+    m_resumeHidden = hidden;
+    emit derivedChanged();
+}
+
+QString WatchState::blockName() const
+{
+    if (!hasVideo())
+        return {};
+    const bool failedHere = m_player && m_player->isFailed() && m_player->videoId() == m_video.id;
+    switch (playerBlock(m_video, m_player && m_player->isConfigured(),
+                        m_player ? m_player->floatingVideoId() : QString(), failedHere)) {
+    case PlayerBlock::Player:
+        return QStringLiteral("player");
+    case PlayerBlock::InFloat:
+        return QStringLiteral("float");
+    case PlayerBlock::NotConfigured:
+        return QStringLiteral("notConfigured");
+    case PlayerBlock::Unavailable:
+        return QStringLiteral("unavailable");
+    }
+    return {};
+}
+
+QVariantList WatchState::chapters() const
+{
+    QVariantList out;
+    for (const Chapter& c : m_chapters)
+        out.append(QVariantMap{{QStringLiteral("start"), c.start},
+                               {QStringLiteral("title"), c.title}});
+    return out;
+}
+
+void WatchState::attach(QObject* slot)
+{
+    if (!m_player || !hasVideo())
+        return;
+    m_player->load(QVariant::fromValue(m_video), resumeStart());
+    m_player->attachSlot(slot, m_video.id);
+}
+
+void WatchState::detach(QObject* slot)
+{
+    if (m_player)
+        m_player->releaseSlot(slot);
+}
+
+void WatchState::setSlot(QObject* slot)
+{
+    if (m_slot == slot)
+        return;
+    m_slot = slot;
+    emit inputChanged();
+    syncSlot();
+}
+
+void WatchState::syncSlot()
+{
+    if (m_syncing || !m_complete || !m_slot)
+        return;
+    m_syncing = true;
+    const bool playsHere = hasVideo() && blockName() == u"player";
+    if (playsHere && !m_attached) {
+        // Whenever it becomes able to play here: on arrival, or back from the floating
+        // window. A page that is on its way out never takes the player back.
+        m_attached = true;
+        attach(m_slot);
+    } else if (!playsHere && m_attached) {
+        m_attached = false;
+        detach(m_slot);
+    }
+    m_syncing = false;
+}
+
+void WatchState::pickPlaylist(const QString& id)
+{
+    m_pickedPlaylist = id;
+    recompute();
+}
+
+void WatchState::startOver()
+{
+    m_resumeStart = 0;
+    emit derivedChanged();
+    if (m_player && hasVideo())
+        m_player->load(QVariant::fromValue(m_video), 0, true);
+}
+
+bool WatchState::seekTo(double seconds)
+{
+    return m_player && m_player->seekTo(m_videoId, seconds);
+}
+
+QString WatchState::watchAddress(double seconds) const
+{
+    return youtubeWatchUrl(m_video.youtubeId,
+                           seconds > 0 ? std::optional<double>(seconds) : std::nullopt);
+}
+
+QVariantList WatchState::commentPieces(const QString& text) const
+{
+    QVariantList pieces;
+    qsizetype at = 0;
+    for (const Timestamp& t : findTimestamps(text, m_video.durationSeconds)) {
+        if (!t.isLink)
+            continue;
+        if (t.start > at)
+            pieces.append(QVariantMap{{QStringLiteral("text"), text.mid(at, t.start - at)}});
+        pieces.append(QVariantMap{{QStringLiteral("text"), t.text},
+                                  {QStringLiteral("seconds"), t.seconds}});
+        at = t.start + t.length;
+    }
+    if (at < text.size())
+        pieces.append(QVariantMap{{QStringLiteral("text"), text.mid(at)}});
+    return pieces;
+}
+
+void WatchState::playerChanged()
+{
+    if (!m_player)
+        return;
+    const QString ended = m_player->ended();
+    if (ended == m_videoId && m_seenEnded != ended) {
+        // Decided with the sleep choice as it stands at the moment the video ended.
+        m_allowedAtEnd = m_autoplay && m_autoplay->autoplayAllowed();
+    }
+    if (ended != m_videoId)
+        m_cancelled = false;
+    m_seenEnded = ended;
+    emit derivedChanged();
+    updateCountdown();
+    syncSlot();
+}
+
+void WatchState::refreshChapter()
+{
+    int current = -1;
+    if (m_player && m_player->videoId() == m_videoId)
+        current = currentChapter(m_chapters, m_player->currentTime());
+    if (current != m_currentChapter) {
+        m_currentChapter = current;
+        emit currentChapterChanged();
+    }
+}
+
+void WatchState::updateCountdown()
+{
+    const bool applies = m_player && !m_videoId.isEmpty() && m_player->ended() == m_videoId
+        && m_player->slot() && !m_player->isMini() && m_next && !m_cancelled && m_allowedAtEnd;
+    if (applies && m_countdown == 0) {
+        m_countdown = 5;
+        m_countdownTimer.start();
+        emit countdownChanged();
+    } else if (!applies && m_countdown > 0) {
+        m_countdown = 0;
+        m_countdownTimer.stop();
+        emit countdownChanged();
+        if (m_player)
+            m_player->clearUpNext();
+        return;
+    }
+    if (m_countdown > 0 && m_player && m_next) {
+        m_player->setUpNext(m_next->video.title, m_countdown);
+        m_player->setUpNextActions([this] { cancelCountdown(); }, [this] { goNext(); });
+    }
+}
+
+void WatchState::tickCountdown()
+{
+    if (m_countdown <= 1) {
+        goNext();
+        return;
+    }
+    --m_countdown;
+    emit countdownChanged();
+    updateCountdown();
+}
+
+void WatchState::cancelCountdown()
+{
+    m_cancelled = true;
+    updateCountdown();
+}
+
+void WatchState::goNext()
+{
+    if (!m_next || !m_player)
+        return;
+    const NextVideo next = *m_next;
+    m_countdownTimer.stop();
+    m_countdown = 0;
+    m_player->clearUpNext();
+    emit countdownChanged();
+    if (m_chain) {
+        m_chain->left.insert(m_videoId);
+        m_chain->lastTarget = next.video.id;
+    }
+    if (m_player->isFullscreen())
+        m_player->continueInFullscreen(next.video.id);
+    m_player->requestStart(next.video.id);
+    if (m_router)
+        m_router->push(next.address);
+}
+
+} // namespace elmiro::player
+
+namespace elmiro::player {
+
+bool WatchState::copyLink() const
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || m_video.youtubeId.isEmpty())
+        return false;
+    const QString address = youtubeWatchUrl(m_video.youtubeId);
+    clipboard->setText(address);
+    return clipboard->text() == address;
+}
+
+QString WatchState::duration(double seconds) const
+{
+    return formatDuration(seconds);
+}
+
+QString WatchState::count(double value) const
+{
+    return formatCount(value, m_texts ? m_texts->language() : QString());
+}
+
+QString WatchState::relativeTime(const QString& time) const
+{
+    return formatRelativeTime(time, m_texts ? m_texts->language() : QString(),
+                              QDateTime::currentMSecsSinceEpoch());
+}
+
+QString WatchState::dateTime(const QString& time) const
+{
+    return formatDateTime(time, m_texts ? m_texts->language() : QString());
+}
+
+QVariantList WatchState::tags(const QString& kind) const
+{
+    QVariantList out;
+    for (const TagRef& t : m_video.tags.value_or(QList<TagRef>())) {
+        if (t.kind == kind)
+            out.append(QVariantMap{{QStringLiteral("slug"), t.slug},
+                                   {QStringLiteral("title"), t.title}});
+    }
+    return out;
+}
+
+bool WatchState::hasYoutubeId() const
+{
+    return isYoutubeId(m_video.youtubeId);
+}
+
+QString WatchState::categoryIcon(const QString& slug) const
+{
+    return elmiro::categoryIcon(slug);
+}
+
+QString WatchState::topicIcon(const QString& slug) const
+{
+    return elmiro::topicIcon(slug);
+}
+
+QVariantList WatchState::replies(const QVariant& comment) const
+{
+    QVariantList out;
+    if (comment.metaType() != QMetaType::fromType<Comment>())
+        return out;
+    for (const Comment& r : comment.value<Comment>().replies)
+        out.append(QVariant::fromValue(r));
+    return out;
+}
+
+int WatchState::moreReplies(const QVariant& comment) const
+{
+    if (comment.metaType() != QMetaType::fromType<Comment>())
+        return 0;
+    const Comment c = comment.value<Comment>();
+    return std::max(0, int(c.replyCount) - int(c.replies.size()));
+}
+
+} // namespace elmiro::player

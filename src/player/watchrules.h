@@ -1,0 +1,219 @@
+#pragma once
+
+#include "entities.h"
+#include "playerprotocol.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QSet>
+#include <QTimer>
+
+namespace elmiro {
+class LibraryStore;
+class PlaylistOrderStore;
+class Texts;
+class Router;
+}
+
+namespace elmiro::player {
+
+class AutoplaySleep;
+class PlayerController;
+
+// The playlist a watch page walks through: one picked in its "also in" row, else the
+// address's `list`, else the video's first playlist.
+QString choosePlaylist(const QString& picked, const QString& listParam, const Video& video);
+
+// Where autoplay goes after `video`: the next playlist video when the video is in the
+// playlist; otherwise the first related video that autoplay has not left yet and that is
+// neither upcoming nor live. Nothing for live and upcoming videos themselves.
+struct NextVideo {
+    Video video;
+    QString address;
+};
+std::optional<NextVideo> autoplayNext(const Video& video, const QString& playlistId,
+                                      const QList<Video>& playlistVideos, int position,
+                                      const QList<Video>& related, const QSet<QString>& chain);
+
+// The channel's videos without this one, at most eight.
+QList<Video> relatedVideos(const QList<Video>& channelVideos, const QString& videoId);
+
+// What the player block of a watch page shows.
+enum class PlayerBlock { Player, InFloat, NotConfigured, Unavailable };
+PlayerBlock playerBlock(const Video& video, bool configured, const QString& floatingVideoId,
+                        bool failedHere);
+
+// The videos autoplay has left in an unbroken chain, and where it went last. Shared by
+// every watch page of the window.
+class AutoplayChain : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QSet<QString> left;
+    QString lastTarget;
+    // A watch page opened: a video that autoplay did not go to breaks the chain.
+    void pageOpened(const QString& videoId)
+    {
+        if (videoId != lastTarget)
+            left.clear();
+    }
+};
+
+// The state of one watch page: the choices made once per video id, the player block, the
+// chapters and the autoplay countdown.
+class WatchState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QString listParam READ listParam WRITE setListParam NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant video READ videoValue WRITE setVideo NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant stats READ stats WRITE setStats NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant playlistData READ playlistData WRITE setPlaylistData NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant channelVideos READ channelVideos WRITE setChannelVideos NOTIFY inputChanged FINAL)
+
+    Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
+    Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(int position READ position NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantList otherPlaylists READ otherPlaylists NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantList related READ relatedList NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantMap next READ nextMap NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantMap playlistNext READ playlistNext NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantMap playlistPrevious READ playlistPrevious NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(double resumeStart READ resumeStart NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
+    Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
+    // The page's player block: covered by the player whenever the video can play here.
+    Q_PROPERTY(QObject* slot READ slot WRITE setSlot NOTIFY inputChanged FINAL)
+
+public:
+    explicit WatchState(QObject* parent = nullptr);
+    ~WatchState() override;
+
+    // For tests: explicit collaborators instead of the window's.
+    void setServices(PlayerController* player, AutoplaySleep* autoplay, AutoplayChain* chain,
+                     LibraryStore* library, PlaylistOrderStore* order, Router* router);
+
+    QString videoId() const { return m_videoId; }
+    void setVideoId(const QString& id);
+    QString listParam() const { return m_listParam; }
+    void setListParam(const QString& list);
+    QVariant videoValue() const { return m_videoValue; }
+    void setVideo(const QVariant& video);
+    QVariant stats() const { return m_stats; }
+    void setStats(const QVariant& stats);
+    QVariant playlistData() const { return m_playlistData; }
+    void setPlaylistData(const QVariant& data);
+    QVariant channelVideos() const { return m_channelVideosValue; }
+    void setChannelVideos(const QVariant& videos);
+
+    QString playlistId() const { return m_playlistId; }
+    QVariantList playlistVideosList() const;
+    int position() const { return m_position; }
+    QVariantList otherPlaylists() const;
+    QVariantList relatedList() const;
+    QVariantMap nextMap() const;
+    QVariantMap playlistNext() const;
+    QVariantMap playlistPrevious() const;
+    double resumeStart() const { return m_resumeStart.value_or(0); }
+    bool resumeHidden() const { return m_resumeHidden; }
+    void setResumeHidden(bool hidden);
+    QString blockName() const;
+    QVariantList chapters() const;
+    int currentChapterIndex() const { return m_currentChapter; }
+    int countdown() const { return m_countdown; }
+    QObject* slot() const { return m_slot; }
+    void setSlot(QObject* slot);
+
+    // The block became able to play here: load the video and cover the slot.
+    Q_INVOKABLE void attach(QObject* slot);
+    Q_INVOKABLE void detach(QObject* slot);
+    Q_INVOKABLE void pickPlaylist(const QString& id);
+    Q_INVOKABLE void startOver();
+    Q_INVOKABLE void cancelCountdown();
+    Q_INVOKABLE void goNext();
+    Q_INVOKABLE bool seekTo(double seconds);
+    // Comment text split into plain pieces and timestamp links.
+    Q_INVOKABLE QVariantList commentPieces(const QString& text) const;
+    Q_INVOKABLE QString watchAddress(double seconds) const;
+    // Copies the video's address without a position; true when it reached the clipboard.
+    Q_INVOKABLE bool copyLink() const;
+    // Texts of the page in the interface language.
+    Q_INVOKABLE QString duration(double seconds) const;
+    Q_INVOKABLE QString count(double value) const;
+    Q_INVOKABLE QString relativeTime(const QString& time) const;
+    Q_INVOKABLE QString dateTime(const QString& time) const;
+    // Tags of the video of one kind ("person" or "topic"): slug and title.
+    Q_INVOKABLE QVariantList tags(const QString& kind) const;
+    Q_INVOKABLE bool hasYoutubeId() const;
+    Q_INVOKABLE QString categoryIcon(const QString& slug) const;
+    Q_INVOKABLE QString topicIcon(const QString& slug) const;
+    // A comment's replies as delivered, and how many more YouTube has.
+    Q_INVOKABLE QVariantList replies(const QVariant& comment) const;
+    Q_INVOKABLE int moreReplies(const QVariant& comment) const;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void inputChanged();
+    void derivedChanged();
+    void playlistIdChanged();
+    void currentChapterChanged();
+    void countdownChanged();
+
+private:
+    void recompute();
+    void playerChanged();
+    void updateCountdown();
+    void tickCountdown();
+    void refreshChapter();
+    void syncSlot();
+    bool hasVideo() const { return m_video.isValid(); }
+
+    QPointer<PlayerController> m_player;
+    QPointer<AutoplaySleep> m_autoplay;
+    QPointer<AutoplayChain> m_chain;
+    QPointer<LibraryStore> m_library;
+    QPointer<PlaylistOrderStore> m_order;
+    QPointer<Router> m_router;
+    QPointer<Texts> m_texts;
+
+    QString m_videoId;
+    QString m_listParam;
+    QVariant m_videoValue;
+    Video m_video;
+    QVariant m_stats;
+    QVariant m_playlistData;
+    QVariant m_channelVideosValue;
+    QList<Video> m_channelVideos;
+
+    QString m_pickedPlaylist;
+    QString m_playlistId;
+    QList<Video> m_playlistVideos;
+    int m_position = -1;
+    QList<Video> m_related;
+    std::optional<NextVideo> m_next;
+    std::optional<double> m_resumeStart;
+    bool m_resumeHidden = false;
+    QList<Chapter> m_chapters;
+    int m_currentChapter = -1;
+
+    QString m_seenEnded;
+    bool m_allowedAtEnd = false;
+    bool m_cancelled = false;
+    int m_countdown = 0;
+    QTimer m_countdownTimer;
+    QTimer m_chapterTimer;
+    bool m_complete = false;
+    QPointer<QObject> m_slot;
+    bool m_attached = false;
+    bool m_syncing = false;
+};
+
+} // namespace elmiro::player

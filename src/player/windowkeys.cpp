@@ -1,0 +1,177 @@
+#include "windowkeys.h"
+
+#include "playerprotocol.h"
+
+#include <QKeyEvent>
+#include <QQuickWindow>
+#include <QTimer>
+
+namespace elmiro::player {
+
+namespace {
+
+bool inheritsAny(const QObject* o, std::initializer_list<const char*> names)
+{
+    for (const char* n : names) {
+        if (o->inherits(n))
+            return true;
+    }
+    return false;
+}
+
+bool isWithin(QQuickItem* item, QQuickItem* ancestor)
+{
+    for (QQuickItem* i = item; i; i = i->parentItem()) {
+        if (i == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+WindowKeys::WindowKeys(QObject* parent)
+    : QObject(parent)
+{
+}
+
+WindowKeys::~WindowKeys()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void WindowKeys::setTarget(QObject* target)
+{
+    if (m_target == target)
+        return;
+    m_target = target;
+    emit targetChanged();
+}
+
+void WindowKeys::setWebView(QQuickItem* view)
+{
+    if (m_webView == view)
+        return;
+    m_webView = view;
+    emit webViewChanged();
+}
+
+void WindowKeys::setAnchorItem(QQuickItem* item)
+{
+    if (m_anchor == item)
+        return;
+    m_anchor = item;
+    emit anchorChanged();
+    if (item) {
+        attach(item->window());
+        connect(item, &QQuickItem::windowChanged, this, &WindowKeys::attach,
+                Qt::UniqueConnection);
+    }
+}
+
+void WindowKeys::attach(QQuickWindow* window)
+{
+    if (m_window == window)
+        return;
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        disconnect(m_focusConnection);
+    }
+    m_window = window;
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    m_focusConnection = connect(window, &QQuickWindow::activeFocusItemChanged, this,
+                                &WindowKeys::focusMoved);
+}
+
+bool WindowKeys::isBlocked(QQuickWindow* window, int key)
+{
+    if (!window)
+        return true;
+    QQuickItem* focus = window->activeFocusItem();
+    if (focus) {
+        if (inheritsAny(focus, {"QQuickTextInput", "QQuickTextEdit", "QQuickComboBox"}))
+            return true;
+        if (key == Qt::Key_Space && inheritsAny(focus, {"QQuickAbstractButton"}))
+            return true;
+        if (key == Qt::Key_Space && focus->property("isLink").toBool())
+            return true;
+    }
+    // A dialog, menu or other popup open in the window's overlay.
+    if (QQuickItem* content = window->contentItem()) {
+        for (QQuickItem* child : content->childItems()) {
+            if (child->inherits("QQuickOverlay")) {
+                for (QQuickItem* popup : child->childItems()) {
+                    if (popup->isVisible())
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window || event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        m_sinceTab.start();
+        return false;
+    }
+    // Keys inside the frame belong to the player page (it was reached by Tab).
+    if (!m_target || (m_webView && isWithin(m_window->activeFocusItem(), m_webView)))
+        return false;
+    bool consumed = false;
+    QMetaObject::invokeMethod(m_target, "handleKey", Q_RETURN_ARG(bool, consumed),
+                              Q_ARG(int, key->key()), Q_ARG(int, int(key->modifiers())),
+                              Q_ARG(bool, isBlocked(m_window, key->key())));
+    if (consumed)
+        key->accept();
+    return consumed;
+}
+
+void WindowKeys::focusMoved()
+{
+    if (!m_window || !m_webView || !isWithin(m_window->activeFocusItem(), m_webView))
+        return;
+    // After the event that moved the focus has finished.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_window || !m_webView || !isWithin(m_window->activeFocusItem(), m_webView))
+            return;
+        const qint64 since = m_sinceTab.isValid() ? m_sinceTab.elapsed() : -1;
+        if (keepsFrameFocus(since))
+            return;
+        emit playerClick();
+        if (QQuickItem* content = m_window->contentItem())
+            content->forceActiveFocus();
+    });
+}
+
+bool SlotTracker::track(QQuickItem* slot, QQuickItem* scroller, QQuickItem* space)
+{
+    if (!slot || !space)
+        return false;
+    const QRectF r = slot->mapRectToItem(space, QRectF(0, 0, slot->width(), slot->height()));
+    const double scrollerTop = scroller ? scroller->mapToItem(space, QPointF(0, 0)).y() : 0;
+    return update(r.top(), r.left(), r.width(), r.height(), scrollerTop);
+}
+
+bool SlotTracker::update(double top, double left, double width, double height, double scrollerTop)
+{
+    const double clip = slotClip(top, height, scrollerTop);
+    if (top == m_top && left == m_left && width == m_width && height == m_height && clip == m_clip)
+        return false;
+    m_top = top;
+    m_left = left;
+    m_width = width;
+    m_height = height;
+    m_clip = clip;
+    emit geometryChanged();
+    return true;
+}
+
+} // namespace elmiro::player

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace elmiro::player {
+
+// Keyboard of a window with a player: the player's keys (given to `target`, which has a
+// `handleKey(int key, int modifiers, bool blocked)`), and focus recovery: focus that
+// reaches the web view other than by Tab within 500 ms returns to the window at once.
+class WindowKeys : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* target READ target WRITE setTarget NOTIFY targetChanged FINAL)
+    Q_PROPERTY(QQuickItem* webView READ webView WRITE setWebView NOTIFY webViewChanged FINAL)
+    Q_PROPERTY(QQuickItem* anchor READ anchorItem WRITE setAnchorItem NOTIFY anchorChanged FINAL)
+
+public:
+    explicit WindowKeys(QObject* parent = nullptr);
+    ~WindowKeys() override;
+
+    QObject* target() const { return m_target; }
+    void setTarget(QObject* target);
+    QQuickItem* webView() const { return m_webView; }
+    void setWebView(QQuickItem* view);
+    // Any item of the window (the element's place in the scene).
+    QQuickItem* anchorItem() const { return m_anchor; }
+    void setAnchorItem(QQuickItem* item);
+
+    // Whether the focused item keeps a key from the player: text fields, Space on buttons
+    // and links, and any open dialog or popup.
+    static bool isBlocked(QQuickWindow* window, int key);
+    // Focus reached the frame: it stays only when a Tab press came within 500 ms.
+    static bool keepsFrameFocus(qint64 msSinceTab) { return msSinceTab >= 0 && msSinceTab <= 500; }
+
+signals:
+    void targetChanged();
+    void webViewChanged();
+    void anchorChanged();
+    // Focus went into the frame by a click ("sv:player-click").
+    void playerClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void attach(QQuickWindow* window);
+    void focusMoved();
+
+    QPointer<QObject> m_target;
+    QPointer<QQuickItem> m_webView;
+    QPointer<QQuickItem> m_anchor;
+    QPointer<QQuickWindow> m_window;
+    QElapsedTimer m_sinceTab;
+    QMetaObject::Connection m_focusConnection;
+};
+
+// Slot tracking once per frame: keeps the five numbers of the slot's cover and tells
+// the view only when one of them changed.
+class SlotTracker : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double top READ top NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(double left READ left NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(double width READ width NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(double height READ height NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(double clip READ clip NOTIFY geometryChanged FINAL)
+
+public:
+    using QObject::QObject;
+    double top() const { return m_top; }
+    double left() const { return m_left; }
+    double width() const { return m_width; }
+    double height() const { return m_height; }
+    double clip() const { return m_clip; }
+
+    // `slot` and `scroller` are mapped into `space`; true when anything changed.
+    Q_INVOKABLE bool track(QQuickItem* slot, QQuickItem* scroller, QQuickItem* space);
+    bool update(double top, double left, double width, double height, double scrollerTop);
+
+signals:
+    void geometryChanged();
+
+private:
+    double m_top = 0;
+    double m_left = 0;
+    double m_width = 0;
+    double m_height = 0;
+    double m_clip = 0;
+};
+
+} // namespace elmiro::player

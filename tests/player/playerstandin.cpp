@@ -1,0 +1,49 @@
+#include "playerstandin.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+PlayerStandin::PlayerStandin() = default;
+
+PlayerStandin::~PlayerStandin()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+bool PlayerStandin::start(int seconds)
+{
+    m_process.setProgram(QStringLiteral("python3"));
+    m_process.setArguments({QStringLiteral(ELMIRO_SOURCE_DIR "/tools/player-standin/standin.py"),
+                            QStringLiteral("--port"), QStringLiteral("0"),
+                            QStringLiteral("--seconds"), QString::number(seconds)});
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start();
+    // ffmpeg makes the video first; that takes a few seconds on a busy machine.
+    if (!m_process.waitForStarted(5000))
+        return false;
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(120000))
+            return false;
+    }
+    m_port = m_process.readLine().trimmed().toInt();
+    return m_port > 0;
+}
+
+QJsonArray PlayerStandin::takeLog()
+{
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(address() + QStringLiteral("/__log"))));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonArray log = QJsonDocument::fromJson(reply->readAll()).array();
+    reply->deleteLater();
+    return log;
+}

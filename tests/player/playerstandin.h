@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QString>
+
+// The loopback stand-in of the player service (tools/player-standin), run for one test.
+class PlayerStandin {
+public:
+    PlayerStandin();
+    ~PlayerStandin();
+    bool start(int seconds = 60);
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // What the pages received and sent since the last call.
+    QJsonArray takeLog();
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};

@@ -1,0 +1,716 @@
+#include "autoplaysleep.h"
+#include "eventbus.h"
+#include "fakehostbridge.h"
+#include "floatlink.h"
+#include "floatpage.h"
+#include "keyvaluedatabase.h"
+#include "librarystore.h"
+#include "playercontroller.h"
+#include "router.h"
+#include "settings.h"
+#include "storage.h"
+#include "texts.h"
+#include "watchrules.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace elmiro;
+using namespace elmiro::player;
+
+namespace {
+
+const QString kHost = QStringLiteral("http://127.0.0.1:8123");
+
+PlayerVideo video(const QString& id)
+{
+    return {id, QStringLiteral("yt_") + id + QStringLiteral("_0000"), QStringLiteral("Title ") + id,
+            QStringLiteral("Channel")};
+}
+
+// A window handle the fake bridge can hand out.
+class FakeWindow : public WindowHandle {
+public:
+    using WindowHandle::WindowHandle;
+    QString label() const override { return QStringLiteral("float"); }
+    void destroyWindow() override
+    {
+        destroyed = true;
+        emit windowDestroyed();
+    }
+    bool destroyed = false;
+};
+
+} // namespace
+
+// The main window's player with real storage and library, a fake host and a fake clock;
+// the frame's messages are given to it as the host page passes them on.
+class TestPlayerController : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void transitions_data();
+    void transitions();
+    void aSlotThatGoesReleasesItself();
+    void readySendsRateThenPlayForAPendingStart();
+    void eventsRecordWatchingAndProgress();
+    void messagesOfAReplacedFrameChangeNothing();
+    void errorGivesTheVideoUpUntilAForcedLoad();
+    void commandsWithoutAFrameAreLost();
+    void seekToOnlyTheLoadedVideo();
+    void positionEstimateFollowsTheSpeed();
+    void speedIsSnappedAndStored();
+    void keys_data();
+    void keys();
+    void focusLossHandsOverAfter250ms_data();
+    void focusLossHandsOverAfter250ms();
+    void handOverOpensTheFloatAtThePosition();
+    void floatReturnLoadsAndStartsTheVideo();
+    void floatPageReportsAndForwardsTimerCommands();
+    void closingTheFloatAt42RecordsProgress42();
+    void miniWidthIsStoredWhenTheDragEnds();
+    void endOfAVideoCountsDownToTheNext_data();
+    void endOfAVideoCountsDownToTheNext();
+
+private:
+    void makeController();
+    void frameReady();
+    void event(const char* type, const QJsonObject& data = {});
+    QStringList sentCommands();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<KeyValueDatabase> m_db;
+    std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<LibraryStore> m_library;
+    std::unique_ptr<Router> m_router;
+    std::unique_ptr<EventBus> m_bus;
+    std::unique_ptr<FakeHostBridge> m_bridge;
+    std::unique_ptr<AutoplaySleep> m_autoplay;
+    std::unique_ptr<PlayerController> m_player;
+    std::unique_ptr<QSignalSpy> m_posts;
+    qint64 m_now = 1'700'000'000'000;
+};
+
+void TestPlayerController::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
+    m_storage = std::make_unique<Storage>(m_db);
+    m_texts = std::make_unique<Texts>(nullptr);
+    m_texts->setLanguage("en");
+    m_settings = std::make_unique<Settings>(*m_storage, *m_texts);
+    m_library = std::make_unique<LibraryStore>(*m_storage, *m_texts, LibraryStore::Role::Main,
+                                               [this] { return m_now; }, nullptr);
+    m_router = std::make_unique<Router>(QStringLiteral("/"), nullptr);
+    m_bus = std::make_unique<EventBus>();
+    m_bridge = std::make_unique<FakeHostBridge>(QStringLiteral("main"), *m_bus);
+    m_autoplay = std::make_unique<AutoplaySleep>(m_storage.get(), m_texts.get());
+    m_autoplay->setClock([this] { return m_now; });
+    makeController();
+}
+
+void TestPlayerController::makeController()
+{
+    m_posts.reset();
+    m_player = std::make_unique<PlayerController>(
+        PlayerService::fromAddress(kHost), m_bridge.get(), m_storage.get(), m_library.get(),
+        m_settings.get(), m_router.get(), m_texts.get(), m_autoplay.get());
+    m_player->setClock([this] { return m_now; });
+    m_posts = std::make_unique<QSignalSpy>(m_player.get(), &FrameHost::post);
+}
+
+void TestPlayerController::cleanup()
+{
+    m_posts.reset();
+    m_player.reset();
+    m_autoplay.reset();
+    m_bridge.reset();
+    m_library.reset();
+    m_settings.reset();
+    m_storage.reset();
+    m_db.reset();
+}
+
+void TestPlayerController::frameReady()
+{
+    m_player->frameCreated(m_player->frameId());
+}
+
+void TestPlayerController::event(const char* type, const QJsonObject& data)
+{
+    QJsonObject message{{"source", "sv-player"}, {"type", QLatin1StringView(type)}};
+    if (!data.isEmpty())
+        message.insert("data", data);
+    m_player->receive(kHost, m_player->frameId(), message.toVariantMap());
+}
+
+QStringList TestPlayerController::sentCommands()
+{
+    QStringList out;
+    for (const QList<QVariant>& post : std::as_const(*m_posts)) {
+        const QJsonObject c = post.at(1).toJsonObject();
+        QString text = c.value("cmd").toString();
+        for (const char* field : {"time", "delta", "rate", "level"})
+            if (c.contains(QLatin1StringView(field)))
+                text += u' ' + QString::number(c.value(QLatin1StringView(field)).toDouble());
+        out << text;
+    }
+    m_posts->clear();
+    return out;
+}
+
+void TestPlayerController::transitions_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("nonce");
+    QTest::addColumn<bool>("floatOpened");
+
+    QTest::newRow("load parks the frame off-screen") << QStringList{"load a"} << "parked" << 1 << false;
+    QTest::newRow("attach covers the slot") << QStringList{"load a", "attach a"} << "slot" << 1 << false;
+    QTest::newRow("attach of another video does nothing")
+        << QStringList{"load a", "attach b"} << "parked" << 1 << false;
+    QTest::newRow("leaving a paused video closes")
+        << QStringList{"load a", "attach a", "release"} << "none" << 1 << false;
+    QTest::newRow("leaving an ended video closes")
+        << QStringList{"load a", "attach a", "play", "end", "release"} << "none" << 1 << false;
+    QTest::newRow("leaving a playing video without auto-float docks it")
+        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release"} << "mini" << 1 << false;
+    QTest::newRow("leaving a playing video with auto-float floats it")
+        << QStringList{"load a", "attach a", "play", "release"} << "none" << 1 << true;
+    QTest::newRow("its page again: back into the slot without a new frame")
+        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "load a", "attach a"}
+        << "slot" << 1 << false;
+    QTest::newRow("carry-over goes straight to fullscreen")
+        << QStringList{"carry a", "load a", "attach a"} << "fullscreen" << 1 << false;
+    QTest::newRow("carry-over of another video is cleared by a load")
+        << QStringList{"carry b", "load a", "load b", "attach b"} << "slot" << 2 << false;
+    QTest::newRow("fullscreen and back") << QStringList{"load a", "attach a", "F", "F"} << "slot" << 1 << false;
+    QTest::newRow("F in the page") << QStringList{"load a", "attach a", "F"} << "fullscreen" << 1 << false;
+    QTest::newRow("mini keeps fullscreen for its return")
+        << QStringList{"autoFloatOff", "load a", "attach a", "F", "play", "release", "attach a"}
+        << "fullscreen" << 1 << false;
+    QTest::newRow("another video keeps the attached slot")
+        << QStringList{"load a", "attach a", "load b"} << "slot" << 2 << false;
+    QTest::newRow("forced load makes a new frame")
+        << QStringList{"load a", "attach a", "force a"} << "slot" << 2 << false;
+    QTest::newRow("error removes the player") << QStringList{"load a", "attach a", "error"} << "none" << 1 << false;
+    QTest::newRow("same video after an error stays failed")
+        << QStringList{"load a", "attach a", "error", "load a"} << "none" << 1 << false;
+    QTest::newRow("forced load after an error") << QStringList{"load a", "attach a", "error", "force a"}
+                                                << "slot" << 2 << false;
+    QTest::newRow("close button of the mini player")
+        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "close"} << "none" << 1 << false;
+    QTest::newRow("separate window button") << QStringList{"load a", "attach a", "float"} << "none" << 1 << true;
+}
+
+void TestPlayerController::transitions()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, mode);
+    QFETCH(int, nonce);
+    QFETCH(bool, floatOpened);
+    QObject slot;
+    for (const QString& step : steps) {
+        const QString arg = step.section(u' ', 1);
+        if (step == u"autoFloatOff")
+            m_settings->setAutoFloat(false);
+        else if (step.startsWith(u"load "))
+            m_player->load(video(arg), 0);
+        else if (step.startsWith(u"force "))
+            m_player->load(video(arg), 0, true);
+        else if (step.startsWith(u"attach "))
+            m_player->attachSlot(&slot, arg);
+        else if (step.startsWith(u"carry "))
+            m_player->continueInFullscreen(arg);
+        else if (step == u"release")
+            m_player->releaseSlot(&slot);
+        else if (step == u"play")
+            event("state", {{"state", 1}});
+        else if (step == u"end")
+            event("state", {{"state", 0}});
+        else if (step == u"error")
+            event("error");
+        else if (step == u"F")
+            QVERIFY(m_player->handleKey(Qt::Key_F, 0, false));
+        else if (step == u"close")
+            m_player->close();
+        else if (step == u"float")
+            m_player->handToFloat(true);
+        frameReady();
+    }
+    QCOMPARE(m_player->mode(), mode);
+    QCOMPARE(m_player->nonce(), nonce);
+    bool opened = false;
+    for (const auto& [name, args] : std::as_const(m_bridge->invoked))
+        opened = opened || name == u"open_float_window";
+    QCOMPARE(opened, floatOpened);
+    // The window follows the player into and out of fullscreen.
+    QCOMPARE(m_bridge->fullscreen, mode == u"fullscreen");
+}
+
+void TestPlayerController::aSlotThatGoesReleasesItself()
+{
+    m_settings->setAutoFloat(false);
+    auto* slot = new QObject;
+    m_player->load(video("a"), 0);
+    m_player->attachSlot(slot, "a");
+    frameReady();
+    event("state", {{"state", 1}});
+    delete slot;
+    QTRY_COMPARE(m_player->mode(), QStringLiteral("mini"));
+
+    // The next page takes over within the same turn: no docking, no floating window.
+    m_settings->setAutoFloat(true);
+    auto* first = new QObject;
+    m_player->attachSlot(first, "a");
+    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    delete first;
+    QObject second;
+    m_player->load(video("b"), 0);
+    m_player->attachSlot(&second, "b");
+    QTest::qWait(20);
+    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->videoId(), QStringLiteral("b"));
+    QVERIFY(m_bridge->invoked.isEmpty());
+}
+
+void TestPlayerController::readySendsRateThenPlayForAPendingStart()
+{
+    m_player->setRate(1.5);
+    m_player->requestStart("a");
+    m_player->load(video("a"), 30);
+    frameReady();
+    QCOMPARE(m_player->frameAddress(), kHost + "/?v=yt_a_0000&start=30&fs=0");
+    m_posts->clear();
+    event("ready");
+    QCOMPARE(sentCommands(), (QStringList{"rate 1.5", "play"}));
+    // The pending start was spent.
+    event("ready");
+    QCOMPARE(sentCommands(), QStringList{"rate 1.5"});
+}
+
+void TestPlayerController::eventsRecordWatchingAndProgress()
+{
+    m_player->load(video("a"), 0);
+    frameReady();
+    event("state", {{"state", 3}, {"time", 5}});
+    QVERIFY(m_player->isPlaying());
+    QVERIFY(!m_library->isInHistory("a"));
+    event("state", {{"state", 1}});
+    QVERIFY(m_library->isInHistory("a"));
+    event("progress", {{"time", 42}});
+    const ProgressEntry p = m_library->state().progress.first();
+    QCOMPARE(p.id, QStringLiteral("a"));
+    QCOMPARE(p.time, 42.0);
+    QCOMPARE(p.duration, 0.0);
+    event("state", {{"state", 2}, {"time", 50}, {"duration", 600}});
+    QVERIFY(!m_player->isPlaying());
+    QCOMPARE(m_library->state().progress.first().duration, 600.0);
+    event("state", {{"state", -1}});
+    QVERIFY(!m_player->isPlaying());
+    event("state", {{"state", 0}});
+    QCOMPARE(m_player->ended(), QStringLiteral("a"));
+    event("state", {{"state", 1}});
+    QCOMPARE(m_player->ended(), QString());
+}
+
+void TestPlayerController::messagesOfAReplacedFrameChangeNothing()
+{
+    m_player->load(video("a"), 0);
+    frameReady();
+    const QString oldFrame = m_player->frameId();
+    m_player->load(video("a"), 10, true);
+    frameReady();
+    const QJsonObject playing{{"source", "sv-player"}, {"type", "state"},
+                              {"data", QJsonObject{{"state", 1}}}};
+    m_player->receive(kHost, oldFrame, playing.toVariantMap());
+    QVERIFY(!m_player->isPlaying());
+    m_player->receive("http://127.0.0.1:9", m_player->frameId(), playing.toVariantMap());
+    QVERIFY(!m_player->isPlaying());
+    m_player->receive(kHost, m_player->frameId(), playing.toVariantMap());
+    QVERIFY(m_player->isPlaying());
+}
+
+void TestPlayerController::errorGivesTheVideoUpUntilAForcedLoad()
+{
+    QObject slot;
+    m_player->load(video("a"), 0);
+    m_player->attachSlot(&slot, "a");
+    frameReady();
+    event("error");
+    QVERIFY(m_player->isFailed());
+    QCOMPARE(m_player->frameId(), QString());
+    QVERIFY(!m_player->handleKey(Qt::Key_K, 0, false));
+    QVERIFY(!m_player->seekTo("a", 10));
+    QVERIFY(m_posts->isEmpty());
+}
+
+void TestPlayerController::commandsWithoutAFrameAreLost()
+{
+    m_player->toggle();
+    m_player->load(video("a"), 0);
+    m_player->toggle(); // the view has not made the frame yet
+    QVERIFY(m_posts->isEmpty());
+    frameReady();
+    m_player->toggle();
+    QCOMPARE(sentCommands(), QStringList{"toggle"});
+    m_player->close();
+    m_player->toggle();
+    QVERIFY(m_posts->isEmpty());
+}
+
+void TestPlayerController::seekToOnlyTheLoadedVideo()
+{
+    m_player->load(video("a"), 0);
+    frameReady();
+    QVERIFY(!m_player->seekTo("b", 10));
+    QVERIFY(m_posts->isEmpty());
+    QVERIFY(m_player->seekTo("a", 119.5));
+    QCOMPARE(sentCommands(), (QStringList{"seek 119.5", "play"}));
+    QCOMPARE(m_player->currentTime(), 119.5);
+}
+
+void TestPlayerController::positionEstimateFollowsTheSpeed()
+{
+    m_player->setRate(2);
+    m_player->load(video("a"), 100);
+    frameReady();
+    QCOMPARE(m_player->currentTime(), 100.0);
+    m_now += 5000;
+    QCOMPARE(m_player->currentTime(), 100.0); // not playing
+    event("state", {{"state", 1}, {"time", 101}});
+    m_now += 3000;
+    QCOMPARE(m_player->currentTime(), 107.0);
+    event("state", {{"state", 2}});
+    m_now += 3000;
+    QCOMPARE(m_player->currentTime(), 107.0);
+    m_player->close();
+    QCOMPARE(m_player->currentTime(), 0.0);
+}
+
+void TestPlayerController::speedIsSnappedAndStored()
+{
+    m_player->load(video("a"), 0);
+    frameReady();
+    m_player->setRate(1.3);
+    QCOMPARE(m_player->rate(), 1.25);
+    QCOMPARE(m_storage->readRaw("sv.playbackRate"), std::optional<QString>("1.25"));
+    QCOMPARE(sentCommands(), QStringList{"rate 1.25"});
+    // The page's own change is stored and not sent back.
+    event("rate", {{"rate", 1.6}});
+    QCOMPARE(m_player->rate(), 1.5);
+    QCOMPARE(m_storage->readRaw("sv.playbackRate"), std::optional<QString>("1.5"));
+    QVERIFY(m_posts->isEmpty());
+    // A new start reads it back.
+    makeController();
+    QCOMPARE(m_player->rate(), 1.5);
+    QCOMPARE(m_player->rateText(), QStringLiteral("1.5×"));
+}
+
+void TestPlayerController::keys_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("fullscreen");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<bool>("consumed");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<double>("rateAfter");
+    QTest::addColumn<bool>("fullscreenAfter");
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Space") << 1.0 << false << int(Qt::Key_Space) << 0 << false << true << QStringList{"toggle"} << 1.0 << false;
+    QTest::newRow("K") << 1.0 << false << int(Qt::Key_K) << 0 << false << true << QStringList{"toggle"} << 1.0 << false;
+    QTest::newRow("left") << 1.0 << false << int(Qt::Key_Left) << 0 << false << true << QStringList{"seekBy -5"} << 1.0 << false;
+    QTest::newRow("L") << 1.0 << false << int(Qt::Key_L) << 0 << false << true << QStringList{"seekBy 10"} << 1.0 << false;
+    QTest::newRow("M") << 1.0 << false << int(Qt::Key_M) << 0 << false << true << QStringList{"toggleMute"} << 1.0 << false;
+    QTest::newRow("Shift+Period at 2 stays 2") << 2.0 << false << int(Qt::Key_Greater) << shift << false << true << QStringList{"rate 2"} << 2.0 << false;
+    QTest::newRow("Shift+Comma from 0.5 reaches 0.25") << 0.5 << false << int(Qt::Key_Less) << shift << false << true << QStringList{"rate 0.25"} << 0.25 << false;
+    QTest::newRow("Shift+K is nothing") << 1.0 << false << int(Qt::Key_K) << shift << false << false << QStringList{} << 1.0 << false;
+    QTest::newRow("Escape outside fullscreen is not consumed") << 1.0 << false << int(Qt::Key_Escape) << 0 << false << false << QStringList{} << 1.0 << false;
+    QTest::newRow("Escape leaves fullscreen") << 1.0 << true << int(Qt::Key_Escape) << 0 << false << true << QStringList{} << 1.0 << false;
+    QTest::newRow("Ctrl+K") << 1.0 << false << int(Qt::Key_K) << int(Qt::ControlModifier) << false << false << QStringList{} << 1.0 << false;
+    QTest::newRow("in a text field or a dialog") << 1.0 << false << int(Qt::Key_Space) << 0 << true << false << QStringList{} << 1.0 << false;
+}
+
+void TestPlayerController::keys()
+{
+    QFETCH(double, rate);
+    QFETCH(bool, fullscreen);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, blocked);
+    QFETCH(bool, consumed);
+    QFETCH(QStringList, sent);
+    QFETCH(double, rateAfter);
+    QFETCH(bool, fullscreenAfter);
+    QObject slot;
+    m_player->setRate(rate);
+    m_player->load(video("a"), 0);
+    m_player->attachSlot(&slot, "a");
+    m_player->setFullscreen(fullscreen);
+    frameReady();
+    m_posts->clear();
+    QCOMPARE(m_player->handleKey(key, modifiers, blocked), consumed);
+    QCOMPARE(sentCommands(), sent);
+    QCOMPARE(m_player->rate(), rateAfter);
+    QCOMPARE(m_player->isFullscreen(), fullscreenAfter);
+}
+
+void TestPlayerController::focusLossHandsOverAfter250ms_data()
+{
+    QTest::addColumn<bool>("fullscreen");
+    QTest::addColumn<bool>("autoFloat");
+    QTest::addColumn<bool>("focusBack");
+    QTest::addColumn<bool>("handed");
+    QTest::newRow("in its page") << false << true << false << true;
+    QTest::newRow("fullscreen stays") << true << true << false << false;
+    QTest::newRow("auto-float off") << false << false << false << false;
+    QTest::newRow("focus came back within 250 ms") << false << true << true << false;
+}
+
+void TestPlayerController::focusLossHandsOverAfter250ms()
+{
+    QFETCH(bool, fullscreen);
+    QFETCH(bool, autoFloat);
+    QFETCH(bool, focusBack);
+    QFETCH(bool, handed);
+    m_settings->setAutoFloat(autoFloat);
+    QObject slot;
+    m_player->load(video("a"), 0);
+    m_player->attachSlot(&slot, "a");
+    frameReady();
+    event("state", {{"state", 1}});
+    m_player->setFullscreen(fullscreen);
+    m_bridge->simulateFocus(false);
+    if (focusBack)
+        m_bridge->simulateFocus(true);
+    QTest::qWait(100);
+    QVERIFY(m_player->hasVideo());
+    QTRY_COMPARE_WITH_TIMEOUT(!m_player->hasVideo(), handed, 1000);
+    QTest::qWait(300);
+    QCOMPARE(!m_player->hasVideo(), handed);
+    if (handed)
+        QCOMPARE(m_bridge->invoked.last().second.value("focus"), QJsonValue(false));
+}
+
+void TestPlayerController::handOverOpensTheFloatAtThePosition()
+{
+    FakeWindow window;
+    m_bridge->windows.insert("float", &window);
+    m_bridge->monitor = MonitorInfo{QRect(0, 0, 3840, 2160), QRect(0, 0, 3840, 2080), 2.0};
+    QSignalSpy finished(m_player->floatLink(), &FloatLink::openFinished);
+    m_player->load(video("a"), 0);
+    frameReady();
+    event("state", {{"state", 1}, {"time", 125.7}});
+    m_player->handToFloat(false);
+    QVERIFY(!m_player->hasVideo());
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    const QJsonObject args = m_bridge->invoked.last().second;
+    QCOMPARE(args.value("url").toString(),
+             QStringLiteral("index.html#/float?id=a&v=yt_a_0000&title=Title+a&channel=Channel&start=125&play=1"));
+    QCOMPARE(args.value("x").toDouble(), 1548.0);
+    QCOMPARE(args.value("y").toDouble(), 788.0);
+    QCOMPARE(args.value("width").toDouble(), 356.0);
+    QCOMPARE(args.value("minHeight").toDouble(), 236.0);
+    QCOMPARE(m_player->floatingVideoId(), QStringLiteral("a"));
+
+    // The sleep timer reaches it; another video closes it.
+    QList<QJsonValue> commands;
+    m_bus->listen("float", "float:command", this, [&](const QJsonValue& v) { commands << v; });
+    m_autoplay->setSleepTimer(15);
+    m_now += 15 * 60000;
+    m_autoplay->tick();
+    QTRY_COMPARE(commands.size(), 1);
+    QCOMPARE(commands.first().toObject().value("cmd").toString(), QStringLiteral("pause"));
+    m_player->load(video("b"), 0);
+    QVERIFY(window.destroyed);
+    QCOMPARE(m_player->floatingVideoId(), QString());
+}
+
+void TestPlayerController::floatReturnLoadsAndStartsTheVideo()
+{
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    m_player->setRate(1.25);
+    const QJsonObject payload{{"video", video("a").toJson()}, {"time", 300}, {"duration", 1000},
+                              {"playing", true}};
+    floatBridge.emitEvent("float:return", payload);
+    QTRY_VERIFY(m_player->hasVideo());
+    QCOMPARE(m_player->start(), 300.0);
+    QCOMPARE(m_router->location(), QStringLiteral("/watch/a"));
+    QVERIFY(m_library->isInHistory("a"));
+    QCOMPARE(m_library->state().progress.first().time, 300.0);
+    QCOMPARE(m_bridge->calls.mid(m_bridge->calls.size() - 3),
+             (QStringList{operationName(HostOperation::Unminimize), operationName(HostOperation::Show),
+                          operationName(HostOperation::Focus)}));
+    frameReady();
+    event("ready");
+    QCOMPARE(sentCommands(), (QStringList{"rate 1.25", "play"}));
+
+    // A report with a field of the wrong type is dropped whole.
+    floatBridge.emitEvent("float:progress", QJsonObject{{"video", video("b").toJson()},
+                                                        {"time", "12"}, {"duration", 0},
+                                                        {"playing", false}});
+    QTest::qWait(20);
+    QVERIFY(!m_library->isInHistory("b"));
+}
+
+void TestPlayerController::floatPageReportsAndForwardsTimerCommands()
+{
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    m_storage->writeRaw("sv.playbackRate", "0.75");
+    // The address as the main window writes it, read back as the router reads it.
+    const PlayerVideo v{"id 1", "dQw4w9WgXcQ", "A & B: «C»", "Chan nel"};
+    const Location location =
+        Location::parse(Router::locationOf(QUrl("elmiro://app/" + floatPageAddress(v, 125.7, true))));
+    FloatPage page(PlayerService::fromAddress(kHost), location.query, &floatBridge,
+                   m_storage.get(), m_texts.get());
+    QCOMPARE(page.video(), v);
+    QCOMPARE(page.start(), 125.0);
+    QVERIFY(page.startsPlaying());
+    QCOMPARE(page.frameAddress(), kHost + "/?v=dQw4w9WgXcQ&start=125&fs=0");
+    page.frameCreated(page.frameId());
+    QSignalSpy posts(&page, &FrameHost::post);
+    auto deliver = [&](const char* type, const QJsonObject& data) {
+        QJsonObject m{{"source", "sv-player"}, {"type", QLatin1StringView(type)}};
+        if (!data.isEmpty())
+            m.insert("data", data);
+        page.receive(kHost, page.frameId(), m.toVariantMap());
+    };
+    deliver("ready", {});
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(0).at(1).toJsonObject().value("rate").toDouble(), 0.75);
+    QCOMPARE(posts.at(1).at(1).toJsonObject().value("cmd").toString(), QStringLiteral("play"));
+
+    QList<QJsonValue> reports;
+    m_bus->listen("main", "float:progress", this, [&](const QJsonValue& r) { reports << r; });
+    deliver("state", {{"state", 1}, {"time", 126}});
+    deliver("progress", {{"time", 127}, {"duration", 600}});
+    deliver("rate", {{"rate", 2}});
+    QTRY_COMPARE(reports.size(), 2);
+    QCOMPARE(reports.last().toObject().value("time").toDouble(), 127.0);
+    QCOMPARE(reports.last().toObject().value("playing").toBool(), true);
+    QCOMPARE(m_storage->readRaw("sv.playbackRate"), std::optional<QString>("0.75"));
+
+    posts.clear();
+    m_bridge->emitTo("float", "float:command", QJsonObject{{"cmd", "fade"}, {"level", 0.5}});
+    m_bridge->emitTo("float", "float:command", QJsonObject{{"cmd", "play"}});
+    m_bridge->emitTo("float", "float:command", QJsonObject{{"cmd", "fadeReset"}});
+    QTRY_COMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(0).at(1).toJsonObject(),
+             (QJsonObject{{"target", "sv-player"}, {"cmd", "fade"}, {"level", 0.5}}));
+    QCOMPARE(posts.at(1).at(1).toJsonObject().value("cmd").toString(), QStringLiteral("fadeReset"));
+}
+
+void TestPlayerController::closingTheFloatAt42RecordsProgress42()
+{
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    const Location location = Location::parse(
+        Router::locationOf(QUrl("elmiro://app/" + floatPageAddress(video("a"), 10, false))));
+    FloatPage page(PlayerService::fromAddress(kHost), location.query, &floatBridge,
+                   m_storage.get(), m_texts.get());
+    page.frameCreated(page.frameId());
+    page.receive(kHost, page.frameId(),
+                 QJsonObject{{"source", "sv-player"}, {"type", "state"},
+                             {"data", QJsonObject{{"state", 2}, {"time", 42}, {"duration", 90}}}}
+                     .toVariantMap());
+    page.closeWindow();
+    QTRY_VERIFY(floatBridge.calls.contains(operationName(HostOperation::DestroyWindow)));
+    QTRY_COMPARE(m_library->state().progress.first().time, 42.0);
+    QCOMPARE(m_library->state().progress.first().duration, 90.0);
+}
+
+void TestPlayerController::miniWidthIsStoredWhenTheDragEnds()
+{
+    m_player->setWindowWidth(1000);
+    m_player->resizeMini(700, false);
+    QCOMPARE(m_player->miniWidth(), 700);
+    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::nullopt);
+    m_player->resizeMini(2000, true);
+    QCOMPARE(m_player->miniWidth(), 960);
+    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::optional<QString>("960"));
+    // A narrower window clamps it without writing.
+    m_player->setWindowWidth(600);
+    QCOMPARE(m_player->miniWidth(), 568);
+    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::optional<QString>("960"));
+}
+
+void TestPlayerController::endOfAVideoCountsDownToTheNext_data()
+{
+    QTest::addColumn<bool>("autoplay");
+    QTest::addColumn<QString>("sleep");
+    QTest::addColumn<bool>("fullscreen");
+    QTest::addColumn<int>("countdown");
+    QTest::newRow("autoplay on") << true << "" << false << 5;
+    QTest::newRow("autoplay off") << false << "" << false << 0;
+    QTest::newRow("after this video") << true << "end" << false << 0;
+    QTest::newRow("fullscreen carries over") << true << "" << true << 5;
+}
+
+void TestPlayerController::endOfAVideoCountsDownToTheNext()
+{
+    QFETCH(bool, autoplay);
+    QFETCH(QString, sleep);
+    QFETCH(bool, fullscreen);
+    QFETCH(int, countdown);
+    m_autoplay->setAutoplay(autoplay);
+    if (!sleep.isEmpty())
+        m_autoplay->setSleepTimer(sleep);
+    AutoplayChain chain;
+    WatchState page;
+    page.setServices(m_player.get(), m_autoplay.get(), &chain, m_library.get(), nullptr,
+                     m_router.get());
+    page.setVideoId("a");
+    page.componentComplete();
+    Video a;
+    a.id = "a";
+    a.youtubeId = "dQw4w9WgXcQ";
+    a.title = "A";
+    page.setVideo(QVariant::fromValue(a));
+    Video b = a;
+    b.id = "b";
+    b.title = "B";
+    page.setChannelVideos(QVariantList{QVariant::fromValue(a), QVariant::fromValue(b)});
+    QObject slot;
+    page.setSlot(&slot);
+    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(page.nextMap().value("address").toString(), QStringLiteral("/watch/b"));
+    frameReady();
+    m_player->setFullscreen(fullscreen);
+    event("state", {{"state", 1}});
+    event("state", {{"state", 0}});
+    QCOMPARE(page.countdown(), countdown);
+    // The "after this video" choice is spent by this ending.
+    QVERIFY(!m_autoplay->isSleepAtEnd());
+    if (countdown == 0) {
+        QVERIFY(m_player->upNext().isEmpty());
+        return;
+    }
+    QCOMPARE(m_player->upNext().value("title").toString(), QStringLiteral("B"));
+    QCOMPARE(m_player->upNext().value("left").toInt(), 5);
+    // "Play now" from the fullscreen bar.
+    m_player->upNextPlayNow();
+    QCOMPARE(m_router->location(), QStringLiteral("/watch/b"));
+    QVERIFY(chain.left.contains("a"));
+    QCOMPARE(chain.lastTarget, QStringLiteral("b"));
+    QVERIFY(m_player->upNext().isEmpty());
+    // The next page loads b, which starts by itself and stays fullscreen.
+    QObject nextSlot;
+    m_player->load(video("b"), 0);
+    m_player->attachSlot(&nextSlot, "b");
+    QCOMPARE(m_player->isFullscreen(), fullscreen);
+    frameReady();
+    m_posts->clear();
+    event("ready");
+    QVERIFY(sentCommands().contains("play"));
+}
+
+QTEST_MAIN(TestPlayerController)
+#include "tst_playercontroller.moc"

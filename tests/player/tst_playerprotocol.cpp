@@ -1,0 +1,344 @@
+#include "playerprotocol.h"
+#include "playervideo.h"
+#include "webpages.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace elmiro::player;
+
+namespace {
+QJsonValue json(const char* text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+const QString kOrigin = QStringLiteral("http://127.0.0.1:8123");
+} // namespace
+
+// The rules of the player page's messages, address and values, as tables.
+class TestPlayerProtocol : public QObject {
+    Q_OBJECT
+private slots:
+    void serviceAndAddress_data();
+    void serviceAndAddress();
+    void filter_data();
+    void filter();
+    void fieldsAreCheckedOneByOne_data();
+    void fieldsAreCheckedOneByOne();
+    void commandEnvelope();
+    void rates_data();
+    void rates();
+    void miniWidth_data();
+    void miniWidth();
+    void slotClip_data();
+    void slotClip();
+    void timestamps_data();
+    void timestamps();
+    void chapters_data();
+    void chapters();
+    void floatAddress();
+    void floatPlacementOnTheWorkArea();
+    void sleepLabels_data();
+    void sleepLabels();
+    void pagePolicy();
+};
+
+void TestPlayerProtocol::serviceAndAddress_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("trailing slashes, fraction rounded down")
+        << "https://player.example.org/embed//" << "https://player.example.org/embed"
+        << "https://player.example.org" << 83.9
+        << "https://player.example.org/embed/?v=a%20b%26c&start=83&fs=0";
+    QTest::newRow("port kept in the origin, start 0")
+        << "http://127.0.0.1:8123" << "http://127.0.0.1:8123" << "http://127.0.0.1:8123" << 0.0
+        << "http://127.0.0.1:8123/?v=a%20b%26c&start=0&fs=0";
+    QTest::newRow("not configured") << "" << "" << "" << 0.0 << "";
+    QTest::newRow("not an address") << "player" << "" << "" << 0.0 << "";
+}
+
+void TestPlayerProtocol::serviceAndAddress()
+{
+    QFETCH(QString, configured);
+    QFETCH(QString, host);
+    QFETCH(QString, origin);
+    QFETCH(double, start);
+    QFETCH(QString, address);
+    const PlayerService s = PlayerService::fromAddress(configured);
+    QCOMPARE(s.host, host);
+    QCOMPARE(s.origin, origin);
+    if (s.isConfigured())
+        QCOMPARE(playerPageAddress(s.host, QStringLiteral("a b&c"), start), address);
+}
+
+void TestPlayerProtocol::filter_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QJsonValue>("data");
+    QTest::addColumn<bool>("accepted");
+    const QJsonValue ready = json(R"({"source":"sv-player","type":"ready"})");
+    QTest::newRow("accepted") << kOrigin << "v1:2" << ready << true;
+    QTest::newRow("wrong origin") << "http://127.0.0.1:9999" << "v1:2" << ready << false;
+    QTest::newRow("our own origin") << "elmiro://app" << "v1:2" << ready << false;
+    QTest::newRow("replaced frame") << kOrigin << "v1:1" << ready << false;
+    QTest::newRow("no frame") << kOrigin << "" << ready << false;
+    QTest::newRow("other source") << kOrigin << "v1:2"
+                                  << json(R"({"source":"other","type":"ready"})") << false;
+    QTest::newRow("not an object") << kOrigin << "v1:2" << QJsonValue("sv-player") << false;
+    QTest::newRow("type not text") << kOrigin << "v1:2"
+                                   << json(R"({"source":"sv-player","type":1})") << false;
+}
+
+void TestPlayerProtocol::filter()
+{
+    QFETCH(QString, origin);
+    QFETCH(QString, frame);
+    QFETCH(QJsonValue, data);
+    QFETCH(bool, accepted);
+    QCOMPARE(acceptMessage(origin, frame, data, kOrigin, QStringLiteral("v1:2")).has_value(),
+             accepted);
+}
+
+void TestPlayerProtocol::fieldsAreCheckedOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QVariant>("state");
+    QTest::addColumn<QVariant>("time");
+    QTest::addColumn<QVariant>("duration");
+    QTest::addColumn<QVariant>("rate");
+    QTest::newRow("state not a number keeps its time")
+        << QByteArray(R"({"source":"sv-player","type":"state","data":{"state":"1","time":12.5}})")
+        << QVariant() << QVariant(12.5) << QVariant() << QVariant();
+    QTest::newRow("progress without duration")
+        << QByteArray(R"({"source":"sv-player","type":"progress","data":{"time":3}})")
+        << QVariant() << QVariant(3.0) << QVariant() << QVariant();
+    QTest::newRow("all numbers")
+        << QByteArray(R"({"source":"sv-player","type":"state","data":{"state":3,"time":1,"duration":60}})")
+        << QVariant(3.0) << QVariant(1.0) << QVariant(60.0) << QVariant();
+    QTest::newRow("data not an object")
+        << QByteArray(R"({"source":"sv-player","type":"rate","data":[1.5]})")
+        << QVariant() << QVariant() << QVariant() << QVariant();
+    QTest::newRow("rate as text, duration as bool")
+        << QByteArray(R"({"source":"sv-player","type":"rate","data":{"rate":"2","duration":true}})")
+        << QVariant() << QVariant() << QVariant() << QVariant();
+}
+
+void TestPlayerProtocol::fieldsAreCheckedOneByOne()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QVariant, state);
+    QFETCH(QVariant, time);
+    QFETCH(QVariant, duration);
+    QFETCH(QVariant, rate);
+    const auto e = readEvent(QJsonDocument::fromJson(message).object());
+    QVERIFY(e);
+    auto asVariant = [](std::optional<double> v) { return v ? QVariant(*v) : QVariant(); };
+    QCOMPARE(asVariant(e->state), state);
+    QCOMPARE(asVariant(e->time), time);
+    QCOMPARE(asVariant(e->duration), duration);
+    QCOMPARE(asVariant(e->rate), rate);
+}
+
+void TestPlayerProtocol::commandEnvelope()
+{
+    const QJsonObject c = elmiro::player::commandEnvelope(
+        QStringLiteral("seekBy"), {{QStringLiteral("delta"), -5}});
+    QCOMPARE(c, json(R"({"target":"sv-player","cmd":"seekBy","delta":-5})").toObject());
+    // An argument named like the envelope's fields cannot replace them.
+    const QJsonObject forged = elmiro::player::commandEnvelope(
+        QStringLiteral("pause"), {{QStringLiteral("cmd"), QStringLiteral("play")},
+                                  {QStringLiteral("target"), QStringLiteral("x")}});
+    QCOMPARE(forged.value("cmd").toString(), QStringLiteral("pause"));
+    QCOMPARE(forged.value("target").toString(), QStringLiteral("sv-player"));
+}
+
+void TestPlayerProtocol::rates_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("uk");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("missing") << QVariant() << 1.0 << "1×" << "1×";
+    QTest::newRow("3 is at most 2") << QVariant("3") << 2.0 << "2×" << "2×";
+    QTest::newRow("1.3 snaps to 1.25") << QVariant("1.3") << 1.25 << "1,25×" << "1.25×";
+    QTest::newRow("0") << QVariant("0") << 1.0 << "1×" << "1×";
+    QTest::newRow("negative") << QVariant("-1") << 1.0 << "1×" << "1×";
+    QTest::newRow("text") << QVariant("abc") << 1.0 << "1×" << "1×";
+    QTest::newRow("tiny snaps to 0.25") << QVariant("0.01") << 0.25 << "0,25×" << "0.25×";
+    QTest::newRow("infinite") << QVariant("inf") << 1.0 << "1×" << "1×";
+    QTest::newRow("0.6 snaps to 0.5") << QVariant("0.6") << 0.5 << "0,5×" << "0.5×";
+}
+
+void TestPlayerProtocol::rates()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(double, rate);
+    QFETCH(QString, uk);
+    QFETCH(QString, en);
+    const double r = readStoredRate(stored.isValid() ? std::optional(stored.toString())
+                                                     : std::nullopt);
+    QCOMPARE(r, rate);
+    QCOMPARE(formatRate(r, QStringLiteral("uk")), uk);
+    QCOMPARE(formatRate(r, QStringLiteral("en")), en);
+}
+
+void TestPlayerProtocol::miniWidth_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<double>("window");
+    QTest::addColumn<int>("width");
+    QTest::newRow("default") << QVariant() << 1240.0 << 384;
+    QTest::newRow("stored") << QVariant("500.4") << 1240.0 << 500;
+    QTest::newRow("600 px window allows 568") << QVariant("900") << 600.0 << 568;
+    QTest::newRow("300 px window still 356") << QVariant("900") << 300.0 << 356;
+    QTest::newRow("at most 960") << QVariant("2000") << 3000.0 << 960;
+    QTest::newRow("narrow stored value widened") << QVariant("100") << 1240.0 << 356;
+    QTest::newRow("garbage") << QVariant("wide") << 1240.0 << 384;
+    QTest::newRow("zero") << QVariant("0") << 1240.0 << 384;
+}
+
+void TestPlayerProtocol::miniWidth()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(double, window);
+    QFETCH(int, width);
+    QCOMPARE(readStoredMiniWidth(stored.isValid() ? std::optional(stored.toString())
+                                                  : std::nullopt,
+                                 window),
+             width);
+}
+
+void TestPlayerProtocol::slotClip_data()
+{
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("clip");
+    // Scroll container at 0, top bar 52 px, slot 360 px high.
+    QTest::newRow("below the bar") << 100.0 << 0.0;
+    QTest::newRow("40 px above the bar's edge") << 12.0 << 40.0;
+    QTest::newRow("wholly above") << -500.0 << 360.0;
+}
+
+void TestPlayerProtocol::slotClip()
+{
+    QFETCH(double, top);
+    QFETCH(double, clip);
+    QCOMPARE(elmiro::player::slotClip(top, 360, 0), clip);
+}
+
+void TestPlayerProtocol::timestamps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QList<int>>("seconds");
+    QTest::addColumn<QList<bool>>("links");
+    // A 40-minute video.
+    QTest::newRow("12:30 links, 1:02:03 is past the end")
+        << "see 12:30 and 1:02:03" << QStringList{"12:30", "1:02:03"} << QList<int>{750, 3723}
+        << QList<bool>{true, false};
+    QTest::newRow("not timestamps") << "123:45 1:5 12:61 a1:23:456" << QStringList{}
+                                    << QList<int>{} << QList<bool>{};
+    QTest::newRow("75:10 reads as minutes") << "(75:10)" << QStringList{"75:10"}
+                                            << QList<int>{4510} << QList<bool>{false};
+    QTest::newRow("at the edges") << "0:00\n39:59." << QStringList{"0:00", "39:59"}
+                                  << QList<int>{0, 2399} << QList<bool>{true, true};
+}
+
+void TestPlayerProtocol::timestamps()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    QFETCH(QList<int>, seconds);
+    QFETCH(QList<bool>, links);
+    const QList<Timestamp> ts = findTimestamps(text, 2400);
+    QStringList texts;
+    QList<int> values;
+    QList<bool> isLink;
+    for (const Timestamp& t : ts) {
+        texts << t.text;
+        values << t.seconds;
+        isLink << t.isLink;
+        QCOMPARE(text.mid(t.start, t.length), t.text);
+    }
+    QCOMPARE(texts, found);
+    QCOMPARE(values, seconds);
+    QCOMPARE(isLink, links);
+}
+
+void TestPlayerProtocol::chapters_data()
+{
+    QTest::addColumn<double>("time");
+    QTest::addColumn<int>("current");
+    QTest::newRow("chapter at 0 from the first second") << 0.0 << 0;
+    QTest::newRow("just before 60") << 59.4 << 0;
+    QTest::newRow("half a second early counts") << 59.5 << 1;
+    QTest::newRow("119.6 is already the third") << 119.6 << 2;
+    QTest::newRow("late") << 500.0 << 2;
+}
+
+void TestPlayerProtocol::chapters()
+{
+    QFETCH(double, time);
+    QFETCH(int, current);
+    const QList<Chapter> all{{0, "a"}, {60, "b"}, {120, "c"}, {300, "past the end"}};
+    const QList<Chapter> shown = visibleChapters(all, 300);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(visibleChapters(all, std::nullopt).size(), 4);
+    QCOMPARE(currentChapter(shown, time), current);
+}
+
+void TestPlayerProtocol::floatAddress()
+{
+    const PlayerVideo v{"v 1", "dQw4w9WgXcQ", "Faith & hope: 100% «love»", "Channel one"};
+    QCOMPARE(floatPageAddress(v, 125.7, true),
+             QStringLiteral("index.html#/float?id=v+1&v=dQw4w9WgXcQ&title=Faith+%26+hope%3A+100%25+"
+                            "%C2%ABlove%C2%BB&channel=Channel+one&start=125&play=1"));
+    QVERIFY(floatPageAddress(v, 0, false).endsWith("&start=0&play=0"));
+}
+
+void TestPlayerProtocol::floatPlacementOnTheWorkArea()
+{
+    const FloatPlacement p = floatPlacement(0, 0, 1920, 1040);
+    QCOMPARE(p.x, 1548.0);
+    QCOMPARE(p.y, 788.0);
+}
+
+void TestPlayerProtocol::sleepLabels_data()
+{
+    QTest::addColumn<double>("ms");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("90 minutes less a second") << 5399000.0 << "89:59";
+    QTest::newRow("five seconds") << 4600.0 << "0:05";
+    QTest::newRow("never below 0") << -3000.0 << "0:00";
+}
+
+void TestPlayerProtocol::sleepLabels()
+{
+    QFETCH(double, ms);
+    QFETCH(QString, label);
+    QCOMPARE(sleepLabel(ms), label);
+}
+
+void TestPlayerProtocol::pagePolicy()
+{
+    PagePolicy policy;
+    policy.playerOrigin = kOrigin;
+    policy.imageHosts = {"https://i.ytimg.com"};
+    const std::optional<PageFile> page = resolvePage("/player.html", policy);
+    QVERIFY(page);
+    QVERIFY(page->content.contains("frame-src http://127.0.0.1:8123\""));
+    QVERIFY(page->content.contains("script-src 'self'"));
+    QVERIFY(!page->content.contains("%CSP%"));
+    QVERIFY(resolvePage("/qwebchannel.js", policy));
+    QVERIFY(!resolvePage("/../etc/passwd", policy));
+    QVERIFY(!resolvePage("/index.html", policy));
+    // Without a player nothing may be framed.
+    QVERIFY(PagePolicy{}.header().contains("frame-src 'none'"));
+}
+
+QTEST_GUILESS_MAIN(TestPlayerProtocol)
+#include "tst_playerprotocol.moc"

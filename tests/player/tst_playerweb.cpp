@@ -1,0 +1,289 @@
+#include "appconfig.h"
+#include "appinstall.h"
+#include "browseinstall.h"
+#include "catalogueinstall.h"
+#include "eventbus.h"
+#include "frameinstall.h"
+#include "keyvaluedatabase.h"
+#include "libraryinstall.h"
+#include "librarystore.h"
+#include "floatpage.h"
+#include "playercontroller.h"
+#include "playerinstall.h"
+#include "playerstandin.h"
+#include "router.h"
+#include "settings.h"
+#include "storage.h"
+#include "systempreferences.h"
+#include "windowhost.h"
+#include "windowsession.h"
+
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
+
+using namespace elmiro;
+using namespace elmiro::player;
+
+namespace {
+QQuickItem* findItem(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+double progressOf(LibraryStore* library, const QString& id)
+{
+    for (const ProgressEntry& p : library->state().progress)
+        if (p.id == id)
+            return p.time;
+    return -1;
+}
+
+bool logHas(const QJsonArray& log, const char* kind, const char* name)
+{
+    for (const QJsonValue& e : log) {
+        const QJsonObject o = e.toObject();
+        const QJsonObject body = o.value("body").toObject();
+        if (o.value("kind").toString() == QLatin1StringView(kind)
+            && (body.value("cmd").toString() == QLatin1StringView(name)
+                || body.value("type").toString() == QLatin1StringView(name)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// The whole player for real: the application's windows with the stand-in player page in
+// real web views, playing a real video over loopback.
+class TestPlayerWeb : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playsDocksFloatsAndReturns();
+    void watchPageLayouts();
+
+private:
+    QQuickItem* item(WindowSession* window, const char* name) const
+    {
+        return findItem(window->view()->contentItem(), QString::fromLatin1(name));
+    }
+
+    PlayerStandin m_standin;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<KeyValueDatabase> m_db;
+    std::unique_ptr<SystemPreferences> m_system;
+    std::unique_ptr<FrameRuntime> m_frame;
+    std::unique_ptr<EventBus> m_bus;
+    std::unique_ptr<WindowHost> m_host;
+};
+
+void TestPlayerWeb::initTestCase()
+{
+    QVERIFY(m_standin.start(300));
+    AppConfig config = AppConfig::fromBuild(QProcessEnvironment(), false);
+    config.playerHost = m_standin.address();
+    AppConfig::setCurrent(config);
+}
+
+void TestPlayerWeb::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
+    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    m_system = std::make_unique<SystemPreferences>(false, false);
+    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
+    m_bus = std::make_unique<EventBus>();
+}
+
+void TestPlayerWeb::cleanup()
+{
+    m_host.reset();
+    m_bus.reset();
+    m_frame.reset();
+    m_system.reset();
+    m_db.reset();
+}
+
+void TestPlayerWeb::playsDocksFloatsAndReturns()
+{
+    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              installCatalogue(s);
+                                              installLibrary(s);
+                                              installBrowse(s);
+                                              installPlayer(s);
+                                              installApp(s);
+                                          });
+    QString error;
+    WindowSession* main = m_host->createMainWindow(&error);
+    QVERIFY2(main, qPrintable(error));
+    QVERIFY(QTest::qWaitForWindowExposed(main->view()));
+    auto* player = main->service<PlayerController>();
+    auto* library = main->service<LibraryStore>();
+    auto* router = main->service<Router>();
+    main->service<Settings>()->setAutoFloat(false);
+    m_standin.takeLog();
+
+    // The web engine is not started before a video is loaded.
+    QVERIFY(!item(main, "playerWebView"));
+
+    // Open a video and let it start by itself once the page is ready.
+    const QString id = QStringLiteral("demo-1");
+    player->requestStart(id);
+    router->push("/watch/" + id);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > 1, 15000);
+    QVERIFY(library->isInHistory(id));
+    QJsonArray log = m_standin.takeLog();
+    QVERIFY(logHas(log, "event", "ready"));
+    QVERIFY(logHas(log, "command", "play"));
+    QVERIFY(logHas(log, "event", "progress"));
+    const int nonce = player->nonce();
+
+    // Leaving the page docks it without a reload: the page keeps reporting.
+    router->push("/");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QQuickItem* container = item(main, "playerContainer");
+    QVERIFY(container);
+    QTRY_COMPARE(container->x() + container->width(), main->view()->width() - 16.0);
+    QCOMPARE(container->width(), 384.0);
+    const double before = progressOf(library, id);
+    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) >= before + 1, 30000);
+    QCOMPARE(player->nonce(), nonce);
+    QVERIFY(!logHas(m_standin.takeLog(), "event", "ready"));
+
+    // Hand over to the floating window; it plays on from the position by itself.
+    player->handToFloat(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
+    WindowSession* floating = m_host->window("float");
+    QCOMPARE(player->floatingVideoId(), id);
+    QVERIFY(!player->hasVideo());
+    auto* page = floating->service<FloatPage>();
+    QVERIFY(page);
+    QVERIFY(page->showsFrame());
+    QTRY_VERIFY_WITH_TIMEOUT(item(floating, "playerWebView"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->hasFrame(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isPlaying(), 60000);
+    QVERIFY(logHas(m_standin.takeLog(), "command", "play"));
+    const double handed = progressOf(library, id);
+    // Positions are kept in whole seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) >= handed + 1, 30000);
+
+    // Back to the app: the main window loads it at the returned position and plays.
+    QQuickItem* back = item(floating, "floatBack");
+    QVERIFY(back);
+    QMetaObject::invokeMethod(back, "clicked");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_host->window("float"), 10000);
+    QTRY_COMPARE(router->location(), "/watch/" + id);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 10000);
+    QVERIFY(player->start() >= handed);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    QCOMPARE(player->floatingVideoId(), QString());
+}
+
+// The watch page in both layouts and both themes, the mini player and the floating window.
+// With ELMIRO_SHOT_DIR set, the pictures are saved there for a look.
+void TestPlayerWeb::watchPageLayouts()
+{
+    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              installCatalogue(s);
+                                              installLibrary(s);
+                                              installBrowse(s);
+                                              installPlayer(s);
+                                              installApp(s);
+                                          });
+    WindowSession* main = m_host->createMainWindow();
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main->view()));
+    const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR");
+    auto shoot = [&](QQuickView* view, const char* name) {
+        if (!shots.isEmpty())
+            view->grabWindow().save(shots + u'/' + QLatin1StringView(name) + ".png");
+    };
+    auto* player = main->service<PlayerController>();
+    auto* settings = main->service<Settings>();
+    settings->setAutoFloat(false);
+    main->service<LibraryStore>()->setProgress("demo-2", 40, 1000);
+    player->requestStart("demo-2");
+    main->service<Router>()->push("/watch/demo-2");
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    // The player starts where the viewer left off and says so.
+    QCOMPARE(player->start(), 40.0);
+    QQuickItem* banner = item(main, "resumeBanner");
+    QVERIFY(banner && banner->isVisible());
+
+    // From 1,180 px the page has two columns with the player in the first.
+    QQuickItem* slot = item(main, "playerSlot");
+    QVERIFY(slot);
+    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QQuickItem* container = item(main, "playerContainer");
+    const QRectF slotRect = slot->mapRectToScene(QRectF(0, 0, slot->width(), slot->height()));
+    QTRY_COMPARE(container->mapRectToScene(QRectF(0, 0, container->width(), container->height())),
+                 slotRect);
+    QTest::qWait(1500);
+    shoot(main->view(), "watch-wide-light");
+    settings->setTheme("dark");
+    QTest::qWait(500);
+    shoot(main->view(), "watch-wide-dark");
+
+    // Below 1,180 px one column: the related videos go under the main column.
+    main->view()->resize(1000, 800);
+    QQuickItem* related = item(main, "relatedVideos");
+    QVERIFY(related);
+    QTRY_VERIFY(related->mapToScene(QPointF(0, 0)).y() > slotRect.bottom());
+    QTRY_COMPARE_WITH_TIMEOUT(container->width(), slot->width(), 15000);
+    QTest::qWait(800);
+    shoot(main->view(), "watch-narrow-dark");
+    settings->setTheme("light");
+    QTest::qWait(500);
+    shoot(main->view(), "watch-narrow-light");
+
+    main->service<Router>()->push("/");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTest::qWait(1500);
+    shoot(main->view(), "mini-player");
+
+    player->handToFloat(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
+    WindowSession* floating = m_host->window("float");
+    QVERIFY(QTest::qWaitForWindowExposed(floating->view()));
+    QCOMPARE(floating->view()->size(), QSize(356, 236));
+    QTRY_VERIFY_WITH_TIMEOUT(floating->service<FloatPage>()->isPlaying(), 60000);
+    QTest::qWait(1000);
+    shoot(floating->view(), "float-window");
+}
+
+int main(int argc, char* argv[])
+{
+    elmiro::preparePlayerProcess();
+    QGuiApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestPlayerWeb test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_playerweb.moc"

@@ -1,0 +1,139 @@
+#include "watchrules.h"
+
+#include <QTest>
+
+using namespace elmiro;
+using namespace elmiro::player;
+
+namespace {
+Video v(const QString& id, const QString& live = QStringLiteral("none"))
+{
+    Video video;
+    video.id = id;
+    video.title = id;
+    video.liveStatus = live;
+    return video;
+}
+QList<Video> list(const QStringList& ids)
+{
+    QList<Video> out;
+    for (const QString& id : ids)
+        out << v(id);
+    return out;
+}
+} // namespace
+
+// What a watch page chooses: playlist, autoplay target, related videos, player block.
+class TestWatchRules : public QObject {
+    Q_OBJECT
+private slots:
+    void playlistChoice();
+    void autoplayNext_data();
+    void autoplayNext();
+    void chainNeverReturns();
+    void playerBlock_data();
+    void playerBlock();
+};
+
+void TestWatchRules::playlistChoice()
+{
+    Video video = v("a");
+    QCOMPARE(choosePlaylist({}, {}, video), QString());
+    video.playlists = QList<PlaylistRef>{{"p1", "One", 3}, {"p2", "Two", 4}};
+    QCOMPARE(choosePlaylist({}, {}, video), QStringLiteral("p1"));
+    QCOMPARE(choosePlaylist({}, "p2", video), QStringLiteral("p2"));
+    QCOMPARE(choosePlaylist("p3", "p2", video), QStringLiteral("p3"));
+}
+
+void TestWatchRules::autoplayNext_data()
+{
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<QStringList>("playlist");
+    QTest::addColumn<QList<Video>>("related");
+    QTest::addColumn<QStringList>("chain");
+    QTest::addColumn<QString>("address");
+    const QList<Video> related{v("r0", "upcoming"), v("r1", "live"), v("r2"), v("r3")};
+    QTest::newRow("next in the playlist even with related videos")
+        << "none" << QStringList{"x", "a", "b"} << related << QStringList{} << "/watch/b?list=my%20list";
+    QTest::newRow("last of the playlist leads nowhere")
+        << "completed" << QStringList{"x", "a"} << related << QStringList{} << "";
+    QTest::newRow("not in a playlist: first related that is neither live nor upcoming")
+        << "none" << QStringList{} << related << QStringList{} << "/watch/r2";
+    QTest::newRow("related already left by the chain")
+        << "none" << QStringList{} << related << QStringList{"r2"} << "/watch/r3";
+    QTest::newRow("an upcoming broadcast offers no autoplay")
+        << "upcoming" << QStringList{"a", "b"} << related << QStringList{} << "";
+    QTest::newRow("a live one neither") << "live" << QStringList{} << related << QStringList{} << "";
+}
+
+void TestWatchRules::autoplayNext()
+{
+    QFETCH(QString, live);
+    QFETCH(QStringList, playlist);
+    QFETCH(QList<Video>, related);
+    QFETCH(QStringList, chain);
+    QFETCH(QString, address);
+    const auto next = elmiro::player::autoplayNext(v("a", live), "my list", list(playlist),
+                                                   int(playlist.indexOf("a")), related,
+                                                   QSet<QString>(chain.begin(), chain.end()));
+    QCOMPARE(next ? next->address : QString(), address);
+}
+
+void TestWatchRules::chainNeverReturns()
+{
+    // A, B and C are one channel's videos: each page's related videos are the others.
+    AutoplayChain chain;
+    const QList<Video> channel = list({"A", "B", "C"});
+    QString at = "A";
+    QStringList visited{at};
+    chain.pageOpened(at);
+    for (int i = 0; i < 3; ++i) {
+        const auto next = elmiro::player::autoplayNext(v(at), {}, {}, -1, relatedVideos(channel, at),
+                                                       chain.left);
+        if (!next)
+            break;
+        chain.left.insert(at);
+        chain.lastTarget = next->video.id;
+        at = next->video.id;
+        chain.pageOpened(at);
+        visited << at;
+    }
+    QCOMPARE(visited, (QStringList{"A", "B", "C"}));
+    // Opening a video by hand empties the chain.
+    chain.pageOpened("A");
+    QVERIFY(chain.left.isEmpty());
+}
+
+void TestWatchRules::playerBlock_data()
+{
+    QTest::addColumn<QString>("youtubeId");
+    QTest::addColumn<bool>("embeddable");
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("floating");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("block");
+    QTest::newRow("plays here") << "dQw4w9WgXcQ" << true << true << "" << false << int(PlayerBlock::Player);
+    QTest::newRow("not embeddable") << "dQw4w9WgXcQ" << false << true << "" << false << int(PlayerBlock::Unavailable);
+    QTest::newRow("invalid id") << "nope" << true << true << "" << false << int(PlayerBlock::Unavailable);
+    QTest::newRow("no player") << "dQw4w9WgXcQ" << true << false << "" << false << int(PlayerBlock::NotConfigured);
+    QTest::newRow("in the floating window") << "dQw4w9WgXcQ" << true << true << "a" << false << int(PlayerBlock::InFloat);
+    QTest::newRow("another video floats") << "dQw4w9WgXcQ" << true << true << "b" << false << int(PlayerBlock::Player);
+    QTest::newRow("failed in the player") << "dQw4w9WgXcQ" << true << true << "" << true << int(PlayerBlock::Unavailable);
+}
+
+void TestWatchRules::playerBlock()
+{
+    QFETCH(QString, youtubeId);
+    QFETCH(bool, embeddable);
+    QFETCH(bool, configured);
+    QFETCH(QString, floating);
+    QFETCH(bool, failed);
+    QFETCH(int, block);
+    Video video = v("a");
+    video.youtubeId = youtubeId;
+    video.embeddable = embeddable;
+    QCOMPARE(int(elmiro::player::playerBlock(video, configured, floating, failed)), block);
+}
+
+QTEST_GUILESS_MAIN(TestWatchRules)
+#include "tst_watchrules.moc"
