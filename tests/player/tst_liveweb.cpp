@@ -185,7 +185,7 @@ WindowSession* TestLiveWeb::openMain()
     QString error;
     m_main = m_host->createMainWindow(&error);
     if (m_main)
-        QTest::qWaitForWindowExposed(m_main->view());
+        (void)QTest::qWaitForWindowExposed(m_main->view());
     return m_main;
 }
 
