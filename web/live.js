@@ -66,7 +66,7 @@
     el.setAttribute("controlslist", "nofullscreen noremoteplayback nodownload");
     el.disablePictureInPicture = true;
     el.title = link.title;
-    if (link.poster)
+    if (/^https?:/.test(link.poster))
       el.poster = link.poster;
     document.body.appendChild(el);
     video = el;

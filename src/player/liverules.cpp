@@ -23,7 +23,9 @@ QList<TvChannel> tvChannels(const AppConfig& config)
                        {QStringLiteral("en"), QStringLiteral("Live broadcast")}};
     nadiya.language = QStringLiteral("uk");
     nadiya.streamUrl = config.tvStreamUrl;
-    nadiya.poster = config.tvPosterUrl;
+    // The poster packed with the application unless the build names another one.
+    nadiya.poster = config.tvPosterUrl.isEmpty() ? QStringLiteral("qrc:/elmiro/assets/tv-poster.jpg")
+                                                 : config.tvPosterUrl;
     nadiya.siteUrl = config.tvSiteUrl.isEmpty() ? config.tvLivePage : config.tvSiteUrl;
     return {nadiya};
 }

@@ -2,6 +2,7 @@
 #include "liveplayer.h"
 #include "liverules.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <QTest>
@@ -180,6 +181,7 @@ void TestLiveRules::channelTable()
 void TestLiveRules::channelsForLanguages()
 {
     const auto channels = tvChannels(AppConfig{});
+    QVERIFY(QFile::exists(QString(channels.first().poster).remove(0, 3))); // the packed poster
     QCOMPARE(channelsShown(channels, {"uk", "en"}).size(), 1);
     QCOMPARE(channelsShown(channels, {"ru", "en"}).size(), 0);
     QCOMPARE(channelsShown(channels, {}).size(), 0);

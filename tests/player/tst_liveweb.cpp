@@ -223,12 +223,15 @@ void TestLiveWeb::playsFailsRetriesAndStops()
     live->togglePlay();
     QTRY_VERIFY_WITH_TIMEOUT(live->position() > pausedAt + 6, 5000);
 
-    // Cut the network: the picture stands still and the page fails, then plays on retry.
-    m_stream.get("/__net?cut=1");
+    // The link goes silent: the picture stands still and the watchdog fails the page.
+    m_stream.get("/__net?cut=1&mode=hang");
     QElapsedTimer cut;
     cut.start();
     QTRY_VERIFY_WITH_TIMEOUT(live->isFailed(), 60000);
-    qInfo("failed %lld ms after the cut: %s", cut.elapsed(), qPrintable(live->failReason()));
+    qInfo("silent link: failed %lld ms after the cut (%s)", cut.elapsed(),
+          qPrintable(live->failReason()));
+    QCOMPARE(live->failReason(), QStringLiteral("stalled"));
+    QVERIFY(cut.elapsed() > 18000);
     QQuickItem* unavailable = item("tvUnavailable");
     QVERIFY(unavailable && unavailable->isVisible());
     m_main->service<Settings>()->setTheme("dark");
@@ -243,6 +246,16 @@ void TestLiveWeb::playsFailsRetriesAndStops()
     QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying() && !live->isFailed(), 60000);
     const double again = live->position();
     QTRY_VERIFY_WITH_TIMEOUT(live->position() > again + 1, 15000);
+
+    // A refused connection fails at once through the client's fatal network error.
+    m_stream.get("/__net?cut=1");
+    cut.restart();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isFailed(), 60000);
+    qInfo("refused: failed %lld ms after the cut (%s)", cut.elapsed(),
+          qPrintable(live->failReason()));
+    m_stream.get("/__net?cut=0");
+    QMetaObject::invokeMethod(item("tvRetry"), "clicked");
+    QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying() && !live->isFailed(), 60000);
     m_main->service<Settings>()->setTheme("dark");
     QTest::qWait(1000);
     shoot("channel-dark");

@@ -9,7 +9,9 @@ port (0: any free port) and prints the port on stdout once the first playlist ex
 Stream: /live.m3u8 and its segments.
 
 Control paths (any method):
-  /__net?cut=1|0        cut the network: every stream request is dropped without an answer
+  /__net?cut=1|0        cut the network: every stream request is dropped without an answer;
+                        with &mode=hang requests are held open unanswered instead (a link
+                        that went silent), until the network comes back
   /__stream?stop=1|0    stop ffmpeg (the playlist freezes) or start a fresh stream
   /__past?seconds=N     serve the playlist with program date-times N seconds in the past
                         (960 puts the stream 16 minutes behind the wall clock); 0 undoes it
@@ -98,6 +100,7 @@ class State:
     def __init__(self, stream):
         self.stream = stream
         self.cut = False
+        self.hang = False
         self.past_seconds = 0
         self.log = []
         self.lock = threading.Lock()
@@ -147,7 +150,16 @@ def make_handler(state):
             with state.lock:
                 state.log.append({"t": time.time(), "path": url.path})
                 cut = state.cut
+                hang = state.hang
                 past = state.past_seconds
+            if cut and hang:
+                while True:
+                    time.sleep(0.2)
+                    with state.lock:
+                        if not state.cut:
+                            break
+                self.close_connection = True
+                return
             if cut:
                 # The network is gone: the connection closes without an answer.
                 self.close_connection = True
@@ -181,6 +193,7 @@ def make_handler(state):
             if path == "/__net":
                 with state.lock:
                     state.cut = query.get("cut", "1") == "1"
+                    state.hang = query.get("mode", "") == "hang"
             elif path == "/__stream":
                 if query.get("stop", "1") == "1":
                     state.stream.stop()

@@ -11,7 +11,7 @@ Item {
 
     TvChannelLookup {
         id: lookup
-        slug: Router.param("slug")
+        slug: Router.params.slug || ""
         interfaceLanguage: Texts.language
     }
     readonly property var channel: lookup.channel
