@@ -92,6 +92,12 @@
       link.resumed(id, el.currentTime, sync, seekEnd);
     });
     on(el, "timeupdate", report);
+    // A double click switches the page's fullscreen, never the element's own.
+    on(el, "dblclick", function (event) {
+      event.preventDefault();
+      if (current === id)
+        link.doubleClicked(id);
+    });
 
     if (window.Hls && window.Hls.isSupported()) {
       const client = new window.Hls({ enableWorker: false });

@@ -59,6 +59,12 @@ void LivePageSide::resumed(int attachment, double currentTime, double liveSyncPo
         m_owner->onResumed(currentTime, known(liveSyncPosition), known(seekableEnd));
 }
 
+void LivePageSide::doubleClicked(int attachment)
+{
+    if (m_owner && attachment != 0 && attachment == m_attachment)
+        emit m_owner->doubleClicked();
+}
+
 LivePlayer::LivePlayer(QObject* parent)
     : QObject(parent)
     , m_page(new LivePageSide(this))

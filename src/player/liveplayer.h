@@ -44,6 +44,7 @@ public:
     Q_INVOKABLE void failure(int attachment, const QString& reason);
     Q_INVOKABLE void resumed(int attachment, double currentTime, double liveSyncPosition,
                              double seekableEnd);
+    Q_INVOKABLE void doubleClicked(int attachment);
 
 signals:
     void attachmentChanged();
@@ -113,6 +114,7 @@ signals:
     void failedChanged();
     void playingChanged();
     void positionChanged();
+    void doubleClicked();
 
 private:
     friend class LivePageSide;

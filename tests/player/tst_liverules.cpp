@@ -243,6 +243,10 @@ void TestLiveRules::playerFollowsOnlyItsAttachment()
     QVERIFY(player.isPlaying());
     page->report(first + 7, true, 1.0, -1); // not ours
     QVERIFY(player.isPlaying());
+    QSignalSpy doubleClicks(&player, &LivePlayer::doubleClicked);
+    page->doubleClicked(first + 7);
+    page->doubleClicked(first);
+    QCOMPARE(doubleClicks.size(), 1);
 
     page->failure(first, "ended");
     QVERIFY(player.isFailed());

@@ -24,6 +24,8 @@ WebEngineView {
     }
     onNewWindowRequested: function (request) {}
     onContextMenuRequested: function (request) { request.accepted = true }
+    // The element never goes fullscreen by itself; the channel page has its own.
+    onFullScreenRequested: function (request) { request.reject() }
 
     Component.onCompleted: {
         player.prepare()

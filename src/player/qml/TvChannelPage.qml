@@ -35,6 +35,7 @@ Item {
         title: lookup.found ? page.channel.title : ""
         poster: lookup.found ? page.channel.poster : ""
         active: lookup.found
+        onDoubleClicked: fullscreen.toggle()
     }
     ChannelFullscreen {
         id: fullscreen
@@ -86,10 +87,6 @@ Item {
                     anchors.margins: fullscreen.on ? 0 : 1
                     active: lookup.found && !livePlayer.failed
                     sourceComponent: LiveView { player: livePlayer }
-                }
-                TapHandler {
-                    acceptedButtons: Qt.LeftButton
-                    onDoubleTapped: fullscreen.toggle()
                 }
             }
 
