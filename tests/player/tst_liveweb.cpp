@@ -4,6 +4,7 @@
 #include "catalogueinstall.h"
 #include "eventbus.h"
 #include "frameinstall.h"
+#include "hostbridge.h"
 #include "keyvaluedatabase.h"
 #include "libraryinstall.h"
 #include "liveplayer.h"
@@ -214,13 +215,15 @@ void TestLiveWeb::playsFailsRetriesAndStops()
     QVERIFY(!m_stream.takeLog().isEmpty());
     shoot("channel-light");
 
-    // Paused for a while, playing jumps back to the live edge.
-    live->togglePlay();
+    // Paused for a while by Space, playing jumps back to the live edge.
+    auto* fullscreen = item("tvChannelPage")->findChild<ChannelFullscreen*>("channelFullscreen");
+    QVERIFY(fullscreen);
+    QVERIFY(fullscreen->handleKey(Qt::Key_Space, 0, false));
     QTRY_VERIFY(!live->isPlaying());
     const double pausedAt = live->position();
     QTest::qWait(10000);
     QVERIFY(!live->isFailed()); // a pause is never a stall
-    live->togglePlay();
+    QVERIFY(fullscreen->handleKey(Qt::Key_Space, 0, false));
     QTRY_VERIFY_WITH_TIMEOUT(live->position() > pausedAt + 6, 5000);
 
     // The link goes silent: the picture stands still and the watchdog fails the page.
@@ -260,17 +263,21 @@ void TestLiveWeb::playsFailsRetriesAndStops()
     QTest::qWait(1000);
     shoot("channel-dark");
 
-    // Fullscreen by F, restored by Escape.
-    auto* fullscreen = item("tvChannelPage")->findChild<ChannelFullscreen*>("channelFullscreen");
-    QVERIFY(fullscreen);
+    // Fullscreen by F fills the window and puts it in fullscreen; Escape restores it.
+    HostBridge* bridge = m_main->bridge();
     QVERIFY(fullscreen->handleKey(Qt::Key_F, 0, false));
     QVERIFY(fullscreen->isOn());
+    QTRY_VERIFY(bridge->isFullscreen());
     QTRY_COMPARE(item("tvPlayerWrapper")->height(), double(m_main->view()->height()));
     QVERIFY(fullscreen->handleKey(Qt::Key_Escape, 0, false));
     QVERIFY(!fullscreen->isOn());
+    QTRY_VERIFY(!bridge->isFullscreen());
+    QVERIFY(fullscreen->handleKey(Qt::Key_F, 0, false));
+    QTRY_VERIFY(bridge->isFullscreen());
 
-    // Leaving the page stops every download.
+    // Leaving the page restores the window and stops every download.
     router->push("/live");
+    QTRY_VERIFY(!bridge->isFullscreen());
     QTRY_VERIFY(!item("liveWebView"));
     QTest::qWait(1000);
     m_stream.takeLog();
