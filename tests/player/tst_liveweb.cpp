@@ -111,6 +111,7 @@ private slots:
     void cleanup();
     void playsFailsRetriesAndStops();
     void streamFarBehindLiveFails();
+    void stoppedStreamFails();
 
 private:
     WindowSession* openMain();
@@ -298,6 +299,23 @@ void TestLiveWeb::streamFarBehindLiveFails()
     // A slug that no entry has.
     m_main->service<Router>()->push("/live/tv/none");
     QTRY_VERIFY(item("tvNotFound") && item("tvNotFound")->isVisible());
+}
+
+void TestLiveWeb::stoppedStreamFails()
+{
+    QVERIFY(openMain());
+    m_main->service<Router>()->push("/live/tv/nadiya");
+    QTRY_VERIFY(livePlayer());
+    LivePlayer* live = livePlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying() && live->position() > 1, 60000);
+    // The encoder stops: the playlist no longer grows and the picture runs out.
+    m_stream.get("/__stream?stop=1");
+    QElapsedTimer stopped;
+    stopped.start();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isFailed(), 90000);
+    qInfo("stopped stream: failed %lld ms after the stop (%s)", stopped.elapsed(),
+          qPrintable(live->failReason()));
+    m_stream.get("/__stream?stop=0");
 }
 
 int main(int argc, char* argv[])
