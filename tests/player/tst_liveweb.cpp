@@ -8,7 +8,9 @@
 #include "keyvaluedatabase.h"
 #include "libraryinstall.h"
 #include "liveplayer.h"
+#include "playercontroller.h"
 #include "playerinstall.h"
+#include "playerstandin.h"
 #include "router.h"
 #include "settings.h"
 #include "storage.h"
@@ -112,6 +114,7 @@ private slots:
     void playsFailsRetriesAndStops();
     void streamFarBehindLiveFails();
     void stoppedStreamFails();
+    void channelPausesTheMiniPlayer();
 
 private:
     WindowSession* openMain();
@@ -132,6 +135,7 @@ private:
     }
 
     HlsStandin m_stream;
+    PlayerStandin m_playerPage;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<KeyValueDatabase> m_db;
     std::unique_ptr<SystemPreferences> m_system;
@@ -144,7 +148,9 @@ private:
 void TestLiveWeb::initTestCase()
 {
     QVERIFY(m_stream.start());
+    QVERIFY(m_playerPage.start(90));
     AppConfig config = AppConfig::fromBuild(QProcessEnvironment(), false);
+    config.playerHost = m_playerPage.address();
     config.tvStreamUrl = m_stream.origin() + "/live.m3u8";
     config.tvStreamHosts = {m_stream.origin()};
     config.tvSiteUrl = QStringLiteral("https://tv.example/live");
@@ -316,6 +322,24 @@ void TestLiveWeb::stoppedStreamFails()
     qInfo("stopped stream: failed %lld ms after the stop (%s)", stopped.elapsed(),
           qPrintable(live->failReason()));
     m_stream.get("/__stream?stop=0");
+}
+
+void TestLiveWeb::channelPausesTheMiniPlayer()
+{
+    QVERIFY(openMain());
+    auto* player = m_main->service<PlayerController>();
+    auto* router = m_main->service<Router>();
+    m_main->service<Settings>()->setAutoFloat(false);
+    player->requestStart("demo-1");
+    router->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    // The catalogue video plays on in the mini player until the channel starts.
+    router->push("/live/tv/nadiya");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_VERIFY(livePlayer());
+    QTRY_VERIFY_WITH_TIMEOUT(livePlayer()->isPlaying(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 10000);
+    QVERIFY(player->hasVideo());
 }
 
 int main(int argc, char* argv[])
