@@ -85,7 +85,7 @@ AppConfig AppConfig::fromBuild(const QProcessEnvironment& env, bool devBuild)
 QStringList AppConfig::linkAllowPages() const
 {
     QStringList pages;
-    for (const QString& page : {privacyPolicyPage, tvLivePage})
+    for (const QString& page : {privacyPolicyPage, tvLivePage, tvSiteUrl})
         if (!page.isEmpty())
             pages << page;
     return pages;

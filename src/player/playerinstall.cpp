@@ -63,6 +63,8 @@ void installPlayer(WindowSession& session)
         return;
     shell->setMount(QStringLiteral("player"), playerQml("PlayerView.qml"));
     shell->setPage(QStringLiteral("watch"), playerQml("WatchPage.qml"));
+    shell->setPage(QStringLiteral("live"), playerQml("LivePage.qml"));
+    shell->setPage(QStringLiteral("liveTv"), playerQml("TvChannelPage.qml"));
 }
 
 } // namespace elmiro

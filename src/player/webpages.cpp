@@ -54,6 +54,9 @@ std::optional<PageFile> resolvePage(const QString& path, const PagePolicy& polic
         {"/player.html", ":/elmiro/web/player.html", "text/html", true},
         {"/player.js", ":/elmiro/web/player.js", "text/javascript", false},
         {"/qwebchannel.js", ":/qtwebchannel/qwebchannel.js", "text/javascript", false},
+        {"/live.html", ":/elmiro/web/live.html", "text/html", true},
+        {"/live.js", ":/elmiro/web/live.js", "text/javascript", false},
+        {"/hls.min.js", ":/elmiro/web/hls.min.js", "text/javascript", false},
     };
     for (const Entry& e : pages) {
         if (path != QLatin1StringView(e.path))

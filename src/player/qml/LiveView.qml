@@ -1,0 +1,35 @@
+import QtQuick
+import QtWebEngine
+import QtWebChannel
+import Elmiro.Player
+
+// Our live page in a web view: the video element and its HLS client. What it plays and
+// when it fails are the LivePlayer's.
+WebEngineView {
+    id: view
+    required property LivePlayer player
+
+    objectName: "liveWebView"
+    backgroundColor: "black"
+    webChannel: channel
+    settings.playbackRequiresUserGesture: false
+    settings.showScrollBars: false
+    settings.javascriptCanOpenWindows: false
+
+    WebChannel { id: channel }
+
+    onNavigationRequested: function (request) {
+        if (request.isMainFrame && request.url.toString().indexOf("elmiro://app/") !== 0)
+            request.action = WebEngineNavigationRequest.IgnoreRequest
+    }
+    onNewWindowRequested: function (request) {}
+    onContextMenuRequested: function (request) { request.accepted = true }
+    // The element never goes fullscreen by itself; the channel page has its own.
+    onFullScreenRequested: function (request) { request.reject() }
+
+    Component.onCompleted: {
+        player.prepare()
+        channel.registerObjects({ "link": player.pageSide })
+        view.url = "elmiro://app/live.html"
+    }
+}

@@ -1,0 +1,354 @@
+#include "appconfig.h"
+#include "appinstall.h"
+#include "browseinstall.h"
+#include "catalogueinstall.h"
+#include "eventbus.h"
+#include "frameinstall.h"
+#include "hostbridge.h"
+#include "keyvaluedatabase.h"
+#include "libraryinstall.h"
+#include "liveplayer.h"
+#include "playercontroller.h"
+#include "playerinstall.h"
+#include "playerstandin.h"
+#include "router.h"
+#include "settings.h"
+#include "storage.h"
+#include "systempreferences.h"
+#include "windowhost.h"
+#include "windowsession.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
+
+using namespace elmiro;
+using namespace elmiro::player;
+
+namespace {
+QQuickItem* findItem(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The loopback stream host (tools/hls-standin), run for the whole test.
+class HlsStandin {
+public:
+    ~HlsStandin()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate(); // it stops its ffmpeg on the way out
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+        }
+    }
+    bool start()
+    {
+        m_process.setProgram(QStringLiteral("python3"));
+        m_process.setArguments({QStringLiteral(ELMIRO_SOURCE_DIR "/tools/hls-standin/standin.py")});
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(60000))
+                return false;
+        m_port = m_process.readLine().trimmed().toInt();
+        return m_port > 0;
+    }
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QByteArray get(const QString& path)
+    {
+        QNetworkAccessManager manager;
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(origin() + path)));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
+    }
+    // Stream requests since the last call.
+    QJsonArray takeLog() { return QJsonDocument::fromJson(get("/__log")).array(); }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+} // namespace
+
+// The television channel for real: the application's window, our live page in a real web
+// view with hls.js, and a live stream made by ffmpeg over loopback.
+class TestLiveWeb : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playsFailsRetriesAndStops();
+    void streamFarBehindLiveFails();
+    void stoppedStreamFails();
+    void channelPausesTheMiniPlayer();
+
+private:
+    WindowSession* openMain();
+    QQuickItem* item(const char* name) const
+    {
+        return findItem(m_main->view()->contentItem(), QString::fromLatin1(name));
+    }
+    LivePlayer* livePlayer() const
+    {
+        QQuickItem* page = item("tvChannelPage");
+        return page ? page->findChild<LivePlayer*>(QStringLiteral("livePlayer")) : nullptr;
+    }
+    void shoot(const char* name)
+    {
+        const QString dir = qEnvironmentVariable("ELMIRO_SHOT_DIR");
+        if (!dir.isEmpty())
+            m_main->view()->grabWindow().save(dir + u'/' + QLatin1StringView(name) + ".png");
+    }
+
+    HlsStandin m_stream;
+    PlayerStandin m_playerPage;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<KeyValueDatabase> m_db;
+    std::unique_ptr<SystemPreferences> m_system;
+    std::unique_ptr<FrameRuntime> m_frame;
+    std::unique_ptr<EventBus> m_bus;
+    std::unique_ptr<WindowHost> m_host;
+    WindowSession* m_main = nullptr;
+};
+
+void TestLiveWeb::initTestCase()
+{
+    QVERIFY(m_stream.start());
+    QVERIFY(m_playerPage.start(90));
+    AppConfig config = AppConfig::fromBuild(QProcessEnvironment(), false);
+    config.playerHost = m_playerPage.address();
+    config.tvStreamUrl = m_stream.origin() + "/live.m3u8";
+    config.tvStreamHosts = {m_stream.origin()};
+    config.tvSiteUrl = QStringLiteral("https://tv.example/live");
+    AppConfig::setCurrent(config);
+}
+
+void TestLiveWeb::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
+    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    m_system = std::make_unique<SystemPreferences>(false, false);
+    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
+    m_bus = std::make_unique<EventBus>();
+    m_stream.get("/__net?cut=0");
+    m_stream.get("/__past?seconds=0");
+}
+
+void TestLiveWeb::cleanup()
+{
+    m_host.reset();
+    m_main = nullptr;
+    m_bus.reset();
+    m_frame.reset();
+    m_system.reset();
+    m_db.reset();
+}
+
+WindowSession* TestLiveWeb::openMain()
+{
+    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              installCatalogue(s);
+                                              installLibrary(s);
+                                              installBrowse(s);
+                                              installPlayer(s);
+                                              installApp(s);
+                                          });
+    QString error;
+    m_main = m_host->createMainWindow(&error);
+    if (m_main)
+        (void)QTest::qWaitForWindowExposed(m_main->view());
+    return m_main;
+}
+
+void TestLiveWeb::playsFailsRetriesAndStops()
+{
+    QVERIFY(openMain());
+    auto* router = m_main->service<Router>();
+
+    // The live page shows the channel card among the live videos.
+    router->push("/live");
+    QTRY_VERIFY(item("tvChannelCard"));
+    QTest::qWait(1500);
+    shoot("live-light");
+    m_main->service<Settings>()->setTheme("dark");
+    QTest::qWait(500);
+    shoot("live-dark");
+    m_main->service<Settings>()->setTheme("light");
+    QVERIFY(m_stream.takeLog().isEmpty()); // the live page itself loads no stream
+
+    // The channel page plays the stream.
+    router->push("/live/tv/nadiya");
+    QTRY_VERIFY(livePlayer());
+    LivePlayer* live = livePlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying() && live->position() > 2, 60000);
+    QVERIFY(!live->isFailed());
+    QVERIFY(!m_stream.takeLog().isEmpty());
+    shoot("channel-light");
+
+    // Paused for a while by Space, playing jumps back to the live edge.
+    auto* fullscreen = item("tvChannelPage")->findChild<ChannelFullscreen*>("channelFullscreen");
+    QVERIFY(fullscreen);
+    QVERIFY(fullscreen->handleKey(Qt::Key_Space, 0, false));
+    QTRY_VERIFY(!live->isPlaying());
+    const double pausedAt = live->position();
+    QTest::qWait(10000);
+    QVERIFY(!live->isFailed()); // a pause is never a stall
+    QVERIFY(fullscreen->handleKey(Qt::Key_Space, 0, false));
+    QTRY_VERIFY_WITH_TIMEOUT(live->position() > pausedAt + 6, 5000);
+
+    // The link goes silent: the picture stands still and the watchdog fails the page.
+    m_stream.get("/__net?cut=1&mode=hang");
+    QElapsedTimer cut;
+    cut.start();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isFailed(), 60000);
+    qInfo("silent link: failed %lld ms after the cut (%s)", cut.elapsed(),
+          qPrintable(live->failReason()));
+    QCOMPARE(live->failReason(), QStringLiteral("stalled"));
+    QVERIFY(cut.elapsed() > 18000);
+    QQuickItem* unavailable = item("tvUnavailable");
+    QVERIFY(unavailable && unavailable->isVisible());
+    m_main->service<Settings>()->setTheme("dark");
+    QTest::qWait(500);
+    shoot("channel-failed-dark");
+    m_main->service<Settings>()->setTheme("light");
+    QVERIFY(!item("liveWebView")); // the failed state holds no player
+    m_stream.get("/__net?cut=0");
+    QQuickItem* retry = item("tvRetry");
+    QVERIFY(retry);
+    QMetaObject::invokeMethod(retry, "clicked");
+    QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying() && !live->isFailed(), 60000);
+    const double again = live->position();
+    QTRY_VERIFY_WITH_TIMEOUT(live->position() > again + 1, 15000);
+
+    // A refused connection fails at once through the client's fatal network error.
+    m_stream.get("/__net?cut=1");
+    cut.restart();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isFailed(), 60000);
+    qInfo("refused: failed %lld ms after the cut (%s)", cut.elapsed(),
+          qPrintable(live->failReason()));
+    m_stream.get("/__net?cut=0");
+    QMetaObject::invokeMethod(item("tvRetry"), "clicked");
+    QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying() && !live->isFailed(), 60000);
+    m_main->service<Settings>()->setTheme("dark");
+    QTest::qWait(1000);
+    shoot("channel-dark");
+
+    // Fullscreen by F fills the window and puts it in fullscreen; Escape restores it.
+    HostBridge* bridge = m_main->bridge();
+    QVERIFY(fullscreen->handleKey(Qt::Key_F, 0, false));
+    QVERIFY(fullscreen->isOn());
+    QTRY_VERIFY(bridge->isFullscreen());
+    QTRY_COMPARE(item("tvPlayerWrapper")->height(), double(m_main->view()->height()));
+    QVERIFY(fullscreen->handleKey(Qt::Key_Escape, 0, false));
+    QVERIFY(!fullscreen->isOn());
+    QTRY_VERIFY(!bridge->isFullscreen());
+    QVERIFY(fullscreen->handleKey(Qt::Key_F, 0, false));
+    QTRY_VERIFY(bridge->isFullscreen());
+
+    // Leaving the page restores the window and stops every download.
+    router->push("/live");
+    QTRY_VERIFY(!bridge->isFullscreen());
+    QTRY_VERIFY(!item("liveWebView"));
+    QTest::qWait(1000);
+    m_stream.takeLog();
+    QTest::qWait(6000);
+    const QJsonArray after = m_stream.takeLog();
+    QVERIFY2(after.isEmpty(), QJsonDocument(after).toJson().constData());
+}
+
+void TestLiveWeb::streamFarBehindLiveFails()
+{
+    m_stream.get("/__past?seconds=960");
+    QVERIFY(openMain());
+    m_main->service<Router>()->push("/live/tv/nadiya");
+    QTRY_VERIFY(livePlayer());
+    QTRY_VERIFY_WITH_TIMEOUT(livePlayer()->isFailed(), 60000);
+    QCOMPARE(livePlayer()->failReason(), QStringLiteral("behind-live"));
+
+    // A slug that no entry has.
+    m_main->service<Router>()->push("/live/tv/none");
+    QTRY_VERIFY(item("tvNotFound") && item("tvNotFound")->isVisible());
+}
+
+void TestLiveWeb::stoppedStreamFails()
+{
+    QVERIFY(openMain());
+    m_main->service<Router>()->push("/live/tv/nadiya");
+    QTRY_VERIFY(livePlayer());
+    LivePlayer* live = livePlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying() && live->position() > 1, 60000);
+    // The encoder stops: the playlist no longer grows and the picture runs out.
+    m_stream.get("/__stream?stop=1");
+    QElapsedTimer stopped;
+    stopped.start();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isFailed(), 90000);
+    qInfo("stopped stream: failed %lld ms after the stop (%s)", stopped.elapsed(),
+          qPrintable(live->failReason()));
+    m_stream.get("/__stream?stop=0");
+}
+
+void TestLiveWeb::channelPausesTheMiniPlayer()
+{
+    QVERIFY(openMain());
+    auto* player = m_main->service<PlayerController>();
+    auto* router = m_main->service<Router>();
+    m_main->service<Settings>()->setAutoFloat(false);
+    player->requestStart("demo-1");
+    router->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    // The catalogue video plays on in the mini player until the channel starts.
+    router->push("/live/tv/nadiya");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_VERIFY(livePlayer());
+    QTRY_VERIFY_WITH_TIMEOUT(livePlayer()->isPlaying(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 10000);
+    QVERIFY(player->hasVideo());
+}
+
+int main(int argc, char* argv[])
+{
+    elmiro::preparePlayerProcess();
+    QGuiApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestLiveWeb test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_liveweb.moc"
