@@ -146,7 +146,7 @@ def make_video(path, seconds):
         ["ffmpeg", "-loglevel", "error", "-y",
          "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=%d" % seconds,
          "-f", "lavfi", "-i", "sine=frequency=440:duration=%d" % seconds,
-         "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "150k",
+         "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "60k",
          "-c:a", "libopus", "-b:a", "48k", "-shortest", path],
         check=True)
 
