@@ -1,5 +1,6 @@
 import QtQuick
 import Elmiro.Frame
+import Elmiro.Browse
 
 // The television channel on the live page, the size of a video card.
 Item {
@@ -23,19 +24,21 @@ Item {
         width: card.width
         height: width * 9 / 16
         radius: 12
-        color: Theme.surface2
-        border.width: 1
-        border.color: Theme.line
-        clip: true
+        color: "transparent"
         scale: hover.hovered && !Theme.reducedMotion ? 1.015 : 1
         Behavior on scale { NumberAnimation { duration: 200; easing: Theme.easing } }
 
-        Image {
+        // The poster cropped to the box with its rounded corners, under a hairline ring.
+        Thumbnail {
             anchors.fill: parent
-            anchors.margins: 1
             source: card.channel.poster
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.line
         }
         Rectangle {
             objectName: "liveBadge"
