@@ -2,6 +2,7 @@
 
 #include "playerprotocol.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QTimer>
@@ -28,7 +29,64 @@ bool isWithin(QQuickItem* item, QQuickItem* ancestor)
     return false;
 }
 
+struct ScanCode {
+    quint32 code;
+    int key;
+};
+
+// X keycodes (evdev codes + 8), as on X11 and Wayland.
+constexpr ScanCode kXkbCodes[] = {
+    {9, Qt::Key_Escape}, {65, Qt::Key_Space}, {41, Qt::Key_F},      {44, Qt::Key_J},
+    {45, Qt::Key_K},     {46, Qt::Key_L},     {58, Qt::Key_M},      {59, Qt::Key_Comma},
+    {60, Qt::Key_Period}, {113, Qt::Key_Left}, {114, Qt::Key_Right},
+};
+
+// Set 1 scan codes with the extended-key bit (0x100) that Windows reports for the arrows.
+constexpr ScanCode kWindowsCodes[] = {
+    {0x01, Qt::Key_Escape}, {0x39, Qt::Key_Space},  {0x21, Qt::Key_F},     {0x24, Qt::Key_J},
+    {0x25, Qt::Key_K},      {0x26, Qt::Key_L},      {0x32, Qt::Key_M},     {0x33, Qt::Key_Comma},
+    {0x34, Qt::Key_Period}, {0x14B, Qt::Key_Left}, {0x14D, Qt::Key_Right},
+};
+
+template <std::size_t N>
+int lookUp(const ScanCode (&table)[N], quint32 code)
+{
+    for (const ScanCode& entry : table) {
+        if (entry.code == code)
+            return entry.key;
+    }
+    return Qt::Key_unknown;
+}
+
 } // namespace
+
+ScanCodeSet nativeScanCodeSet()
+{
+#ifdef Q_OS_WIN
+    return ScanCodeSet::Windows;
+#else
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        return ScanCodeSet::Xkb;
+    return ScanCodeSet::None;
+#endif
+}
+
+int physicalKey(quint32 nativeScanCode, int typedKey, ScanCodeSet set)
+{
+    // Tab keeps its meaning for focus recovery whatever the layout.
+    if (nativeScanCode == 0 || typedKey == Qt::Key_Tab || typedKey == Qt::Key_Backtab)
+        return typedKey;
+    switch (set) {
+    case ScanCodeSet::None:
+        return typedKey;
+    case ScanCodeSet::Xkb:
+        return lookUp(kXkbCodes, nativeScanCode);
+    case ScanCodeSet::Windows:
+        return lookUp(kWindowsCodes, nativeScanCode);
+    }
+    return typedKey;
+}
 
 WindowKeys::WindowKeys(QObject* parent)
     : QObject(parent)
@@ -126,9 +184,10 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
     if (!m_target || (m_webView && isWithin(m_window->activeFocusItem(), m_webView)))
         return false;
     bool consumed = false;
+    const int physical = physicalKey(key->nativeScanCode(), key->key());
     QMetaObject::invokeMethod(m_target, "handleKey", Q_RETURN_ARG(bool, consumed),
-                              Q_ARG(int, key->key()), Q_ARG(int, int(key->modifiers())),
-                              Q_ARG(bool, isBlocked(m_window, key->key())));
+                              Q_ARG(int, physical), Q_ARG(int, int(key->modifiers())),
+                              Q_ARG(bool, isBlocked(m_window, physical)));
     if (consumed)
         key->accept();
     return consumed;
@@ -146,6 +205,12 @@ void WindowKeys::focusMoved()
         if (keepsFrameFocus(since))
             return;
         emit playerClick();
+        // Focus scopes inside the web view would keep it: clear the chain up to the view.
+        for (QQuickItem* i = m_window->activeFocusItem(); i; i = i->parentItem()) {
+            i->setFocus(false);
+            if (i == m_webView)
+                break;
+        }
         if (QQuickItem* content = m_window->contentItem())
             content->forceActiveFocus();
     });

@@ -1,5 +1,4 @@
 import QtQuick
-import Elmiro.Player
 
 // The transparent layer over the middle band of the picture: a click toggles playback,
 // a double click runs `doubleClicked`. The page's own title strip and control bar stay
@@ -13,6 +12,7 @@ Item {
     // After "sv:player-click": gone for 8 s or until the pointer is over our own content.
     property bool suppressed: false
     property bool recentlyClicked: false
+    property int suppressInterval: 8000
     readonly property bool present: !suppressed && (playing || recentlyClicked)
 
     function playerClicked() {
@@ -27,7 +27,7 @@ Item {
     Accessible.ignored: true
     visible: present
 
-    Timer { id: suppressTimer; interval: 8000; onTriggered: overlay.suppressed = false }
+    Timer { id: suppressTimer; interval: overlay.suppressInterval; onTriggered: overlay.suppressed = false }
     Timer { id: clickTimer; interval: 600; onTriggered: overlay.recentlyClicked = false }
 
     MouseArea {

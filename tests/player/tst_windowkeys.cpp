@@ -1,0 +1,174 @@
+#include "windowkeys.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace elmiro::player;
+
+namespace {
+
+// Stands in for the player: records the keys the window gives it.
+class KeyTarget : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool handleKey(int key, int modifiers, bool blocked)
+    {
+        keys << key;
+        Q_UNUSED(modifiers)
+        lastBlocked = blocked;
+        return !blocked;
+    }
+    QList<int> keys;
+    bool lastBlocked = false;
+};
+
+} // namespace
+
+// The keyboard of a window with a player: keys by their place on the keyboard, and focus
+// that a click moved into the frame comes back to the window.
+class TestWindowKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void physicalKeys_data();
+    void physicalKeys();
+    void aKeyReachesThePlayerByItsPlace();
+    void focusRecovery_data();
+    void focusRecovery();
+    void keysInsideTheFrameStayThere();
+
+private:
+    void pressKey(int key, quint32 scanCode = 0);
+
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem* m_webView = nullptr;
+    QQuickItem* m_inner = nullptr;
+    KeyTarget m_target;
+    std::unique_ptr<WindowKeys> m_keys;
+};
+
+void TestWindowKeys::init()
+{
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(640, 400);
+    // The web view's focus lands on an item inside it, as in a real web view.
+    m_webView = new QQuickItem(m_window->contentItem());
+    m_webView->setSize({640, 360});
+    m_inner = new QQuickItem(m_webView);
+    m_inner->setFlag(QQuickItem::ItemIsFocusScope);
+    m_keys = std::make_unique<WindowKeys>();
+    m_keys->setTarget(&m_target);
+    m_keys->setWebView(m_webView);
+    m_keys->setAnchorItem(m_window->contentItem());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_target.keys.clear();
+}
+
+void TestWindowKeys::cleanup()
+{
+    m_keys.reset();
+    m_window.reset();
+}
+
+void TestWindowKeys::pressKey(int key, quint32 scanCode)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0);
+    QCoreApplication::sendEvent(m_window.get(), &press);
+}
+
+void TestWindowKeys::physicalKeys_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<quint32>("scanCode");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("expected");
+    const int cyrillicA = 0x0410; // what the F key types on a Ukrainian or Russian layout
+    const int cyrillicBe = 0x0411; // what the Comma key types there
+    const int xkb = int(ScanCodeSet::Xkb);
+    const int windows = int(ScanCodeSet::Windows);
+    QTest::newRow("F under a Cyrillic layout") << xkb << 41u << cyrillicA << int(Qt::Key_F);
+    QTest::newRow("Shift+Comma under a Cyrillic layout") << xkb << 59u << cyrillicBe << int(Qt::Key_Comma);
+    QTest::newRow("the key that types K elsewhere (V place)") << xkb << 55u << int(Qt::Key_K) << int(Qt::Key_unknown);
+    QTest::newRow("arrow") << xkb << 113u << int(Qt::Key_Left) << int(Qt::Key_Left);
+    QTest::newRow("no scan code: the typed key") << xkb << 0u << int(Qt::Key_K) << int(Qt::Key_K);
+    QTest::newRow("Tab keeps its meaning") << xkb << 23u << int(Qt::Key_Tab) << int(Qt::Key_Tab);
+    QTest::newRow("Windows F under a Cyrillic layout") << windows << 0x21u << cyrillicA << int(Qt::Key_F);
+    QTest::newRow("Windows arrow (extended)") << windows << 0x14Du << int(Qt::Key_Right) << int(Qt::Key_Right);
+    QTest::newRow("Windows keypad 4 is no arrow") << windows << 0x4Bu << int(Qt::Key_Left) << int(Qt::Key_unknown);
+    QTest::newRow("unknown platform: the typed key") << int(ScanCodeSet::None) << 41u << cyrillicA << cyrillicA;
+}
+
+void TestWindowKeys::physicalKeys()
+{
+    QFETCH(int, set);
+    QFETCH(quint32, scanCode);
+    QFETCH(int, typed);
+    QFETCH(int, expected);
+    QCOMPARE(physicalKey(scanCode, typed, ScanCodeSet(set)), expected);
+}
+
+void TestWindowKeys::aKeyReachesThePlayerByItsPlace()
+{
+    // The F key pressed under a Cyrillic layout, as X delivers it.
+    pressKey(0x0410, 41);
+    const int expected = nativeScanCodeSet() == ScanCodeSet::Xkb ? int(Qt::Key_F) : 0x0410;
+    QCOMPARE(m_target.keys, QList<int>{expected});
+    QVERIFY(!m_target.lastBlocked);
+}
+
+void TestWindowKeys::focusRecovery_data()
+{
+    QTest::addColumn<int>("tabBeforeMs"); // -1: no Tab press
+    QTest::addColumn<bool>("staysInFrame");
+    QTest::newRow("click") << -1 << false;
+    QTest::newRow("Tab just before") << 0 << true;
+    QTest::newRow("Tab 700 ms before") << 700 << false;
+}
+
+void TestWindowKeys::focusRecovery()
+{
+    QFETCH(int, tabBeforeMs);
+    QFETCH(bool, staysInFrame);
+    QSignalSpy clicks(m_keys.get(), &WindowKeys::playerClick);
+    if (tabBeforeMs >= 0) {
+        pressKey(Qt::Key_Tab);
+        QTest::qWait(tabBeforeMs);
+    }
+    m_inner->forceActiveFocus();
+    QCOMPARE(m_window->activeFocusItem(), m_inner);
+    // The hand-back happens once the event that moved the focus has finished.
+    QTest::qWait(50);
+    if (staysInFrame) {
+        QCOMPARE(m_window->activeFocusItem(), m_inner);
+        QCOMPARE(clicks.count(), 0);
+    } else {
+        QVERIFY(m_window->activeFocusItem() != m_inner);
+        QCOMPARE(m_window->activeFocusItem(), m_window->contentItem());
+        QCOMPARE(clicks.count(), 1);
+    }
+    QVERIFY(m_target.keys.isEmpty()); // Tab is never a player key
+}
+
+void TestWindowKeys::keysInsideTheFrameStayThere()
+{
+    pressKey(Qt::Key_Tab);
+    m_inner->forceActiveFocus();
+    QTest::qWait(50);
+    QCOMPARE(m_window->activeFocusItem(), m_inner);
+    pressKey(Qt::Key_K);
+    QVERIFY(m_target.keys.isEmpty());
+    // Back in the window, the same key is the player's.
+    m_inner->setFocus(false);
+    pressKey(Qt::Key_K);
+    QCOMPARE(m_target.keys, QList<int>{Qt::Key_K});
+}
+
+QTEST_MAIN(TestWindowKeys)
+#include "tst_windowkeys.moc"
