@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include "hostbridge.h"
+#include "scrolling.h"
 #include "settings.h"
 #include "texts.h"
 #include "windowsession.h"
@@ -103,6 +104,25 @@ void Shell::setScroller(QQuickItem* scroller)
         return;
     m_scroller = scroller;
     emit scrollerChanged();
+}
+
+void Shell::scrollIntoView(QQuickItem* item)
+{
+    if (!m_scroller || !item)
+        return;
+    auto* flickable = m_scroller.data();
+    QQuickItem* content = flickable->property("contentItem").value<QQuickItem*>();
+    if (!content)
+        return;
+    const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    ScrollView view;
+    view.position = flickable->property("contentY").toDouble();
+    view.size = flickable->height();
+    view.maxPosition = flickable->property("contentHeight").toDouble() - flickable->height();
+    view.leadingInset = kTopBarHeight;
+    const double target = scrollToNearest(view, r.top(), r.bottom());
+    if (target != view.position)
+        emit scrollRequested(target);
 }
 
 QString Shell::contentLanguagesSummary() const

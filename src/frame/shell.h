@@ -73,6 +73,8 @@ public:
 
     QQuickItem* scroller() const { return m_scroller; }
     void setScroller(QQuickItem* scroller);
+    // Scrolls the page smoothly by the shortest move that shows `item` whole below the top bar.
+    Q_INVOKABLE void scrollIntoView(QQuickItem* item);
 
     // The short names of the chosen video languages joined by " · ".
     QString contentLanguagesSummary() const;
@@ -86,6 +88,8 @@ signals:
     void contentLanguagesSummaryChanged();
     // Ctrl/⌘+K or "/": the search field takes the focus and selects its text.
     void focusSearchRequested();
+    // The page's scroll area is to move smoothly to this content offset.
+    void scrollRequested(double contentY);
 
 private:
     QPointer<HostBridge> m_bridge;

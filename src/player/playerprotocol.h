@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scrolling.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -65,7 +67,8 @@ int clampMiniWidth(double width, double windowWidth);
 int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth);
 
 // Slot tracking: the part of the slot hidden under the top bar, in pixels (0 … height).
-double slotClip(double slotTop, double slotHeight, double scrollerTop, double topBarHeight = 52);
+double slotClip(double slotTop, double slotHeight, double scrollerTop,
+                double topBarHeight = kTopBarHeight);
 
 // The floating window's position: bottom-right of the work area (logical pixels),
 // 16 px from its edges.

@@ -1,11 +1,14 @@
 #include "watchrules.h"
 
+#include "scrolling.h"
+
 #include "autoplaysleep.h"
 #include "librarystore.h"
 #include "playercontroller.h"
 #include "playlistorderstore.h"
 #include "formatting.h"
 #include "router.h"
+#include "scrolling.h"
 #include "texts.h"
 #include "vocabulary.h"
 #include "windowsession.h"
@@ -502,6 +505,18 @@ void WatchState::goNext()
 } // namespace elmiro::player
 
 namespace elmiro::player {
+
+double WatchState::chapterRowScroll(double contentX, double rowWidth, double contentWidth,
+                                    int index)
+{
+    constexpr double entryWidth = 208;
+    constexpr double gap = 8;
+    if (index < 0)
+        return contentX;
+    const double start = index * (entryWidth + gap);
+    return scrollToStart({contentX, rowWidth, contentWidth - rowWidth, 0}, start,
+                         start + entryWidth, gap);
+}
 
 bool WatchState::copyLink() const
 {

@@ -138,6 +138,10 @@ public:
     Q_INVOKABLE void cancelCountdown();
     Q_INVOKABLE void goNext();
     Q_INVOKABLE bool seekTo(double seconds);
+    // Where the chapter row (entries 208 px wide, 8 px apart) scrolls to when the current
+    // chapter changes: the entry 8 px from the row's left edge unless it shows whole.
+    Q_INVOKABLE static double chapterRowScroll(double contentX, double rowWidth,
+                                               double contentWidth, int index);
     // Comment text split into plain pieces and timestamp links.
     Q_INVOKABLE QVariantList commentPieces(const QString& text) const;
     Q_INVOKABLE QString watchAddress(double seconds) const;

@@ -82,7 +82,24 @@ Item {
 
                 Connections {
                     target: Router
-                    function onLocationChanged() { scroller.contentY = 0 }
+                    function onLocationChanged() {
+                        scrollAnimation.stop()
+                        scroller.contentY = 0
+                    }
+                }
+                Connections {
+                    target: Shell
+                    function onScrollRequested(contentY) {
+                        scrollAnimation.to = contentY
+                        scrollAnimation.restart()
+                    }
+                }
+                NumberAnimation {
+                    id: scrollAnimation
+                    target: scroller
+                    property: "contentY"
+                    duration: 300
+                    easing.type: Easing.OutCubic
                 }
             }
 

@@ -145,6 +145,17 @@ Item {
                   : root.mode === "slot" ? tracker.height
                   : parent.height - root.upNextHeight
 
+            // Rounded corners of the picture: all four in the page, the bottom two in the mini
+            // player and under the top bar, where the top edge is a straight cut.
+            readonly property bool roundTop: root.mode === "slot" && tracker.clip === 0
+            layer.enabled: root.mode === "slot" || root.mode === "mini"
+            layer.effect: ShaderEffect {
+                readonly property size size: Qt.size(width, height)
+                readonly property rect crop: Qt.rect(0, 0, 1, 1)
+                readonly property vector4d radii: videoArea.roundTop ? Qt.vector4d(16, 16, 16, 16) : Qt.vector4d(0, 0, 16, 16)
+                fragmentShader: "qrc:/qt/qml/Elmiro/Frame/shaders/rounded.frag.qsb"
+            }
+
             Loader {
                 id: frameLoader
                 anchors.fill: parent

@@ -21,6 +21,10 @@ Item {
     readonly property bool upcoming: known && video.liveStatus === "upcoming"
     readonly property bool wide: (Window.width || 0) >= 1180
     readonly property bool ready: videoQuery.status !== "pending"
+    readonly property bool asideShown: watch.position >= 0 || watch.related.length > 0
+    // The main column's width, fixed from the page's so that the layout never waits on the
+    // heights it is about to give (the player's 16:9 block, wrapped texts).
+    readonly property real mainWidth: page.wide && asideShown ? Math.max(0, width - 300 - 24) : width
     property bool commentsOpen: false
     property bool linkCopied: false
 
@@ -70,18 +74,18 @@ Item {
         hint: Texts.t("video.notFoundHint")
     }
 
-    GridLayout {
+    // Two columns from 1,180 px (the aside 300 px wide), else the aside under the main column.
+    Item {
         id: layout
         visible: page.known
         width: parent.width
-        columns: page.wide ? 2 : 1
-        columnSpacing: 24
-        rowSpacing: 24
+        implicitHeight: !aside.visible ? main.implicitHeight
+                      : page.wide ? Math.max(main.implicitHeight, aside.implicitHeight)
+                      : main.implicitHeight + 24 + aside.implicitHeight
 
         ColumnLayout {
             id: main
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
+            width: page.mainWidth
             spacing: 14
 
             // The player block: the slot, or a message in its place.
@@ -89,7 +93,7 @@ Item {
                 id: block
                 objectName: "playerSlot"
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.round(main.width * 9 / 16)
+                Layout.preferredHeight: Math.round(page.mainWidth * 9 / 16)
                 radius: 16
                 color: watch.block === "player" ? "black" : Theme.surface2
                 border.width: 1
@@ -171,8 +175,11 @@ Item {
 
             // Autoplay countdown.
             Rectangle {
+                id: countdownBanner
                 objectName: "countdownBanner"
                 visible: watch.countdown > 0
+                // Coming up, it scrolls into view once the layout has placed it.
+                onVisibleChanged: if (visible) Qt.callLater(Shell.scrollIntoView, countdownBanner)
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 radius: 12
@@ -337,9 +344,20 @@ Item {
                     Connections {
                         target: watch
                         function onCurrentChapterChanged() {
-                            if (watch.currentChapter >= 0)
-                                chapterRow.positionViewAtIndex(watch.currentChapter, ListView.Contain)
+                            const to = watch.chapterRowScroll(chapterRow.contentX, chapterRow.width,
+                                                             chapterRow.contentWidth, watch.currentChapter)
+                            if (to !== chapterRow.contentX) {
+                                chapterScroll.to = to
+                                chapterScroll.restart()
+                            }
                         }
+                    }
+                    NumberAnimation {
+                        id: chapterScroll
+                        target: chapterRow
+                        property: "contentX"
+                        duration: 300
+                        easing.type: Easing.OutCubic
                     }
                     delegate: AbstractButton {
                         id: chapter
@@ -526,10 +544,11 @@ Item {
 
         // Aside: playlist panel and related videos.
         ColumnLayout {
-            visible: watch.position >= 0 || watch.related.length > 0
-            Layout.fillWidth: !page.wide
-            Layout.preferredWidth: page.wide ? 300 : -1
-            Layout.alignment: Qt.AlignTop
+            id: aside
+            visible: page.asideShown
+            x: page.wide ? page.mainWidth + 24 : 0
+            y: page.wide ? 0 : main.implicitHeight + 24
+            width: page.wide ? 300 : page.mainWidth
             spacing: 16
 
             Rectangle {
