@@ -18,8 +18,8 @@ class QQuickItem;
 
 namespace elmiro {
 
-// Items by objectName through the visual children too: items made by repeaters and
-// loaders are not always object children.
+// Items by objectName, searched through the visual children: items made by repeaters
+// and loaders are not always object children.
 QQuickItem* findItem(QQuickItem* parent, const QString& name);
 QList<QQuickItem*> findItems(QQuickItem* parent, const QString& name);
 // The item and every item above it visible, with a width.
