@@ -3,58 +3,30 @@
 // Reports the peak resident memory and the longest time from a page's arrival to the
 // frame that shows it, on the wall clock and as CPU time of the UI thread. Run under a display: bench_feed 36; bench_feed 1000.
 
-#include "appinstall.h"
-#include "browseinstall.h"
 #include "cataloguequeries.h"
-#include "eventbus.h"
 #include "fakecatalogueclient.h"
-#include "frameinstall.h"
-#include "keyvaluedatabase.h"
-#include "libraryinstall.h"
 #include "querycache.h"
 #include "router.h"
 #include "scheduler.h"
 #include "settings.h"
 #include "storage.h"
-#include "systempreferences.h"
 #include "texts.h"
-#include "windowhost.h"
-#include "windowsession.h"
+#include "windowfixture.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>
 
-Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
-
 using namespace elmiro;
 
 namespace {
-
-QQuickItem* findItem(QQuickItem* parent, const QString& name)
-{
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 VideoPage makePage(int from, int count, int total)
 {
@@ -103,28 +75,20 @@ int main(int argc, char* argv[])
     const int total = argc > 1 ? QByteArray(argv[1]).toInt() : 36;
     constexpr int kPage = 36;
 
-    QTemporaryDir dir;
-    auto db = KeyValueDatabase::open(dir.filePath("storage.sqlite3"));
-    Storage(db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
-    // Broadcasts switched off: the feed is the paged list alone.
-    Storage(db).writeRaw("sv.new.showUpcoming", "0");
-    SystemPreferences system(false, false);
-    FrameRuntime frame(db, &system);
-    EventBus bus;
     FakeCatalogueClient* client = nullptr;
-    WindowHost host(bus, FrameRuntime::rootComponent(), [&](WindowSession& s) {
-        frame.install(s);
+    WindowFixture window({.catalogue = [&](WindowSession& s) {
         client = s.addService(new FakeCatalogueClient);
         auto* scheduler = new TimerScheduler;
         auto* cache = s.addService(new QueryCache(*scheduler));
         scheduler->setParent(cache);
         s.addService(
             new CatalogueQueries(*client, *cache, *s.service<Settings>(), *s.service<Texts>()));
-        installLibrary(s);
-        installBrowse(s);
-        installApp(s);
-    });
-    WindowSession* main = host.createMainWindow();
+    }});
+    window.setUp();
+    window.consent();
+    // Broadcasts switched off: the feed is the paged list alone.
+    Storage(window.db()).writeRaw("sv.new.showUpcoming", "0");
+    WindowSession* main = window.createMain();
     if (!main)
         return 1;
     QQuickView* view = main->view();

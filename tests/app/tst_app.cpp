@@ -1,49 +1,31 @@
 #include "appconfig.h"
-#include "appinstall.h"
-#include "browseinstall.h"
-#include "catalogueinstall.h"
 #include "cataloguequeries.h"
 #include "queryelement.h"
 #include "entities.h"
-#include "eventbus.h"
 #include "feedmodel.h"
 #include "../catalogue/standin.h"
-#include "frameinstall.h"
-#include "keyvaluedatabase.h"
-#include "libraryinstall.h"
 #include "librarystore.h"
 #include "router.h"
 #include "settings.h"
 #include "storage.h"
-#include "systempreferences.h"
 #include "texts.h"
 #include "theme.h"
-#include "windowhost.h"
-#include "windowsession.h"
+#include "windowfixture.h"
 
 #include <QImage>
 #include <QJsonObject>
 #include <QWheelEvent>
 #include <QPainter>
 #include <QProcess>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 using namespace elmiro;
 
 // The real windows with the real frame, driven in-process.
-class TestApp : public QObject {
+class TestApp : public QObject, private WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -74,107 +56,23 @@ private slots:
 
 private:
     void start(bool consented = true);
-    QString text(const char* objectName) const;
-    QQuickItem* item(const char* objectName) const;
-    bool shown(const char* objectName) const;
-    void click(const char* objectName);
-    void consent();
-    void type(const char* text);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<KeyValueDatabase> m_db;
-    std::unique_ptr<SystemPreferences> m_system;
-    std::unique_ptr<FrameRuntime> m_frame;
-    std::unique_ptr<EventBus> m_bus;
-    std::unique_ptr<WindowHost> m_host;
-    WindowSession* m_main = nullptr;
 };
 
 void TestApp::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
-    m_system = std::make_unique<SystemPreferences>(false, false);
-    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
-    m_bus = std::make_unique<EventBus>();
+    setUp();
 }
 
 void TestApp::cleanup()
 {
-    m_host.reset();
-    m_bus.reset();
-    m_frame.reset();
-    m_system.reset();
-    m_db.reset();
-}
-
-void TestApp::type(const char* text)
-{
-    for (const char* c = text; *c; ++c)
-        QTest::keyClick(m_main->view(), *c);
-}
-
-void TestApp::consent()
-{
-    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    tearDown();
 }
 
 void TestApp::start(bool consented)
 {
     if (consented)
         consent();
-    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
-                                          [this](WindowSession& s) {
-                                              m_frame->install(s);
-                                              installCatalogue(s);
-                                              installLibrary(s);
-                                              installBrowse(s);
-                                              installApp(s);
-                                          });
-    QString error;
-    m_main = m_host->createMainWindow(&error);
-    QVERIFY2(m_main, qPrintable(error));
-    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
-}
-
-namespace {
-// Visual children too: items made by repeaters and loaders are not always object children.
-QQuickItem* findItem(QQuickItem* parent, const QString& name)
-{
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return parent->findChild<QQuickItem*>(name);
-}
-} // namespace
-
-QQuickItem* TestApp::item(const char* objectName) const
-{
-    // The content item holds the root and the overlay of open menus.
-    return findItem(m_main->view()->contentItem(), QString::fromLatin1(objectName));
-}
-
-QString TestApp::text(const char* objectName) const
-{
-    QQuickItem* found = item(objectName);
-    return found ? found->property("text").toString() : QString();
-}
-
-bool TestApp::shown(const char* objectName) const
-{
-    QQuickItem* found = item(objectName);
-    return found && found->isVisible() && found->width() > 0;
-}
-
-void TestApp::click(const char* objectName)
-{
-    QQuickItem* target = item(objectName);
-    QVERIFY2(target, objectName);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
+    WindowFixture::start();
 }
 
 void TestApp::mainWindowShowsTheStartPage()

@@ -1,11 +1,4 @@
 #include "appconfig.h"
-#include "appinstall.h"
-#include "browseinstall.h"
-#include "catalogueinstall.h"
-#include "eventbus.h"
-#include "frameinstall.h"
-#include "keyvaluedatabase.h"
-#include "libraryinstall.h"
 #include "librarystore.h"
 #include "privatebus.h"
 #include "requestform.h"
@@ -13,28 +6,17 @@
 #include "settings.h"
 #include "standin.h"
 #include "storage.h"
-#include "systempreferences.h"
 #include "texts.h"
-#include "windowhost.h"
-#include "windowsession.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QJsonDocument>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 using namespace elmiro;
 
@@ -68,31 +50,11 @@ struct SessionBus {
 };
 SessionBus g_bus;
 
-QQuickItem* findItem(QQuickItem* parent, const QString& name)
-{
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-void collect(QQuickItem* parent, const QString& name, QList<QQuickItem*>& out)
-{
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == name)
-            out << child;
-        collect(child, name, out);
-    }
-}
-
 } // namespace
 
 // The library page, the settings page, the request dialog and the notifications in the
 // real windows, against the catalogue stand-in and a notification server on a private bus.
-class TestLibraryPages : public QObject {
+class TestLibraryPages : public QObject, private WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -111,20 +73,10 @@ private slots:
 
 private:
     void start(const QString& location = "/", bool demo = false);
-    QQuickItem* item(const QString& name) const;
-    bool shown(const QString& name) const;
-    void click(const QString& name);
     void navigate(const QString& location);
     void store(const char* key, const char* json);
 
     StandIn m_standin;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<KeyValueDatabase> m_db;
-    std::unique_ptr<SystemPreferences> m_system;
-    std::unique_ptr<FrameRuntime> m_frame;
-    std::unique_ptr<EventBus> m_bus;
-    std::unique_ptr<WindowHost> m_host;
-    WindowSession* m_main = nullptr;
 };
 
 void TestLibraryPages::initTestCase()
@@ -135,23 +87,15 @@ void TestLibraryPages::initTestCase()
 
 void TestLibraryPages::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
-    m_system = std::make_unique<SystemPreferences>(false, false);
-    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
-    m_bus = std::make_unique<EventBus>();
-    store("consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    setUp();
+    consent();
     store("settings.v1", R"({"uiLanguage":"en"})");
     m_standin.takeLog();
 }
 
 void TestLibraryPages::cleanup()
 {
-    m_host.reset();
-    m_bus.reset();
-    m_frame.reset();
-    m_system.reset();
-    m_db.reset();
+    tearDown();
     m_standin.setFault({});
 }
 
@@ -165,18 +109,7 @@ void TestLibraryPages::start(const QString& location, bool demo)
     AppConfig config;
     config.apiUrl = demo ? QString() : m_standin.baseUrl();
     AppConfig::setCurrent(config);
-    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
-                                          [this](WindowSession& s) {
-                                              m_frame->install(s);
-                                              installCatalogue(s);
-                                              installLibrary(s);
-                                              installBrowse(s);
-                                              installApp(s);
-                                          });
-    QString error;
-    m_main = m_host->createMainWindow(&error);
-    QVERIFY2(m_main, qPrintable(error));
-    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
+    WindowFixture::start();
     navigate(location);
 }
 
@@ -184,42 +117,6 @@ void TestLibraryPages::navigate(const QString& location)
 {
     m_main->service<Router>()->push(location);
     QTRY_VERIFY(m_main->pageReady());
-}
-
-QQuickItem* TestLibraryPages::item(const QString& name) const
-{
-    return findItem(m_main->view()->contentItem(), name);
-}
-
-bool TestLibraryPages::shown(const QString& name) const
-{
-    QQuickItem* found = item(name);
-    if (!found || found->width() <= 0 || found->height() <= 0)
-        return false;
-    for (QQuickItem* i = found; i; i = i->parentItem()) {
-        if (!i->isVisible())
-            return false;
-    }
-    return true;
-}
-
-void TestLibraryPages::click(const QString& name)
-{
-    QQuickItem* target = item(name);
-    QVERIFY2(target, qPrintable(name));
-    // Bring it into the scroller's view first.
-    QQuickItem* scroller = item("appScroller");
-    if (scroller) {
-        const QPointF inContent = target->mapToItem(
-            scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
-        const double viewHeight = scroller->height();
-        if (inContent.y() + target->height() >
-                scroller->property("contentY").toDouble() + viewHeight ||
-            inContent.y() < scroller->property("contentY").toDouble() + 80)
-            scroller->setProperty("contentY", std::max(0.0, inContent.y() - viewHeight / 2));
-    }
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
 }
 
 void TestLibraryPages::settingsSectionsInOrder()
@@ -331,8 +228,7 @@ void TestLibraryPages::libraryTabsInTheAddress()
     start("/library?tab=later");
     QTRY_VERIFY(shown("libraryGrid"));
     QList<QQuickItem*> cards;
-    QTRY_VERIFY(
-        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
+    QTRY_VERIFY((cards = findItems(item("libraryGrid"), "videoCard")).size() == 1);
 
     m_main->service<Router>()->replace("/library?tab=nonsense");
     QTRY_VERIFY(shown("libraryEmpty"));
@@ -352,9 +248,8 @@ void TestLibraryPages::libraryTabsInTheAddress()
 
     click("tab_channels");
     QTRY_VERIFY(shown("favoriteChannelsGrid"));
-    cards.clear();
-    QTRY_VERIFY((cards.clear(), collect(item("favoriteChannelsGrid"), "favoriteChannelCard", cards),
-                 cards.size() == 2));
+    QTRY_VERIFY((cards = findItems(item("favoriteChannelsGrid"), "favoriteChannelCard")).size() ==
+                2);
     QCOMPARE(cards[0]->property("channelId").toString(), "ch-word");
 }
 
@@ -370,14 +265,12 @@ void TestLibraryPages::libraryShowsMoreInPagesOf48()
     store("library.v1", QString(R"({"saved":[%1]})").arg(saved).toUtf8().constData());
     start("/library");
     QList<QQuickItem*> cards;
-    QTRY_VERIFY(
-        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 10));
+    QTRY_VERIFY((cards = findItems(item("libraryGrid"), "videoCard")).size() == 10);
     // The button waits while the next page loads; the cards already shown stay.
     QTRY_VERIFY(shown("libraryShowMore") && item("libraryShowMore")->isEnabled());
     click("libraryShowMore");
     QTRY_VERIFY(shown("libraryShowMore") && item("libraryShowMore")->isEnabled());
-    cards.clear();
-    collect(item("libraryGrid"), "videoCard", cards);
+    cards = findItems(item("libraryGrid"), "videoCard");
     QCOMPARE(cards.size(), 10);
     click("libraryShowMore");
     QTRY_VERIFY(!shown("libraryShowMore"));
@@ -403,8 +296,7 @@ void TestLibraryPages::libraryLoadErrorAndRetry()
     m_standin.setFault({});
     click("retryButton");
     QList<QQuickItem*> cards;
-    QTRY_VERIFY(
-        (cards.clear(), collect(item("libraryGrid"), "videoCard", cards), cards.size() == 1));
+    QTRY_VERIFY((cards = findItems(item("libraryGrid"), "videoCard")).size() == 1);
     QVERIFY(!shown("loadError"));
 }
 

@@ -3,40 +3,23 @@
 
 #include "../host/updatefixture.h"
 #include "appconfig.h"
-#include "appinstall.h"
-#include "browseinstall.h"
-#include "catalogueinstall.h"
-#include "eventbus.h"
-#include "frameinstall.h"
-#include "keyvaluedatabase.h"
-#include "libraryinstall.h"
 #include "shell.h"
 #include "storage.h"
-#include "systempreferences.h"
 #include "theme.h"
 #include "updateflow.h"
 #include "updater.h"
-#include "windowhost.h"
-#include "windowsession.h"
+#include "windowfixture.h"
 
 #include <QQmlComponent>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
-
 using namespace elmiro;
 using namespace updatetest;
 
-class TestUpdateViews : public QObject {
+class TestUpdateViews : public QObject, private WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -45,51 +28,9 @@ private slots:
     void settingsRowOffersTheSameUpdate();
 
 private:
-    QQuickItem* item(const char* name) const;
-    bool shown(const char* name) const;
-    void click(const char* name);
-
-    QTemporaryDir m_dir;
+    QTemporaryDir m_files;
     std::unique_ptr<StandIn> m_standIn;
-    std::shared_ptr<KeyValueDatabase> m_db;
-    std::unique_ptr<SystemPreferences> m_system;
-    std::unique_ptr<FrameRuntime> m_frame;
-    std::unique_ptr<EventBus> m_bus;
-    std::unique_ptr<WindowHost> m_host;
-    WindowSession* m_main = nullptr;
 };
-
-namespace {
-QQuickItem* findItem(QQuickItem* parent, const QString& name)
-{
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
-QQuickItem* TestUpdateViews::item(const char* name) const
-{
-    return findItem(m_main->view()->contentItem(), QString::fromLatin1(name));
-}
-
-bool TestUpdateViews::shown(const char* name) const
-{
-    QQuickItem* found = item(name);
-    return found && found->isVisible() && found->width() > 0;
-}
-
-void TestUpdateViews::click(const char* name)
-{
-    QQuickItem* target = item(name);
-    QVERIFY2(target, name);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
-}
 
 namespace {
 // More notes than the window can show at once.
@@ -104,10 +45,10 @@ QString longNotes()
 
 void TestUpdateViews::initTestCase()
 {
-    const QString pub = makeKey(m_dir.filePath("keys"));
+    const QString pub = makeKey(m_files.filePath("keys"));
     QVERIFY(!pub.isEmpty());
-    const QString release = m_dir.filePath("release");
-    QVERIFY(!makePackage(release, {m_dir.filePath("keys/update.key"),
+    const QString release = m_files.filePath("release");
+    QVERIFY(!makePackage(release, {m_files.filePath("keys/update.key"),
                                    "0.1.33",
                                    "new build",
                                    longNotes(),
@@ -125,33 +66,15 @@ void TestUpdateViews::initTestCase()
     config.updatePublicKey = pub;
     AppConfig::setCurrent(config);
 
-    m_db = KeyValueDatabase::open(m_dir.filePath("storage.sqlite3"));
-    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    setUp();
+    consent();
     Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"en"})");
-    m_system = std::make_unique<SystemPreferences>(false, false);
-    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
-    m_bus = std::make_unique<EventBus>();
-    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
-                                          [this](WindowSession& s) {
-                                              m_frame->install(s);
-                                              installCatalogue(s);
-                                              installLibrary(s);
-                                              installBrowse(s);
-                                              installApp(s);
-                                          });
-    QString error;
-    m_main = m_host->createMainWindow(&error);
-    QVERIFY2(m_main, qPrintable(error));
-    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
+    start();
 }
 
 void TestUpdateViews::cleanupTestCase()
 {
-    m_host.reset();
-    m_bus.reset();
-    m_frame.reset();
-    m_system.reset();
-    m_db.reset();
+    tearDown();
 }
 
 void TestUpdateViews::noteOffersAndDialogReviews()

@@ -2,44 +2,26 @@
 #include "../catalogue/standin.h"
 
 #include "appconfig.h"
-#include "appinstall.h"
-#include "browseinstall.h"
-#include "catalogueinstall.h"
 #include "entities.h"
-#include "eventbus.h"
-#include "frameinstall.h"
-#include "keyvaluedatabase.h"
-#include "libraryinstall.h"
 #include "librarystore.h"
 #include "playlistorderstore.h"
 #include "router.h"
 #include "settings.h"
 #include "storage.h"
-#include "systempreferences.h"
 #include "texts.h"
-#include "windowhost.h"
-#include "windowsession.h"
+#include "windowfixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 using namespace elmiro;
 
 // The browsing pages in the real main window, on the catalogue stand-in over loopback
 // and on the demo catalogue.
-class TestBrowsePages : public QObject {
+class TestBrowsePages : public QObject, private WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -56,26 +38,12 @@ private slots:
 
 private:
     void start(const QString& apiUrl);
-    QQuickItem* item(const char* objectName) const;
-    QList<QQuickItem*> items(const char* objectName) const;
-    bool shown(const char* objectName) const;
-    QString text(const char* objectName) const;
-    void click(QQuickItem* target);
-    void click(const char* objectName) { click(item(objectName)); }
-    void type(const QString& text);
     QString t(const char* key, const QVariantMap& values = {}) const;
     Router* router() const { return m_main->service<Router>(); }
     // With ELMIRO_SHOT_DIR set, saves the window in both themes as <name>-light/-dark.png.
     void snap(const char* name);
 
     StandIn m_standin;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<KeyValueDatabase> m_db;
-    std::unique_ptr<SystemPreferences> m_system;
-    std::unique_ptr<FrameRuntime> m_frame;
-    std::unique_ptr<EventBus> m_bus;
-    std::unique_ptr<WindowHost> m_host;
-    WindowSession* m_main = nullptr;
 };
 
 void TestBrowsePages::initTestCase()
@@ -85,12 +53,8 @@ void TestBrowsePages::initTestCase()
 
 void TestBrowsePages::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
-    m_system = std::make_unique<SystemPreferences>(false, false);
-    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
-    m_bus = std::make_unique<EventBus>();
-    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    setUp();
+    consent();
 }
 
 void TestBrowsePages::cleanup()
@@ -101,11 +65,7 @@ void TestBrowsePages::cleanup()
         m_main->view()->grabWindow().save(
             QStringLiteral("%1/failed-%2.png")
                 .arg(dir, QString::fromLatin1(QTest::currentTestFunction())));
-    m_host.reset();
-    m_bus.reset();
-    m_frame.reset();
-    m_system.reset();
-    m_db.reset();
+    tearDown();
 }
 
 void TestBrowsePages::start(const QString& apiUrl)
@@ -113,90 +73,9 @@ void TestBrowsePages::start(const QString& apiUrl)
     AppConfig config = AppConfig::current();
     config.apiUrl = apiUrl;
     AppConfig::setCurrent(config);
-    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
-                                          [this](WindowSession& s) {
-                                              m_frame->install(s);
-                                              installCatalogue(s);
-                                              installLibrary(s);
-                                              installBrowse(s);
-                                              installApp(s);
-                                          });
-    QString error;
-    m_main = m_host->createMainWindow(&error);
-    QVERIFY2(m_main, qPrintable(error));
-    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
+    WindowFixture::start();
     m_main->service<Settings>()->update(
         QJsonObject{{"uiLanguage", "en"}, {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
-}
-
-namespace {
-void collect(QQuickItem* parent, const QString& name, QList<QQuickItem*>& out)
-{
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == name)
-            out << child;
-        collect(child, name, out);
-    }
-}
-bool isShown(QQuickItem* item)
-{
-    for (QQuickItem* i = item; i; i = i->parentItem())
-        if (!i->isVisible())
-            return false;
-    return item && item->width() > 0;
-}
-} // namespace
-
-QList<QQuickItem*> TestBrowsePages::items(const char* objectName) const
-{
-    QList<QQuickItem*> out;
-    collect(m_main->view()->contentItem(), QString::fromLatin1(objectName), out);
-    return out;
-}
-
-QQuickItem* TestBrowsePages::item(const char* objectName) const
-{
-    // The first one that shows, else the first one.
-    const QList<QQuickItem*> found = items(objectName);
-    for (QQuickItem* i : found)
-        if (isShown(i))
-            return i;
-    return found.value(0);
-}
-
-bool TestBrowsePages::shown(const char* objectName) const
-{
-    QQuickItem* found = item(objectName);
-    return found && isShown(found);
-}
-
-QString TestBrowsePages::text(const char* objectName) const
-{
-    QQuickItem* found = item(objectName);
-    return found ? found->property("text").toString() : QString();
-}
-
-void TestBrowsePages::click(QQuickItem* target)
-{
-    QVERIFY(target);
-    // Bring it into the visible part of the page first.
-    auto* scroller = item("appScroller");
-    if (scroller && target->window()) {
-        const QPointF inContent = target->mapToItem(
-            scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
-        const double top = scroller->property("contentY").toDouble();
-        if (inContent.y() < top + 60 || inContent.y() + target->height() > top + scroller->height())
-            scroller->setProperty("contentY", std::max(0.0, inContent.y() - 120));
-        QTest::qWait(20);
-    }
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
-}
-
-void TestBrowsePages::type(const QString& text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(m_main->view(), c.toLatin1() ? c.toLatin1() : ' ');
 }
 
 QString TestBrowsePages::t(const char* key, const QVariantMap& values) const

@@ -1,16 +1,11 @@
 #include "entities.h"
-#include "keyvaluedatabase.h"
-#include "librarystore.h"
 #include "pages.h"
 #include "playlistorderstore.h"
-#include "settings.h"
-#include "storage.h"
-#include "texts.h"
+#include "storesfixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace elmiro;
@@ -40,7 +35,7 @@ QVariantList variants(const QList<Tag>& tags)
 } // namespace
 
 // The page rules as the pages call them, on a real store in SQLite.
-class TestPages : public QObject {
+class TestPages : public QObject, private StoresFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -53,23 +48,13 @@ private slots:
     void playlistFollowsTheStoredOrder();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Storage> m_storage;
-    std::unique_ptr<Texts> m_texts;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<LibraryStore> m_library;
     std::unique_ptr<PlaylistOrderStore> m_order;
     std::unique_ptr<Pages> m_pages;
 };
 
 void TestPages::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_storage = std::make_unique<Storage>(KeyValueDatabase::open(m_dir->filePath("s.sqlite3")));
-    m_texts = std::make_unique<Texts>(nullptr);
-    m_settings = std::make_unique<Settings>(*m_storage, *m_texts, QStringLiteral("en_GB"));
-    m_library = std::make_unique<LibraryStore>(
-        *m_storage, *m_texts, LibraryStore::Role::Main, [] { return qint64(1000); }, nullptr);
+    setUpStores(QStringLiteral("en_GB"), [] { return qint64(1000); });
     m_order = std::make_unique<PlaylistOrderStore>(*m_storage, nullptr);
     m_pages = std::make_unique<Pages>(*m_settings, *m_texts, *m_library, *m_storage, m_order.get(),
                                       nullptr);
@@ -81,10 +66,7 @@ void TestPages::cleanup()
 {
     m_pages.reset();
     m_order.reset();
-    m_library.reset();
-    m_settings.reset();
-    m_texts.reset();
-    m_storage.reset();
+    tearDownStores();
 }
 
 void TestPages::subscriberText_data()

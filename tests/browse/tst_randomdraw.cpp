@@ -1,21 +1,16 @@
 #include "../catalogue/fakecatalogueclient.h"
 
-#include "keyvaluedatabase.h"
-#include "librarystore.h"
 #include "randomdraw.h"
-#include "settings.h"
-#include "storage.h"
-#include "texts.h"
+#include "storesfixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace elmiro;
 
 // The random page's draw against a client whose answers the test gives.
-class TestRandomDraw : public QObject {
+class TestRandomDraw : public QObject, private StoresFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -26,23 +21,13 @@ private:
     QStringList excluded(int call) const;
     QJsonObject query(int call) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Storage> m_storage;
-    std::unique_ptr<Texts> m_texts;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<LibraryStore> m_library;
     std::unique_ptr<FakeCatalogueClient> m_client;
     std::unique_ptr<RandomDraw> m_draw;
 };
 
 void TestRandomDraw::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_storage = std::make_unique<Storage>(KeyValueDatabase::open(m_dir->filePath("s.sqlite3")));
-    m_texts = std::make_unique<Texts>(nullptr);
-    m_settings = std::make_unique<Settings>(*m_storage, *m_texts, QStringLiteral("uk_UA"));
-    m_library = std::make_unique<LibraryStore>(
-        *m_storage, *m_texts, LibraryStore::Role::Main, [] { return qint64(1000); }, nullptr);
+    setUpStores(QStringLiteral("uk_UA"), [] { return qint64(1000); });
     m_client = std::make_unique<FakeCatalogueClient>();
     m_draw = std::make_unique<RandomDraw>();
     m_draw->setup(m_client.get(), m_settings.get(), m_library.get());
@@ -52,10 +37,7 @@ void TestRandomDraw::cleanup()
 {
     m_draw.reset();
     m_client.reset();
-    m_library.reset();
-    m_settings.reset();
-    m_texts.reset();
-    m_storage.reset();
+    tearDownStores();
 }
 
 QStringList TestRandomDraw::excluded(int call) const

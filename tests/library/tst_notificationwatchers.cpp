@@ -2,16 +2,11 @@
 #include "fakecatalogueclient.h"
 #include "fakehostbridge.h"
 #include "followsstore.h"
-#include "keyvaluedatabase.h"
-#include "librarystore.h"
 #include "notificationwatchers.h"
-#include "settings.h"
-#include "storage.h"
-#include "texts.h"
+#include "storesfixture.h"
 
 #include <QDateTime>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace elmiro;
@@ -43,7 +38,7 @@ VideoPage page(QList<Video> items)
 
 // The watchers on a hand-driven clock, a client the test answers and a bridge that
 // records what was sent.
-class TestNotificationWatchers : public QObject {
+class TestNotificationWatchers : public QObject, private StoresFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -79,12 +74,7 @@ private:
         return out;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ManualScheduler> m_scheduler;
-    std::unique_ptr<Storage> m_storage;
-    std::unique_ptr<Texts> m_texts;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<LibraryStore> m_library;
     std::unique_ptr<FollowsStore> m_follows;
     std::unique_ptr<FakeCatalogueClient> m_client;
     std::unique_ptr<EventBus> m_bus;
@@ -94,14 +84,9 @@ private:
 
 void TestNotificationWatchers::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
     m_scheduler = std::make_unique<ManualScheduler>();
-    m_storage = std::make_unique<Storage>(KeyValueDatabase::open(m_dir->filePath("s.sqlite3")));
-    m_texts = std::make_unique<Texts>(nullptr);
-    m_settings = std::make_unique<Settings>(*m_storage, *m_texts, "en_GB");
     ManualScheduler* clock = m_scheduler.get();
-    m_library = std::make_unique<LibraryStore>(
-        *m_storage, *m_texts, LibraryStore::Role::Main, [clock] { return clock->now(); }, nullptr);
+    setUpStores("en_GB", [clock] { return clock->now(); });
     m_follows = std::make_unique<FollowsStore>(*m_storage, *m_texts, nullptr);
     m_client = std::make_unique<FakeCatalogueClient>();
     m_bus = std::make_unique<EventBus>();

@@ -2,22 +2,17 @@
 #include "eventbus.h"
 #include "fakehostbridge.h"
 #include "followsstore.h"
-#include "keyvaluedatabase.h"
-#include "librarystore.h"
-#include "settings.h"
 #include "settingscontroller.h"
-#include "storage.h"
-#include "texts.h"
+#include "storesfixture.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace elmiro;
 
 // The settings page's decisions against real stores on SQLite and a bridge that answers
 // the permission questions as the test says.
-class TestSettingsController : public QObject {
+class TestSettingsController : public QObject, private StoresFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -28,11 +23,6 @@ private slots:
     void hiddenChannelRowsAndCategories();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Storage> m_storage;
-    std::unique_ptr<Texts> m_texts;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<LibraryStore> m_library;
     std::unique_ptr<FollowsStore> m_follows;
     std::unique_ptr<EventBus> m_bus;
     std::unique_ptr<FakeHostBridge> m_bridge;
@@ -41,12 +31,7 @@ private:
 
 void TestSettingsController::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_storage = std::make_unique<Storage>(KeyValueDatabase::open(m_dir->filePath("s.sqlite3")));
-    m_texts = std::make_unique<Texts>(nullptr);
-    m_settings = std::make_unique<Settings>(*m_storage, *m_texts, "en_US");
-    m_library = std::make_unique<LibraryStore>(*m_storage, *m_texts, LibraryStore::Role::Main,
-                                               systemClock(), nullptr);
+    setUpStores("en_US", systemClock());
     m_follows = std::make_unique<FollowsStore>(*m_storage, *m_texts, nullptr);
     m_bus = std::make_unique<EventBus>();
     m_bridge = std::make_unique<FakeHostBridge>("main", *m_bus);

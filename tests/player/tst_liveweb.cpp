@@ -1,12 +1,5 @@
 #include "appconfig.h"
-#include "appinstall.h"
-#include "browseinstall.h"
-#include "catalogueinstall.h"
-#include "eventbus.h"
-#include "frameinstall.h"
 #include "hostbridge.h"
-#include "keyvaluedatabase.h"
-#include "libraryinstall.h"
 #include "liveplayer.h"
 #include "playercontroller.h"
 #include "playerinstall.h"
@@ -14,9 +7,7 @@
 #include "router.h"
 #include "settings.h"
 #include "storage.h"
-#include "systempreferences.h"
-#include "windowhost.h"
-#include "windowsession.h"
+#include "windowfixture.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -30,33 +21,15 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 using namespace elmiro;
 using namespace elmiro::player;
 
 namespace {
-QQuickItem* findItem(QQuickItem* parent, const QString& name)
-{
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // The loopback stream host (tools/hls-standin), run for the whole test.
 class HlsStandin {
 public:
@@ -105,7 +78,7 @@ private:
 
 // The television channel for real: the application's window, our live page in a real web
 // view with hls.js, and a live stream made by ffmpeg over loopback.
-class TestLiveWeb : public QObject {
+class TestLiveWeb : public QObject, private WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -116,12 +89,13 @@ private slots:
     void stoppedStreamFails();
     void channelPausesTheMiniPlayer();
 
+public:
+    TestLiveWeb()
+        : WindowFixture({.player = installPlayer})
+    {}
+
 private:
     WindowSession* openMain();
-    QQuickItem* item(const char* name) const
-    {
-        return findItem(m_main->view()->contentItem(), QString::fromLatin1(name));
-    }
     LivePlayer* livePlayer() const
     {
         QQuickItem* page = item("tvChannelPage");
@@ -136,13 +110,6 @@ private:
 
     HlsStandin m_stream;
     PlayerStandin m_playerPage;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<KeyValueDatabase> m_db;
-    std::unique_ptr<SystemPreferences> m_system;
-    std::unique_ptr<FrameRuntime> m_frame;
-    std::unique_ptr<EventBus> m_bus;
-    std::unique_ptr<WindowHost> m_host;
-    WindowSession* m_main = nullptr;
 };
 
 void TestLiveWeb::initTestCase()
@@ -159,40 +126,20 @@ void TestLiveWeb::initTestCase()
 
 void TestLiveWeb::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
-    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
-    m_system = std::make_unique<SystemPreferences>(false, false);
-    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
-    m_bus = std::make_unique<EventBus>();
+    setUp();
+    consent();
     m_stream.get("/__net?cut=0");
     m_stream.get("/__past?seconds=0");
 }
 
 void TestLiveWeb::cleanup()
 {
-    m_host.reset();
-    m_main = nullptr;
-    m_bus.reset();
-    m_frame.reset();
-    m_system.reset();
-    m_db.reset();
+    tearDown();
 }
 
 WindowSession* TestLiveWeb::openMain()
 {
-    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
-                                          [this](WindowSession& s) {
-                                              m_frame->install(s);
-                                              installCatalogue(s);
-                                              installLibrary(s);
-                                              installBrowse(s);
-                                              installPlayer(s);
-                                              installApp(s);
-                                          });
-    QString error;
-    m_main = m_host->createMainWindow(&error);
-    if (m_main)
+    if (createMain())
         (void)QTest::qWaitForWindowExposed(m_main->view());
     return m_main;
 }

@@ -1,11 +1,4 @@
 #include "appconfig.h"
-#include "appinstall.h"
-#include "browseinstall.h"
-#include "catalogueinstall.h"
-#include "eventbus.h"
-#include "frameinstall.h"
-#include "keyvaluedatabase.h"
-#include "libraryinstall.h"
 #include "librarystore.h"
 #include "floatpage.h"
 #include "playercontroller.h"
@@ -14,41 +7,21 @@
 #include "router.h"
 #include "settings.h"
 #include "storage.h"
-#include "systempreferences.h"
-#include "windowhost.h"
-#include "windowsession.h"
+#include "windowfixture.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
-Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
 
 using namespace elmiro;
 using namespace elmiro::player;
 
 namespace {
-QQuickItem* findItem(QQuickItem* parent, const QString& name)
-{
-    for (QQuickItem* child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 double progressOf(LibraryStore* library, const QString& id)
 {
     for (const ProgressEntry& p : library->state().progress)
@@ -73,7 +46,7 @@ bool logHas(const QJsonArray& log, const char* kind, const char* name)
 
 // The whole player for real: the application's windows with the stand-in player page in
 // real web views, playing a real video over loopback.
-class TestPlayerWeb : public QObject {
+class TestPlayerWeb : public QObject, private WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -82,6 +55,11 @@ private slots:
     void playsDocksFloatsAndReturns();
     void watchPageLayouts();
 
+public:
+    TestPlayerWeb()
+        : WindowFixture({.player = installPlayer})
+    {}
+
 private:
     QQuickItem* item(WindowSession* window, const char* name) const
     {
@@ -89,12 +67,6 @@ private:
     }
 
     PlayerStandin m_standin;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<KeyValueDatabase> m_db;
-    std::unique_ptr<SystemPreferences> m_system;
-    std::unique_ptr<FrameRuntime> m_frame;
-    std::unique_ptr<EventBus> m_bus;
-    std::unique_ptr<WindowHost> m_host;
 };
 
 void TestPlayerWeb::initTestCase()
@@ -107,38 +79,19 @@ void TestPlayerWeb::initTestCase()
 
 void TestPlayerWeb::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
-    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
-    m_system = std::make_unique<SystemPreferences>(false, false);
-    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
-    m_bus = std::make_unique<EventBus>();
+    setUp();
+    consent();
 }
 
 void TestPlayerWeb::cleanup()
 {
-    m_host.reset();
-    m_bus.reset();
-    m_frame.reset();
-    m_system.reset();
-    m_db.reset();
+    tearDown();
 }
 
 void TestPlayerWeb::playsDocksFloatsAndReturns()
 {
-    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
-                                          [this](WindowSession& s) {
-                                              m_frame->install(s);
-                                              installCatalogue(s);
-                                              installLibrary(s);
-                                              installBrowse(s);
-                                              installPlayer(s);
-                                              installApp(s);
-                                          });
-    QString error;
-    WindowSession* main = m_host->createMainWindow(&error);
-    QVERIFY2(main, qPrintable(error));
-    QVERIFY(QTest::qWaitForWindowExposed(main->view()));
+    start();
+    WindowSession* main = m_main;
     auto* player = main->service<PlayerController>();
     auto* library = main->service<LibraryStore>();
     auto* router = main->service<Router>();
@@ -207,18 +160,8 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
 // With ELMIRO_SHOT_DIR set, the pictures are saved there for a look.
 void TestPlayerWeb::watchPageLayouts()
 {
-    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
-                                          [this](WindowSession& s) {
-                                              m_frame->install(s);
-                                              installCatalogue(s);
-                                              installLibrary(s);
-                                              installBrowse(s);
-                                              installPlayer(s);
-                                              installApp(s);
-                                          });
-    WindowSession* main = m_host->createMainWindow();
-    QVERIFY(main);
-    QVERIFY(QTest::qWaitForWindowExposed(main->view()));
+    start();
+    WindowSession* main = m_main;
     const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR");
     auto shoot = [&](QQuickView* view, const char* name) {
         if (!shots.isEmpty())

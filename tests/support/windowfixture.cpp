@@ -1,0 +1,179 @@
+#include "windowfixture.h"
+
+#include "appinstall.h"
+#include "browseinstall.h"
+#include "catalogueinstall.h"
+#include "libraryinstall.h"
+#include "storage.h"
+
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
+
+namespace elmiro {
+
+namespace {
+void collect(QQuickItem* parent, const QString& name, QList<QQuickItem*>& out)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            out << child;
+        collect(child, name, out);
+    }
+}
+} // namespace
+
+QQuickItem* findItem(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem*> findItems(QQuickItem* parent, const QString& name)
+{
+    QList<QQuickItem*> out;
+    collect(parent, name, out);
+    return out;
+}
+
+bool isShown(const QQuickItem* item)
+{
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible())
+            return false;
+    return item && item->width() > 0;
+}
+
+WindowFixture::WindowFixture() = default;
+
+WindowFixture::WindowFixture(Options options)
+    : m_options(std::move(options))
+{}
+
+WindowFixture::~WindowFixture()
+{
+    tearDown();
+}
+
+void WindowFixture::setUp()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = KeyValueDatabase::open(m_dir->filePath("storage.sqlite3"));
+    m_system = std::make_unique<SystemPreferences>(false, false);
+    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
+    m_bus = std::make_unique<EventBus>();
+}
+
+void WindowFixture::tearDown()
+{
+    m_host.reset();
+    m_main = nullptr;
+    m_bus.reset();
+    m_frame.reset();
+    m_system.reset();
+    m_db.reset();
+}
+
+void WindowFixture::consent()
+{
+    Storage(m_db).writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+}
+
+WindowSession* WindowFixture::createMain(QString* error)
+{
+    m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
+                                          [this](WindowSession& s) {
+                                              m_frame->install(s);
+                                              if (m_options.catalogue)
+                                                  m_options.catalogue(s);
+                                              else
+                                                  installCatalogue(s);
+                                              installLibrary(s);
+                                              installBrowse(s);
+                                              if (m_options.player)
+                                                  m_options.player(s);
+                                              installApp(s);
+                                          });
+    m_main = m_host->createMainWindow(error);
+    return m_main;
+}
+
+void WindowFixture::start()
+{
+    QString error;
+    QVERIFY2(createMain(&error), qPrintable(error));
+    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
+}
+
+QList<QQuickItem*> WindowFixture::items(const QString& name) const
+{
+    // The content item holds the root and the overlay of open menus.
+    return findItems(m_main->view()->contentItem(), name);
+}
+
+QQuickItem* WindowFixture::item(const QString& name) const
+{
+    const QList<QQuickItem*> found = items(name);
+    for (QQuickItem* i : found)
+        if (isShown(i))
+            return i;
+    return found.value(0);
+}
+
+bool WindowFixture::shown(const QString& name) const
+{
+    return isShown(item(name));
+}
+
+QString WindowFixture::text(const QString& name) const
+{
+    QQuickItem* found = item(name);
+    return found ? found->property("text").toString() : QString();
+}
+
+void WindowFixture::click(QQuickItem* target)
+{
+    QVERIFY(target);
+    // Bring it into the visible part of the page first. The page may still grow as its
+    // parts load, so look again after a moment.
+    if (scrollIntoView(target)) {
+        QTest::qWait(20);
+        scrollIntoView(target);
+    }
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+bool WindowFixture::scrollIntoView(QQuickItem* target) const
+{
+    QQuickItem* scroller = item("appScroller");
+    auto* content = scroller ? scroller->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!content || !content->isAncestorOf(target))
+        return false;
+    const QPointF inContent = target->mapToItem(content, QPointF(0, 0));
+    const double top = scroller->property("contentY").toDouble();
+    if (inContent.y() < top + 60 || inContent.y() + target->height() > top + scroller->height())
+        scroller->setProperty("contentY", std::max(0.0, inContent.y() - 120));
+    return true;
+}
+
+void WindowFixture::type(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(m_main->view(), c.toLatin1() ? c.toLatin1() : ' ');
+}
+
+} // namespace elmiro
