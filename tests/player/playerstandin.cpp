@@ -21,7 +21,11 @@ bool PlayerStandin::start(int seconds)
     m_process.setProgram(QStringLiteral("python3"));
     m_process.setArguments({QStringLiteral(ELMIRO_SOURCE_DIR "/tools/player-standin/standin.py"),
                             QStringLiteral("--port"), QStringLiteral("0"),
-                            QStringLiteral("--seconds"), QString::number(seconds)});
+                            QStringLiteral("--seconds"), QString::number(seconds),
+                            // Without a sound device, the web engine's audio output now and
+                            // then holds a playing video still on a loaded machine; the tests
+                            // need its clock, not its sound.
+                            QStringLiteral("--silent")});
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
     // ffmpeg makes the video first; that takes a few seconds on a busy machine.

@@ -8,7 +8,7 @@ the given port (0: any free port) and prints the port on stdout once it accepts
 connections.
 
 The video file is made with ffmpeg when the server starts (a test pattern with a tone,
-VP9 and Opus in WebM), unless --video names an existing file.
+VP9 and Opus in WebM; --silent leaves the tone out), unless --video names an existing file.
 
 Video ids with a meaning:
   error...     the page reports "error" instead of "ready"
@@ -141,13 +141,13 @@ if (id.startsWith("error")) {
 """
 
 
-def make_video(path, seconds):
+def make_video(path, seconds, silent):
     subprocess.run(
         ["ffmpeg", "-loglevel", "error", "-y",
          "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=%d" % seconds,
          "-f", "lavfi", "-i", "sine=frequency=440:duration=%d" % seconds,
          "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "60k",
-         "-c:a", "libopus", "-b:a", "48k", "-shortest", path],
+         "-c:a", "libopus", "-b:a", "48k", "-shortest"] + (["-an"] if silent else []) + [path],
         check=True)
 
 
@@ -247,6 +247,8 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--video", help="existing video file to serve (WebM)")
     parser.add_argument("--seconds", type=int, default=120, help="length of the made video")
+    parser.add_argument("--silent", action="store_true",
+                        help="make the video without its tone (no audio track)")
     args = parser.parse_args()
 
     tmp = None
@@ -254,7 +256,7 @@ def main():
     if not video:
         tmp = tempfile.TemporaryDirectory(prefix="player-standin-")
         video = os.path.join(tmp.name, "video.webm")
-        make_video(video, args.seconds)
+        make_video(video, args.seconds, args.silent)
 
     server = ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(State(video)))
     print(server.server_address[1], flush=True)

@@ -234,8 +234,8 @@ Item {
             objectName: "sectionHiddenChannels"
             width: parent.width
             title: Texts.t("settings.hiddenChannels")
-            readonly property var hiddenRows: (controller.attached, Library.hiddenChannelsCount, Library.revision,
-                                         controller.hiddenChannels(channels.data))
+            readonly property var hiddenRows: [controller.attached, Library.hiddenChannelsCount, Library.revision,
+                                          controller.hiddenChannels(channels.data)][3]
             SettingsRow {
                 first: true
                 visible: Library.hiddenChannelsCount === 0

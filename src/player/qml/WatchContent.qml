@@ -272,25 +272,29 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                readonly property int rev: Library.revision
+                id: actions
+                // The library's answers, read again whenever it changes.
+                readonly property bool reminder: [Library.revision, Library.hasReminder(page.videoId)][1]
+                readonly property bool saved: [Library.revision, Library.isSaved(page.videoId)][1]
+                readonly property bool later: [Library.revision, Library.isInWatchLater(page.videoId)][1]
                 UiButton {
-                    visible: page.upcoming || (parent.rev, Library.hasReminder(page.videoId))
-                    iconName: (parent.rev, Library.hasReminder(page.videoId)) ? "bell-ring" : "bell"
-                    text: (parent.rev, Library.hasReminder(page.videoId)) ? Texts.t("reminders.on") : Texts.t("reminders.short")
+                    visible: page.upcoming || actions.reminder
+                    iconName: actions.reminder ? "bell-ring" : "bell"
+                    text: actions.reminder ? Texts.t("reminders.on") : Texts.t("reminders.short")
                     ToolTip.visible: hovered
-                    ToolTip.text: Library.hasReminder(page.videoId) ? Texts.t("reminders.remove") : Texts.t("reminders.hint")
+                    ToolTip.text: actions.reminder ? Texts.t("reminders.remove") : Texts.t("reminders.hint")
                     onClicked: Browse.toggleReminder(page.videoId)
                 }
                 UiButton {
                     objectName: "saveButton"
-                    iconName: (parent.rev, Library.isSaved(page.videoId)) ? "bookmark-check" : "bookmark"
-                    text: (parent.rev, Library.isSaved(page.videoId)) ? Texts.t("library.savedState") : Texts.t("library.save")
+                    iconName: actions.saved ? "bookmark-check" : "bookmark"
+                    text: actions.saved ? Texts.t("library.savedState") : Texts.t("library.save")
                     onClicked: Library.toggleSaved(page.videoId)
                 }
                 UiButton {
                     objectName: "laterButton"
                     iconName: "clock"
-                    text: (parent.rev, Library.isInWatchLater(page.videoId)) ? Texts.t("library.inWatchLater") : Texts.t("library.watchLaterShort")
+                    text: actions.later ? Texts.t("library.inWatchLater") : Texts.t("library.watchLaterShort")
                     onClicked: Library.toggleWatchLater(page.videoId)
                 }
                 UiButton {
