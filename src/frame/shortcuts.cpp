@@ -40,11 +40,16 @@ int physicalKey(const QString& platform, quint32 scanCode, quint32 virtualKey, i
         quint32 xkb;      // evdev key code + 8
         quint32 mac;      // kVK_ANSI_* virtual key
     };
+    // The layout's shortcuts and the player's keys. Windows reports the arrows with the
+    // extended-key bit (0x100).
     static constexpr Position positions[] = {
-        {Qt::Key_K, 0x25, 45, 0x28},
-        {Qt::Key_Z, 0x2C, 52, 0x06},
-        {Qt::Key_Comma, 0x33, 59, 0x2B},
-        {Qt::Key_Slash, 0x35, 61, 0x2C},
+        {Qt::Key_K, 0x25, 45, 0x28},          {Qt::Key_Z, 0x2C, 52, 0x06},
+        {Qt::Key_Comma, 0x33, 59, 0x2B},      {Qt::Key_Slash, 0x35, 61, 0x2C},
+        {Qt::Key_Period, 0x34, 60, 0x2F},     {Qt::Key_F, 0x21, 41, 0x03},
+        {Qt::Key_J, 0x24, 44, 0x26},          {Qt::Key_L, 0x26, 46, 0x25},
+        {Qt::Key_M, 0x32, 58, 0x2E},          {Qt::Key_Space, 0x39, 65, 0x31},
+        {Qt::Key_Escape, 0x01, 9, 0x35},      {Qt::Key_Left, 0x14B, 113, 0x7B},
+        {Qt::Key_Right, 0x14D, 114, 0x7C},
     };
     quint32 Position::*field = nullptr;
     quint32 code = scanCode;

@@ -1,8 +1,8 @@
 #include "windowkeys.h"
 
 #include "playerprotocol.h"
+#include "shortcuts.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QTimer>
@@ -10,15 +10,6 @@
 namespace elmiro::player {
 
 namespace {
-
-bool inheritsAny(const QObject* o, std::initializer_list<const char*> names)
-{
-    for (const char* n : names) {
-        if (o->inherits(n))
-            return true;
-    }
-    return false;
-}
 
 bool isWithin(QQuickItem* item, QQuickItem* ancestor)
 {
@@ -29,64 +20,7 @@ bool isWithin(QQuickItem* item, QQuickItem* ancestor)
     return false;
 }
 
-struct ScanCode {
-    quint32 code;
-    int key;
-};
-
-// X keycodes (evdev codes + 8), as on X11 and Wayland.
-constexpr ScanCode kXkbCodes[] = {
-    {9, Qt::Key_Escape}, {65, Qt::Key_Space}, {41, Qt::Key_F},      {44, Qt::Key_J},
-    {45, Qt::Key_K},     {46, Qt::Key_L},     {58, Qt::Key_M},      {59, Qt::Key_Comma},
-    {60, Qt::Key_Period}, {113, Qt::Key_Left}, {114, Qt::Key_Right},
-};
-
-// Set 1 scan codes with the extended-key bit (0x100) that Windows reports for the arrows.
-constexpr ScanCode kWindowsCodes[] = {
-    {0x01, Qt::Key_Escape}, {0x39, Qt::Key_Space},  {0x21, Qt::Key_F},     {0x24, Qt::Key_J},
-    {0x25, Qt::Key_K},      {0x26, Qt::Key_L},      {0x32, Qt::Key_M},     {0x33, Qt::Key_Comma},
-    {0x34, Qt::Key_Period}, {0x14B, Qt::Key_Left}, {0x14D, Qt::Key_Right},
-};
-
-template <std::size_t N>
-int lookUp(const ScanCode (&table)[N], quint32 code)
-{
-    for (const ScanCode& entry : table) {
-        if (entry.code == code)
-            return entry.key;
-    }
-    return Qt::Key_unknown;
-}
-
 } // namespace
-
-ScanCodeSet nativeScanCodeSet()
-{
-#ifdef Q_OS_WIN
-    return ScanCodeSet::Windows;
-#else
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-        return ScanCodeSet::Xkb;
-    return ScanCodeSet::None;
-#endif
-}
-
-int physicalKey(quint32 nativeScanCode, int typedKey, ScanCodeSet set)
-{
-    // Tab keeps its meaning for focus recovery whatever the layout.
-    if (nativeScanCode == 0 || typedKey == Qt::Key_Tab || typedKey == Qt::Key_Backtab)
-        return typedKey;
-    switch (set) {
-    case ScanCodeSet::None:
-        return typedKey;
-    case ScanCodeSet::Xkb:
-        return lookUp(kXkbCodes, nativeScanCode);
-    case ScanCodeSet::Windows:
-        return lookUp(kWindowsCodes, nativeScanCode);
-    }
-    return typedKey;
-}
 
 WindowKeys::WindowKeys(QObject* parent)
     : QObject(parent)
@@ -150,9 +84,9 @@ bool WindowKeys::isBlocked(QQuickWindow* window, int key)
         return true;
     QQuickItem* focus = window->activeFocusItem();
     if (focus) {
-        if (inheritsAny(focus, {"QQuickTextInput", "QQuickTextEdit", "QQuickComboBox"}))
+        if (isTextField(focus))
             return true;
-        if (key == Qt::Key_Space && inheritsAny(focus, {"QQuickAbstractButton"}))
+        if (key == Qt::Key_Space && focus->inherits("QQuickAbstractButton"))
             return true;
         if (key == Qt::Key_Space && focus->property("isLink").toBool())
             return true;
@@ -184,7 +118,8 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
     if (!m_target || (m_webView && isWithin(m_window->activeFocusItem(), m_webView)))
         return false;
     bool consumed = false;
-    const int physical = physicalKey(key->nativeScanCode(), key->key());
+    // Matched by the key's place on the keyboard, so the letters work on any layout.
+    const int physical = physicalKey(*key);
     QMetaObject::invokeMethod(m_target, "handleKey", Q_RETURN_ARG(bool, consumed),
                               Q_ARG(int, physical), Q_ARG(int, int(key->modifiers())),
                               Q_ARG(bool, isBlocked(m_window, physical)));

@@ -8,16 +8,6 @@
 
 namespace elmiro::player {
 
-// Which platform's scan codes a key press carries.
-enum class ScanCodeSet { None, Xkb, Windows };
-ScanCodeSet nativeScanCodeSet();
-
-// The player's keys are matched by their place on the keyboard, not by the character they
-// type: the key of the US layout at the pressed position (so F stays F under Ukrainian or
-// Russian layouts), Qt::Key_unknown for a place that holds none of the player's keys, and
-// the typed key when the press carries no scan code (synthesised events).
-int physicalKey(quint32 nativeScanCode, int typedKey, ScanCodeSet set = nativeScanCodeSet());
-
 // Keyboard of a window with a player: the player's keys (given to `target`, which has a
 // `handleKey(int key, int modifiers, bool blocked)`), and focus recovery: focus that
 // reaches the web view other than by Tab within 500 ms returns to the window at once.

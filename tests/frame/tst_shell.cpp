@@ -244,6 +244,12 @@ void TestShell::physicalKeys_data()
     QTest::newRow("other position keeps its key") << "xcb" << 38u << 0u << int(Qt::Key_A)
                                                   << int(Qt::Key_A);
     QTest::newRow("no scan code") << "xcb" << 0u << 0u << int(Qt::Key_K) << int(Qt::Key_K);
+    // The player's keys.
+    QTest::newRow("xcb F position") << "xcb" << 41u << 0u << 0x0410 << int(Qt::Key_F);
+    QTest::newRow("xcb period position") << "xcb" << 60u << 0u << 0x042e << int(Qt::Key_Period);
+    QTest::newRow("windows right arrow (extended)") << "windows" << 0x14Du << 0u << int(Qt::Key_Right)
+                                                    << int(Qt::Key_Right);
+    QTest::newRow("mac M by virtual key") << "cocoa" << 0u << 0x2Eu << 0x044c << int(Qt::Key_M);
     QTest::newRow("offscreen") << "offscreen" << 45u << 0u << int(Qt::Key_L) << int(Qt::Key_L);
 }
 

@@ -1,5 +1,6 @@
 #include "windowkeys.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,8 +35,6 @@ class TestWindowKeys : public QObject {
 private slots:
     void init();
     void cleanup();
-    void physicalKeys_data();
-    void physicalKeys();
     void aKeyReachesThePlayerByItsPlace();
     void focusRecovery_data();
     void focusRecovery();
@@ -83,42 +82,12 @@ void TestWindowKeys::pressKey(int key, quint32 scanCode)
     QCoreApplication::sendEvent(m_window.get(), &press);
 }
 
-void TestWindowKeys::physicalKeys_data()
-{
-    QTest::addColumn<int>("set");
-    QTest::addColumn<quint32>("scanCode");
-    QTest::addColumn<int>("typed");
-    QTest::addColumn<int>("expected");
-    const int cyrillicA = 0x0410; // what the F key types on a Ukrainian or Russian layout
-    const int cyrillicBe = 0x0411; // what the Comma key types there
-    const int xkb = int(ScanCodeSet::Xkb);
-    const int windows = int(ScanCodeSet::Windows);
-    QTest::newRow("F under a Cyrillic layout") << xkb << 41u << cyrillicA << int(Qt::Key_F);
-    QTest::newRow("Shift+Comma under a Cyrillic layout") << xkb << 59u << cyrillicBe << int(Qt::Key_Comma);
-    QTest::newRow("the key that types K elsewhere (V place)") << xkb << 55u << int(Qt::Key_K) << int(Qt::Key_unknown);
-    QTest::newRow("arrow") << xkb << 113u << int(Qt::Key_Left) << int(Qt::Key_Left);
-    QTest::newRow("no scan code: the typed key") << xkb << 0u << int(Qt::Key_K) << int(Qt::Key_K);
-    QTest::newRow("Tab keeps its meaning") << xkb << 23u << int(Qt::Key_Tab) << int(Qt::Key_Tab);
-    QTest::newRow("Windows F under a Cyrillic layout") << windows << 0x21u << cyrillicA << int(Qt::Key_F);
-    QTest::newRow("Windows arrow (extended)") << windows << 0x14Du << int(Qt::Key_Right) << int(Qt::Key_Right);
-    QTest::newRow("Windows keypad 4 is no arrow") << windows << 0x4Bu << int(Qt::Key_Left) << int(Qt::Key_unknown);
-    QTest::newRow("unknown platform: the typed key") << int(ScanCodeSet::None) << 41u << cyrillicA << cyrillicA;
-}
-
-void TestWindowKeys::physicalKeys()
-{
-    QFETCH(int, set);
-    QFETCH(quint32, scanCode);
-    QFETCH(int, typed);
-    QFETCH(int, expected);
-    QCOMPARE(physicalKey(scanCode, typed, ScanCodeSet(set)), expected);
-}
-
 void TestWindowKeys::aKeyReachesThePlayerByItsPlace()
 {
     // The F key pressed under a Cyrillic layout, as X delivers it.
     pressKey(0x0410, 41);
-    const int expected = nativeScanCodeSet() == ScanCodeSet::Xkb ? int(Qt::Key_F) : 0x0410;
+    const bool xkb = QGuiApplication::platformName() == QLatin1String("xcb");
+    const int expected = xkb ? int(Qt::Key_F) : 0x0410;
     QCOMPARE(m_target.keys, QList<int>{expected});
     QVERIFY(!m_target.lastBlocked);
 }
