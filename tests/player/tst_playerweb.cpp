@@ -154,6 +154,16 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QVERIFY(player->start() >= handed);
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     QCOMPARE(player->floatingVideoId(), QString());
+
+    // From one watch page to another (a related video, autoplay): the new page shows and
+    // loads its own video in a new frame.
+    router->push("/watch/demo-3");
+    QTRY_COMPARE(player->videoId(), QStringLiteral("demo-3"));
+    QVERIFY(player->nonce() > nonce);
+    QQuickItem* content = item(main, "watchContent");
+    QVERIFY(content);
+    QCOMPARE(content->property("videoId").toString(), QStringLiteral("demo-3"));
+    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
 }
 
 // The watch page in both layouts and both themes, the mini player and the floating window.

@@ -6,6 +6,8 @@ import Elmiro.Frame
 // "link", size "sm", "md" (default) or "lg", an optional leading and trailing icon.
 AbstractButton {
     id: control
+    // "primary", "secondary", "ghost", "link"; on a coloured or dark band: "ghostOnColor"
+    // (white text) and "white" (a white button).
     property string variant: "secondary"
     property string size: "md"
     property string iconName
@@ -17,15 +19,20 @@ AbstractButton {
     // The soft accent look of a pressed toggle (the language buttons).
     readonly property color restColor: pressedLook ? Theme.accentSoft
                                      : variant === "primary" ? Theme.accent
-                                     : variant === "secondary" ? Theme.surface2 : "transparent"
+                                     : variant === "secondary" ? Theme.surface2
+                                     : variant === "white" ? "white" : "transparent"
     readonly property color hoverColor: pressedLook ? Theme.accentSoft
                                       : variant === "primary" ? Qt.lighter(Theme.accent, 1.12)
                                       : variant === "secondary" ? (Theme.dark ? Qt.lighter(Theme.surface2, 1.25) : Qt.darker(Theme.surface2, 1.05))
-                                      : variant === "ghost" ? Theme.surface2 : "transparent"
+                                      : variant === "ghost" ? Theme.surface2
+                                      : variant === "white" ? "#e5e5e5"
+                                      : variant === "ghostOnColor" ? Qt.rgba(1, 1, 1, 0.16) : "transparent"
     readonly property color downColor: variant === "primary" ? Qt.darker(Theme.accent, 1.12)
                                      : variant === "link" ? "transparent" : Qt.darker(hoverColor, 1.08)
     readonly property color textColor: pressedLook || variant === "link" ? Theme.accent
                                      : variant === "primary" ? Theme.accentFg
+                                     : variant === "ghostOnColor" ? "white"
+                                     : variant === "white" ? "#171717"
                                      : variant === "ghost" && !hovered ? Theme.fg2 : Theme.fg
 
     implicitHeight: [28, 32, 40][sizeIndex]

@@ -251,12 +251,12 @@ Item {
                     text: Player.upNext.title || ""
                 }
                 UiButton {
-                    variant: "ghost"
+                    variant: "ghostOnColor"
                     text: Texts.t("autoplay.cancel")
                     onClicked: Player.upNextCancel()
                 }
                 UiButton {
-                    variant: "secondary"
+                    variant: "white"
                     text: Texts.t("autoplay.playNow")
                     onClicked: Player.upNextPlayNow()
                 }

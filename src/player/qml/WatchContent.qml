@@ -15,6 +15,7 @@ Item {
     objectName: "watchContent"
 
     property string videoId
+    property string listParam
     readonly property var video: videoQuery.data
     readonly property bool known: videoQuery.status === "success" && video !== undefined && video !== null
     readonly property bool missing: videoQuery.status === "error" || (videoQuery.status === "success" && !known)
@@ -45,7 +46,7 @@ Item {
     WatchState {
         id: watch
         videoId: page.videoId
-        listParam: Router.queryValue("list")
+        listParam: page.listParam
         video: page.known ? page.video : null
         stats: statsQuery.data
         playlistData: playlistQuery.data
@@ -193,8 +194,8 @@ Item {
                     Icon { name: "skip-forward"; color: "white"; size: 18 }
                     UiText { color: "white"; font.pixelSize: 14; text: Texts.t("autoplay.upNext", { seconds: watch.countdown }) }
                     UiText { Layout.fillWidth: true; color: "white"; font.pixelSize: 14; font.weight: Font.Bold; elide: Text.ElideRight; text: watch.next.title || "" }
-                    UiButton { variant: "ghost"; size: "sm"; text: Texts.t("autoplay.cancel"); onClicked: watch.cancelCountdown() }
-                    UiButton { objectName: "playNowButton"; variant: "secondary"; size: "sm"; text: Texts.t("autoplay.playNow"); onClicked: watch.goNext() }
+                    UiButton { variant: "ghostOnColor"; size: "sm"; text: Texts.t("autoplay.cancel"); onClicked: watch.cancelCountdown() }
+                    UiButton { objectName: "playNowButton"; variant: "white"; size: "sm"; text: Texts.t("autoplay.playNow"); onClicked: watch.goNext() }
                 }
             }
 

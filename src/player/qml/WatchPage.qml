@@ -6,17 +6,33 @@ import Elmiro.Frame
 Item {
     id: page
     objectName: "watchPage"
-    readonly property string videoId: Router.param("id")
+    // Taken from the address while it is a watch address: leaving for another route keeps
+    // the last video until the page goes.
+    property string videoId
+    property string listParam
     readonly property bool ready: content.count > 0 && content.itemAt(0) !== null && content.itemAt(0).ready
     implicitHeight: content.count > 0 && content.itemAt(0) ? content.itemAt(0).implicitHeight : 0
 
+    function readAddress() {
+        if (Router.routeName !== "watch")
+            return
+        videoId = Router.param("id")
+        listParam = Router.queryValue("list")
+    }
+    Component.onCompleted: readAddress()
+    Connections {
+        target: Router
+        function onLocationChanged() { page.readAddress() }
+    }
+
     Repeater {
         id: content
-        model: [page.videoId]
+        model: page.videoId !== "" ? [page.videoId] : []
         WatchContent {
             required property string modelData
             width: page.width
             videoId: modelData
+            listParam: page.listParam
         }
     }
 }
