@@ -77,8 +77,9 @@ test)
     cmake --preset fuzz
     cmake --build --preset fuzz --target fuzzers
     ctest --test-dir build/fuzz --output-on-failure
-    # A test that fails is run once more: the whole-window tests drive a real Chromium
-    # whose media loading can stall on a busy machine. A test that fails twice fails.
+    # A test that fails is run once more: the whole-window tests drive a real Chromium,
+    # whose playback has stalled on a busy machine before (the stand-in's silent video
+    # cured the stall we could reproduce). A test that fails twice fails.
     exec xvfb-run -a -s "-screen 0 1280x800x24" \
         ctest --test-dir "build/$PRESET" --output-on-failure --timeout 600 --repeat until-pass:2
     ;;
