@@ -285,11 +285,10 @@ void PlayerController::close()
     m_fullscreen = false;
     m_ended.clear();
     frameCreated({});
-    if (wasFullscreen) {
-        m_fullscreenCarry.clear();
-        if (m_bridge)
-            m_bridge->setFullscreen(false);
-    }
+    // The window leaves fullscreen with the player; a carry-over stays, so that the video
+    // autoplay goes to next fills the window again once its page attaches it.
+    if (wasFullscreen && m_bridge)
+        m_bridge->setFullscreen(false);
     changed();
     if (hadFrame)
         emit frameChanged();

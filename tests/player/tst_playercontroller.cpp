@@ -190,6 +190,10 @@ void TestPlayerController::transitions_data()
         << QStringList{"carry a", "load a", "attach a"} << "fullscreen" << 1 << false;
     QTest::newRow("carry-over of another video is cleared by a load")
         << QStringList{"carry b", "load a", "load b", "attach b"} << "slot" << 2 << false;
+    QTest::newRow("autoplay from fullscreen: the next video fills the window again")
+        << QStringList{"load a", "attach a", "F", "play", "end", "carry b", "release", "load b",
+                       "attach b"}
+        << "fullscreen" << 2 << false;
     QTest::newRow("fullscreen and back") << QStringList{"load a", "attach a", "F", "F"} << "slot" << 1 << false;
     QTest::newRow("F in the page") << QStringList{"load a", "attach a", "F"} << "fullscreen" << 1 << false;
     QTest::newRow("mini keeps fullscreen for its return")
