@@ -1,7 +1,5 @@
 #include "watchrules.h"
 
-#include "scrolling.h"
-
 #include "autoplaysleep.h"
 #include "librarystore.h"
 #include "playercontroller.h"
