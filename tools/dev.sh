@@ -13,7 +13,7 @@ APT_PACKAGES=(
     clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
     nodejs npm
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
     qt6-multimedia-dev qt6-svg-dev qt6-shadertools-dev libqt6svg6 libqt6opengl6-dev libqt6sql6-sqlite
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
@@ -23,7 +23,7 @@ APT_PACKAGES=(
     qml6-module-qtmultimedia qml6-module-qttest
     libgl1-mesa-dev libxkbcommon-dev
     libicu-dev libsodium-dev libsqlite3-dev sqlite3
-    xvfb xauth dbus ffmpeg minisign time python3
+    xvfb xauth xdotool dbus ffmpeg minisign time python3
     fonts-noto-core fonts-dejavu-core
 )
 

@@ -66,7 +66,8 @@
     el.setAttribute("controlslist", "nofullscreen noremoteplayback nodownload");
     el.disablePictureInPicture = true;
     el.title = link.title;
-    if (/^https?:/.test(link.poster))
+    // Outside pictures by their web address, the packed poster from our own pages.
+    if (/^(https?:|elmiro:\/\/app\/)/.test(link.poster))
       el.poster = link.poster;
     document.body.appendChild(el);
     video = el;

@@ -74,7 +74,7 @@ void UpdateFlow::checkForUpdate()
     m_version.clear();
     m_notes.clear();
     emit changed();
-    m_bridge->checkForUpdate().then(this, [this](const HostResult& result) {
+    whenReady(m_bridge->checkForUpdate(), this, [this](const HostResult& result) {
         if (!result.isOk()) {
             // The pending update stays as it was.
             return setStatus(QStringLiteral("error"));
@@ -98,7 +98,7 @@ void UpdateFlow::installUpdate()
     m_status = QStringLiteral("installing");
     m_reviewing = false;
     emit changed();
-    m_bridge->downloadAndInstallUpdate().then(this, [this](const HostResult& result) {
+    whenReady(m_bridge->downloadAndInstallUpdate(), this, [this](const HostResult& result) {
         if (result.isOk() && m_bridge && m_bridge->restart().isOk())
             return;
         // Version and notes stay; the next try starts with a fresh check.

@@ -17,9 +17,41 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QQuickView>
+#include <QTranslator>
 
 namespace elmiro {
+
+namespace {
+
+// Qt's own texts (the file dialogs' buttons and labels, standard buttons) in the
+// interface language; English needs none. One translator for the process.
+void applyQtTranslations(const QString& language)
+{
+    static QTranslator* installed = nullptr;
+    static QString current;
+    if (language == current)
+        return;
+    current = language;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (language == u"en")
+        return;
+    auto* translator = new QTranslator;
+    if (translator->load(QStringLiteral("qt_") + language,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
+}
+
+} // namespace
 
 FrameRuntime::FrameRuntime(const AppConfig& config)
     : m_db(KeyValueDatabase::open(storagePath(config.dataDir)))
@@ -46,6 +78,12 @@ QString FrameRuntime::storagePath(const QString& dataDir)
     return dataDir + QStringLiteral("/storage.sqlite3");
 }
 
+void FrameRuntime::flush()
+{
+    if (m_db)
+        m_db->flush();
+}
+
 void FrameRuntime::applyApplicationDefaults()
 {
     QFont font = QGuiApplication::font();
@@ -68,8 +106,11 @@ void FrameRuntime::install(WindowSession& session)
     engine->addImageProvider(QStringLiteral("icons"), new IconImageProvider);
     // The engine's interface language follows the texts (Qt.uiLanguage in QML).
     engine->setUiLanguage(texts->language());
-    QObject::connect(texts, &Texts::languageChanged, engine,
-                     [engine, texts] { engine->setUiLanguage(texts->language()); });
+    applyQtTranslations(texts->language());
+    QObject::connect(texts, &Texts::languageChanged, engine, [engine, texts] {
+        engine->setUiLanguage(texts->language());
+        applyQtTranslations(texts->language());
+    });
 
     // The window is cleared in the theme's background before anything is drawn.
     QQuickView* view = session.view();

@@ -24,6 +24,8 @@ public:
 
     static QUrl rootComponent();
     static QString storagePath(const QString& dataDir);
+    // Returns once every write still queued for storage is committed.
+    void flush();
     // Process-wide defaults: the font stack and size of the interface.
     void applyApplicationDefaults();
     // Storage, texts, settings and theme of a window, the icon provider, the window's

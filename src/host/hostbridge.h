@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
@@ -141,5 +142,24 @@ protected:
 
 // A future that is already finished with `result`.
 QFuture<HostResult> readyResult(HostResult result);
+
+// Calls `handler` with the result once `future` has one, and only while `context` lives:
+// the watcher is the context's child, so a context that goes first takes the call with it.
+// (A continuation made with `QFuture::then(context, …)` must not outlive its context.) A
+// cancelled future calls nothing.
+template <class Handler>
+void whenReady(const QFuture<HostResult>& future, QObject* context, Handler handler)
+{
+    auto* watcher = new QFutureWatcher<HostResult>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, handler = std::move(handler)]() mutable {
+                         watcher->deleteLater();
+                         const QFuture<HostResult> done = watcher->future();
+                         if (done.isCanceled() || done.resultCount() == 0)
+                             return;
+                         handler(done.result());
+                     });
+    watcher->setFuture(future);
+}
 
 } // namespace elmiro

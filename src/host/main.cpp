@@ -6,6 +6,7 @@
 #include "frameinstall.h"
 #include "libraryinstall.h"
 #include "playerinstall.h"
+#include "processend.h"
 #include "router.h"
 #include "updater.h"
 #include "windowhost.h"
@@ -16,6 +17,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QSessionManager>
 
 #include <cstdio>
 
@@ -57,6 +59,14 @@ int main(int argc, char* argv[])
                         installPlayer(session);
                         installApp(session);
                     });
+
+    // Ended by the system: through the event loop, so windows close and storage commits.
+    ProcessEnd processEnd;
+#ifndef QT_NO_SESSIONMANAGER
+    // Logging out: what is still queued is written before the session manager goes on.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&frame](QSessionManager&) { frame.flush(); });
+#endif
 
     QString error;
     WindowSession* main = host.createMainWindow(&error);

@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QPromise>
 #include <QProcess>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QSaveFile>
 #include <QScreen>
@@ -28,51 +30,125 @@ FileDialog { nameFilters: ["JSON (*.json)"]; defaultSuffix: "json" })qml";
 
 } // namespace
 
-// Answers a file dialog's future once, with the chosen path or null, then goes with it.
+// Answers a file dialog's future once, with the chosen path or null, then goes with the
+// dialog. The answer is given from the event loop: never inside the dialog's own signals
+// and never from a destructor, so whatever the caller does next finds the dialog, this
+// watcher and the window in a sound state.
 class FileDialogWatcher : public QObject {
     Q_OBJECT
 public:
-    FileDialogWatcher(QObject* dialog, QObject* parent)
+    FileDialogWatcher(QObject* dialog, const QString& suggestedName, QObject* parent)
         : QObject(parent)
         , m_dialog(dialog)
+        , m_promise(std::make_shared<QPromise<HostResult>>())
+        , m_suggestedName(suggestedName)
     {
         dialog->setParent(this);
-        m_promise.start();
+        m_promise->start();
         connect(dialog, SIGNAL(accepted()), this, SLOT(onAccepted()));
         connect(dialog, SIGNAL(rejected()), this, SLOT(onRejected()));
+        if (!suggestedName.isEmpty())
+            connect(dialog, SIGNAL(currentFolderChanged()), this, SLOT(onFolderChanged()));
     }
     ~FileDialogWatcher() override
     {
-        // The window went before the viewer chose: nothing was chosen.
-        if (!m_done)
-            m_promise.addResult(HostResult::ok());
-        m_promise.finish();
+        // The window went before the viewer chose: nothing was chosen. Said later, from
+        // the event loop; a caller that went with the window hears nothing.
+        if (!m_done) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [promise = m_promise] {
+                    promise->addResult(HostResult::ok());
+                    promise->finish();
+                },
+                Qt::QueuedConnection);
+        }
     }
-    QFuture<HostResult> future() { return m_promise.future(); }
+    QFuture<HostResult> future() { return m_promise->future(); }
     void fail(const QString& error) { finish(HostResult::failure(error)); }
 
 private slots:
     void onAccepted()
     {
-        const QUrl file = m_dialog->property("selectedFile").toUrl();
-        finish(file.isLocalFile() ? HostResult::ok(file.toLocalFile())
-                                  : HostResult::failure(QStringLiteral("no local file was chosen")));
+        const QString path = localPath(m_dialog->property("selectedFile").toUrl());
+        finish(!path.isEmpty() ? HostResult::ok(path)
+                               : HostResult::failure(QStringLiteral("no local file was chosen")));
     }
     void onRejected() { finish(HostResult::ok()); }
+    void onFolderChanged()
+    {
+        // Moving to another folder keeps the name the viewer had (the suggested one at first).
+        const QUrl folder = m_dialog->property("currentFolder").toUrl();
+        if (!folder.isLocalFile())
+            return;
+        const QString selected = localPath(m_dialog->property("selectedFile").toUrl());
+        QString name = QFileInfo(selected).fileName();
+        if (name.isEmpty() || QFileInfo(selected).isDir())
+            name = m_suggestedName;
+        const QUrl wanted = QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+        // After the dialog's own handling of the move, which empties its name field.
+        QMetaObject::invokeMethod(
+            this,
+            [this, wanted, name] {
+                if (m_done)
+                    return;
+                // Qt's own dialog (where the system offers none) keeps the name in its
+                // field, and the chosen file follows the field.
+                if (QObject* shown = quickDialog())
+                    shown->setProperty("fileName", name);
+                else
+                    m_dialog->setProperty("selectedFile", wanted);
+            },
+            Qt::QueuedConnection);
+    }
 
 private:
+    // Qt's own dialog gives a typed name as a bare absolute path, the system's as a file URL.
+    static QString localPath(const QUrl& file)
+    {
+        if (file.isLocalFile())
+            return file.toLocalFile();
+        if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
+            return file.path();
+        return {};
+    }
+
+    // Qt's own dialog as the window shows it (in the window's overlay); none when the
+    // system's dialog is in use.
+    QObject* quickDialog() const
+    {
+        auto* window = m_dialog->property("parentWindow").value<QWindow*>();
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick)
+            return nullptr;
+        for (QQuickItem* layer : quick->contentItem()->childItems()) {
+            if (!layer->inherits("QQuickOverlay"))
+                continue;
+            for (QQuickItem* item : layer->childItems())
+                if (item->parent() && item->parent()->inherits("QQuickFileDialogImpl"))
+                    return item->parent();
+        }
+        return nullptr;
+    }
+
     void finish(HostResult result)
     {
         if (m_done)
             return;
         m_done = true;
-        m_promise.addResult(std::move(result));
-        m_promise.finish();
-        deleteLater();
+        QMetaObject::invokeMethod(
+            this,
+            [this, result = std::move(result)] {
+                m_promise->addResult(result);
+                m_promise->finish();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
     }
 
     QObject* m_dialog;
-    QPromise<HostResult> m_promise;
+    std::shared_ptr<QPromise<HostResult>> m_promise;
+    QString m_suggestedName;
     bool m_done = false;
 };
 
@@ -278,10 +354,12 @@ QFuture<HostResult> QtHostBridge::fileDialog(bool save, const QString& defaultNa
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(start));
     if (save) {
         dialog->setProperty("fileMode", 2); // FileDialog.SaveFile
+        // Qt's own word, in the interface language through Qt's translations.
+        dialog->setProperty("acceptLabel", QCoreApplication::translate("QPlatformTheme", "Save"));
         // The default name, offered in the folder the dialog opens in.
         dialog->setProperty("selectedFile", QUrl::fromLocalFile(QDir(start).filePath(defaultName)));
     }
-    auto* watcher = new FileDialogWatcher(dialog, this);
+    auto* watcher = new FileDialogWatcher(dialog, save ? defaultName : QString(), this);
     QFuture<HostResult> future = watcher->future();
     QMetaObject::invokeMethod(dialog, "open");
     // A dialog that could not be shown (no platform dialog and no Qt Quick one) would

@@ -3,6 +3,7 @@
 #include "appconfig.h"
 #include "networkpolicy.h"
 #include "qthostbridge.h"
+#include "windowhost.h"
 
 #include <QQmlComponent>
 #include <QEvent>
@@ -16,7 +17,8 @@ constexpr auto kSessionProperty = "_elmiro_session";
 
 WindowSession::WindowSession(const QString& label, const QUrl& address, EventBus& bus,
                              WindowHost* host)
-    : m_label(label)
+    : WindowHandle(host)
+    , m_label(label)
     , m_address(address)
     , m_view(std::make_unique<QQuickView>())
 {
@@ -35,6 +37,10 @@ WindowSession::~WindowSession()
     // The view and its QML go first: they bind to the services, which are children.
     emit engineAboutToBeDestroyed();
     m_view.reset();
+    // Each service may rely on those made before it until its own destructor has run.
+    m_services.clear();
+    while (!m_serviceOrder.isEmpty())
+        delete m_serviceOrder.takeLast();
 }
 
 WindowSession* WindowSession::create(QQmlEngine* engine, QJSEngine*)

@@ -3,6 +3,7 @@
 #include "hostbridge.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QUrl>
 
@@ -51,8 +52,9 @@ public:
     QQuickView* view() const { return m_view.get(); }
     QQmlEngine* engine() const;
 
-    // Per-window services, one per type, owned by the session and destroyed after
-    // the view (so QML never outlives what it binds to).
+    // Per-window services, one per type, owned by the session and destroyed after the
+    // view (so QML never outlives what it binds to), newest first (so none outlives what
+    // it was built on).
     template <class T> T* service() const
     {
         return static_cast<T*>(m_services.value(T::staticMetaObject.className()));
@@ -61,6 +63,7 @@ public:
     {
         service->setParent(this);
         m_services.insert(T::staticMetaObject.className(), service);
+        m_serviceOrder.append(service);
         return service;
     }
 
@@ -87,6 +90,7 @@ private:
     HostBridge* m_bridge = nullptr;
     std::unique_ptr<QQuickView> m_view;
     QHash<QByteArray, QObject*> m_services;
+    QList<QPointer<QObject>> m_serviceOrder; // in order of creation
 };
 
 // Services that QML reaches as per-window singletons use this in their `create`.

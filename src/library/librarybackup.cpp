@@ -181,8 +181,9 @@ void LibraryBackup::exportToFile()
     const qint64 now = m_clock();
     const QString text = backup::fileText(m_library.state(), now);
     setBusy(true);
-    m_bridge->saveFileDialog(backup::defaultFileName(now))
-        .then(this, [this, text](const HostResult& chosen) {
+    whenReady(
+        m_bridge->saveFileDialog(backup::defaultFileName(now)), this,
+        [this, text](const HostResult& chosen) {
             if (!chosen.isOk()) {
                 setBusy(false);
                 show("settings.backupSaveFailed", true);
@@ -198,7 +199,7 @@ void LibraryBackup::exportToFile()
                 show("settings.backupSaveFailed", true);
                 return;
             }
-            m_bridge->writeTextFile(path, text).then(this, [this](const HostResult& written) {
+            whenReady(m_bridge->writeTextFile(path, text), this, [this](const HostResult& written) {
                 setBusy(false);
                 if (written.isOk())
                     show("settings.backupSaved", false);
@@ -213,7 +214,7 @@ void LibraryBackup::importFromFile()
     if (m_busy || !m_bridge)
         return;
     setBusy(true);
-    m_bridge->openFileDialog().then(this, [this](const HostResult& chosen) {
+    whenReady(m_bridge->openFileDialog(), this, [this](const HostResult& chosen) {
         setBusy(false);
         // A picker that failed to open is a picker that chose nothing.
         if (!chosen.isOk() || chosen.value.isNull() || chosen.value.toString().isEmpty())

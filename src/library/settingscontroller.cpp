@@ -166,7 +166,7 @@ void SettingsController::setNotification(const QString& which, bool on)
         emit notificationsChanged();
     };
     // Allowed already? Otherwise ask; only an explicit grant is a yes.
-    m_bridge->isNotificationPermissionGranted().then(this, [this, answer](const HostResult& r) {
+    whenReady(m_bridge->isNotificationPermissionGranted(), this, [this, answer](const HostResult& r) {
         if (r.isOk() && r.value.toBool()) {
             answer(true);
             return;
@@ -175,7 +175,7 @@ void SettingsController::setNotification(const QString& which, bool on)
             answer(false);
             return;
         }
-        m_bridge->requestNotificationPermission().then(this, [answer](const HostResult& request) {
+        whenReady(m_bridge->requestNotificationPermission(), this, [answer](const HostResult& request) {
             answer(request.isOk() && request.value.toString() == u"granted");
         });
     });

@@ -63,19 +63,43 @@ void FloatLink::openFloat(const PlayerVideo& video, double start, bool playing, 
         emit openFinished(false);
         return;
     }
+    const quint64 serial = ++m_lastOpen;
+    m_wanted = serial;
     const QJsonObject args = openArguments(video, start, playing, focus);
-    m_bridge->invoke(QStringLiteral("open_float_window"), args)
-        .then(this, [this, video](const HostResult& result) {
+    whenReady(
+        m_bridge->invoke(QStringLiteral("open_float_window"), args), this,
+        [this, video, serial](const HostResult& result) {
             if (!result.isOk() || !m_bridge) {
+                if (m_wanted == serial)
+                    m_wanted = 0;
+                emit openFinished(false);
+                return;
+            }
+            if (m_wanted != serial) {
+                // Closed while it was opening: the window goes again. A newer open
+                // replaces the window by itself, so that one is left alone.
+                if (m_wanted == 0 && m_lastOpen == serial) {
+                    if (const QPointer<WindowHandle> window = m_bridge->windowByLabel(kFloat))
+                        window->destroyWindow();
+                }
                 emit openFinished(false);
                 return;
             }
             setVideoId(video.id);
             if (const QPointer<WindowHandle> window = m_bridge->windowByLabel(kFloat)) {
                 connect(window.data(), &WindowHandle::windowDestroyed, this,
-                        [this, id = video.id] {
-                            if (m_videoId == id)
-                                setVideoId({});
+                        [this, id = video.id, serial] {
+                            // After what the window sent as it closed (its last position),
+                            // which is queued ahead of this.
+                            QMetaObject::invokeMethod(
+                                this,
+                                [this, id, serial] {
+                                    if (m_videoId == id && m_wanted == serial) {
+                                        m_wanted = 0;
+                                        setVideoId({});
+                                    }
+                                },
+                                Qt::QueuedConnection);
                         },
                         Qt::SingleShotConnection);
             }
@@ -85,6 +109,8 @@ void FloatLink::openFloat(const PlayerVideo& video, double start, bool playing, 
 
 void FloatLink::closeFloat()
 {
+    // Also an open still on its way is no longer wanted.
+    m_wanted = 0;
     if (m_videoId.isEmpty())
         return;
     setVideoId({});

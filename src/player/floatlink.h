@@ -22,6 +22,8 @@ public:
     QString floatingVideoId() const { return m_videoId; }
 
     // Asks the host for the window; a failure leaves no floating video and says nothing.
+    // An open that completes when it is no longer wanted (a newer open, or a close while
+    // it was opening) closes what it opened unless a newer open replaces it anyway.
     void openFloat(const PlayerVideo& video, double start, bool playing, bool focus);
     void closeFloat();
     void recallFloat();
@@ -43,6 +45,8 @@ private:
 
     QPointer<HostBridge> m_bridge;
     QString m_videoId;
+    quint64 m_lastOpen = 0; // counts open requests
+    quint64 m_wanted = 0;   // the open whose window is wanted; 0: none
 };
 
 } // namespace elmiro::player

@@ -99,6 +99,11 @@ void LivePlayer::setTitle(const QString& title)
     emit sourceChanged();
 }
 
+QString LivePageSide::poster() const
+{
+    return pageAddressOf(m_poster);
+}
+
 void LivePlayer::setPoster(const QString& poster)
 {
     if (poster == m_page->m_poster)
@@ -226,7 +231,10 @@ void LivePlayer::onStarted()
 void LivePlayer::onResumed(double currentTime, std::optional<double> sync,
                            std::optional<double> seekEnd)
 {
-    if (const auto target = backToLiveTarget(currentTime, sync, seekEnd))
+    const auto target = backToLiveTarget(currentTime, sync, seekEnd);
+    if (m_watchdog)
+        m_watchdog->resumed(now(), target);
+    if (target)
         emit m_page->seek(m_page->m_attachment, *target);
 }
 

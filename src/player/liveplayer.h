@@ -33,7 +33,8 @@ public:
 
     QString source() const { return m_source; }
     QString title() const { return m_title; }
-    QString poster() const { return m_poster; }
+    // The packed poster at the address our page can load it from.
+    QString poster() const;
     int attachment() const { return m_attachment; }
 
     // From the page. Each call names the attachment it belongs to; calls of an earlier

@@ -86,7 +86,7 @@ LiveWatchdog::Verdict LiveWatchdog::tick(const LiveReport& report, qint64 nowMs)
 {
     if (m_stopped)
         return Verdict::Watching;
-    if (!report.paused && report.playingDateMs && nowMs - *report.playingDateMs > kMaxBehindLiveMs) {
+    if (judgesBehindLive(report, nowMs) && nowMs - *report.playingDateMs > kMaxBehindLiveMs) {
         m_stopped = true;
         return Verdict::BehindLive;
     }
@@ -104,6 +104,39 @@ LiveWatchdog::Verdict LiveWatchdog::tick(const LiveReport& report, qint64 nowMs)
     m_lastPosition = report.currentTime;
     m_lastMovedMs = nowMs;
     return Verdict::Watching;
+}
+
+void LiveWatchdog::resumed(qint64 nowMs, std::optional<double> jumpTo)
+{
+    m_wasPaused = false;
+    m_resumedAtMs = nowMs;
+    m_jumpTo = jumpTo;
+}
+
+bool LiveWatchdog::judgesBehindLive(const LiveReport& report, qint64 nowMs)
+{
+    if (report.paused) {
+        m_wasPaused = true;
+        return false;
+    }
+    // The first report after a pause may come before the page says it resumed.
+    if (m_wasPaused) {
+        m_wasPaused = false;
+        if (!m_resumedAtMs)
+            m_resumedAtMs = nowMs;
+    }
+    if (m_resumedAtMs) {
+        const qint64 since = nowMs - *m_resumedAtMs;
+        const bool landed = m_jumpTo ? report.currentTime >= *m_jumpTo - kCatchUpThreshold
+                                     : since >= kResumeGraceMs;
+        // A jump that never lands leaves the picture where it was: judged again after
+        // as long as a stall may last.
+        if (!landed && since <= m_stallLimitMs)
+            return false;
+        m_resumedAtMs.reset();
+        m_jumpTo.reset();
+    }
+    return report.playingDateMs.has_value();
 }
 
 std::optional<double> backToLiveTarget(double currentTime, std::optional<double> liveSyncPosition,

@@ -70,17 +70,29 @@ public:
 
     enum class Verdict { Watching, Stalled, BehindLive };
 
+    // After a pause, play resumes where the picture stood, possibly far behind live, and
+    // the jump to the live edge follows. Until the jump has landed (or, when none was
+    // asked for, for this long) the distance behind live is not judged.
+    static constexpr qint64 kResumeGraceMs = 5000;
+
     explicit LiveWatchdog(qint64 attachedAtMs, qint64 stallLimitMs = kStallLimitMs);
     // One tick with the latest report. After a failing verdict the watchdog stops and
     // every further tick answers Watching.
     Verdict tick(const LiveReport& report, qint64 nowMs);
+    // Play after a pause; `jumpTo` is where the element was sent to catch up with live.
+    void resumed(qint64 nowMs, std::optional<double> jumpTo);
     bool stopped() const { return m_stopped; }
 
 private:
+    bool judgesBehindLive(const LiveReport& report, qint64 nowMs);
+
     qint64 m_stallLimitMs;
     double m_lastPosition = -1;
     qint64 m_lastMovedMs;
     bool m_stopped = false;
+    bool m_wasPaused = false;
+    std::optional<qint64> m_resumedAtMs;
+    std::optional<double> m_jumpTo;
 };
 
 // Where to jump at the first "play" after a pause: the client's live synchronisation

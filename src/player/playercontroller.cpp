@@ -196,6 +196,10 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
         }
         return;
     }
+    if (!m_floatLastId.isEmpty() && m_floatLastId == video.id && floatingVideoId().isEmpty()
+        && !force)
+        start = m_floatLastTime;
+    m_floatLastId.clear();
     anchor(start);
     m_video = video;
     m_start = start;
@@ -561,8 +565,13 @@ void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
             m_library->recordWatch(video->id);
         m_library->setProgress(video->id, time.toDouble(), duration.toDouble());
     }
-    if (!isReturn)
+    if (!isReturn) {
+        if (!hasVideo() || m_video.id != video->id) {
+            m_floatLastId = video->id;
+            m_floatLastTime = time.toDouble();
+        }
         return;
+    }
     if (playing.toBool())
         requestStart(video->id);
     load(*video, time.toDouble(), true);

@@ -192,6 +192,10 @@ private:
     qint64 m_anchorTime = 0;
     QString m_fullscreenCarry;
     QString m_pendingStart;
+    // The floating window's last report: the video's page loads it from there, so the
+    // page's older start never writes over what the window played.
+    QString m_floatLastId;
+    double m_floatLastTime = 0;
     QVariantMap m_upNext;
     std::function<void()> m_upNextCancel;
     std::function<void()> m_upNextPlayNow;

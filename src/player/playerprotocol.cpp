@@ -23,9 +23,15 @@ PlayerService PlayerService::fromAddress(const QString& address)
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return s;
     s.host = host;
-    s.origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
-                            | QUrl::RemoveUserInfo)
-                   .toString(QUrl::FullyEncoded);
+    // As a browser writes an origin: scheme and host, and the port only when it is not
+    // the scheme's default (a message's origin never carries ":443").
+    QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                               | QUrl::RemoveUserInfo);
+    const QString scheme = origin.scheme().toLower();
+    origin.setScheme(scheme);
+    if ((scheme == u"https" && origin.port() == 443) || (scheme == u"http" && origin.port() == 80))
+        origin.setPort(-1);
+    s.origin = origin.toString(QUrl::FullyEncoded);
     return s;
 }
 

@@ -57,6 +57,7 @@ std::optional<PageFile> resolvePage(const QString& path, const PagePolicy& polic
         {"/live.html", ":/elmiro/web/live.html", "text/html", true},
         {"/live.js", ":/elmiro/web/live.js", "text/javascript", false},
         {"/hls.min.js", ":/elmiro/web/hls.min.js", "text/javascript", false},
+        {"/tv-poster.jpg", ":/elmiro/assets/tv-poster.jpg", "image/jpeg", false},
     };
     for (const Entry& e : pages) {
         if (path != QLatin1StringView(e.path))
@@ -75,6 +76,13 @@ std::optional<PageFile> resolvePage(const QString& path, const PagePolicy& polic
         return page;
     }
     return std::nullopt;
+}
+
+QString pageAddressOf(const QString& address)
+{
+    if (address == u"qrc:/elmiro/assets/tv-poster.jpg")
+        return QStringLiteral("elmiro://app/tv-poster.jpg");
+    return address;
 }
 
 AppSchemeHandler::AppSchemeHandler(PagePolicy policy, QObject* parent)

@@ -28,6 +28,9 @@ struct PageFile {
     QByteArray content;
 };
 std::optional<PageFile> resolvePage(const QString& path, const PagePolicy& policy);
+// A picture's address as our pages reach it: a packed picture that they serve becomes
+// its "elmiro://app/…" address; any other address stays as it is.
+QString pageAddressOf(const QString& address);
 
 // Serves our pages from the resources; anything else is "not found".
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {

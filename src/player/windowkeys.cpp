@@ -90,19 +90,68 @@ bool WindowKeys::isBlocked(QQuickWindow* window, int key)
             return true;
         if (key == Qt::Key_Space && focus->property("isLink").toBool())
             return true;
+        // Inside one of our own dialogs (drawn in the page, not as a popup).
+        for (QQuickItem* i = focus; i; i = i->parentItem()) {
+            if (i->property("blocksPlayerKeys").toBool())
+                return true;
+        }
     }
-    // A dialog, menu or other popup open in the window's overlay.
-    if (QQuickItem* content = window->contentItem()) {
-        for (QQuickItem* child : content->childItems()) {
-            if (child->inherits("QQuickOverlay")) {
-                for (QQuickItem* popup : child->childItems()) {
-                    if (popup->isVisible())
-                        return true;
-                }
+    // Popups open in the window's overlay: a dialog keeps every key, a menu or drop-down
+    // the keys it moves and chooses with, a tooltip none.
+    QQuickItem* content = window->contentItem();
+    if (!content)
+        return false;
+    for (QQuickItem* child : content->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem* item : child->childItems()) {
+            if (!item->isVisible())
+                continue;
+            switch (popupKind(item)) {
+            case PopupKind::Tooltip:
+                break;
+            case PopupKind::Menu:
+                if (isMenuKey(key))
+                    return true;
+                break;
+            case PopupKind::Dialog:
+                return true;
             }
         }
     }
     return false;
+}
+
+WindowKeys::PopupKind WindowKeys::popupKind(const QQuickItem* overlayItem)
+{
+    // A popup's item is its child object; a dimmer behind a modal popup is one too.
+    const QObject* popup = overlayItem->parent();
+    if (!popup || !popup->inherits("QQuickPopup"))
+        return PopupKind::Dialog;
+    if (popup->inherits("QQuickToolTip"))
+        return PopupKind::Tooltip;
+    if (popup->inherits("QQuickDialog") || popup->property("modal").toBool())
+        return PopupKind::Dialog;
+    return PopupKind::Menu;
+}
+
+bool WindowKeys::isMenuKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event)

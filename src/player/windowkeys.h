@@ -31,8 +31,14 @@ public:
     void setAnchorItem(QQuickItem* item);
 
     // Whether the focused item keeps a key from the player: text fields, Space on buttons
-    // and links, and any open dialog or popup.
+    // and links, an open dialog (any key), an open menu (the keys it uses itself); never
+    // a tooltip. Our own dialogs mark their root with `blocksPlayerKeys: true`.
     static bool isBlocked(QQuickWindow* window, int key);
+    enum class PopupKind { Tooltip, Menu, Dialog };
+    // What an item of the window's overlay belongs to.
+    static PopupKind popupKind(const QQuickItem* overlayItem);
+    // The keys a menu or drop-down uses itself.
+    static bool isMenuKey(int key);
     // Focus reached the frame: it stays only when a Tab press came within 500 ms.
     static bool keepsFrameFocus(qint64 msSinceTab) { return msSinceTab >= 0 && msSinceTab <= 500; }
 

@@ -1,4 +1,5 @@
 #include "appconfig.h"
+#include "librarybackup.h"
 #include "librarystore.h"
 #include "privatebus.h"
 #include "requestform.h"
@@ -10,6 +11,8 @@
 #include "windowfixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickView>
@@ -50,6 +53,16 @@ struct SessionBus {
 };
 SessionBus g_bus;
 
+QList<QQuickItem*> everyItem(QQuickItem* parent)
+{
+    QList<QQuickItem*> out;
+    for (QQuickItem* child : parent->childItems()) {
+        out << child;
+        out << everyItem(child);
+    }
+    return out;
+}
+
 } // namespace
 
 // The library page, the settings page, the request dialog and the notifications in the
@@ -64,6 +77,7 @@ private slots:
     void shortsSwitchNeedsTheCategory();
     void refusedPermissionLeavesTheSwitchOff();
     void clearingLocalDataArmsThenBringsTheConsentBack();
+    void backupThroughTheFileDialogs();
     void libraryTabsInTheAddress();
     void libraryShowsMoreInPagesOf48();
     void libraryLoadErrorAndRetry();
@@ -75,6 +89,11 @@ private:
     void start(const QString& location = "/", bool demo = false);
     void navigate(const QString& location);
     void store(const char* key, const char* json);
+    // The file dialog open in the main window: its object and the button with the text.
+    QObject* fileDialog() const;
+    QQuickItem* dialogButton(const QString& text) const;
+    void openDialog(const char* button);
+    void goToFolder(const QString& folder);
 
     StandIn m_standin;
 };
@@ -218,6 +237,131 @@ void TestLibraryPages::clearingLocalDataArmsThenBringsTheConsentBack()
     QCOMPARE(m_main->service<LibraryStore>()->savedCount(), 0);
     QVERIFY(!Storage(m_db).readRaw("sv.settings.v1").has_value());
     QVERIFY(!Storage(m_db).readRaw("sv.consent.v1").has_value());
+}
+
+QObject* TestLibraryPages::fileDialog() const
+{
+    for (QObject* o : m_main->bridge()->findChildren<QObject*>())
+        if (o->inherits("QQuickFileDialog"))
+            return o;
+    return nullptr;
+}
+
+QQuickItem* TestLibraryPages::dialogButton(const QString& text) const
+{
+    // The dialog is drawn in the window's overlay, above the page.
+    QList<QQuickItem*> all;
+    for (QQuickItem* i : m_main->view()->contentItem()->childItems())
+        if (i->inherits("QQuickOverlay"))
+            all = everyItem(i);
+    for (QQuickItem* i : all)
+        if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == text
+            && isShown(i))
+            return i;
+    return nullptr;
+}
+
+void TestLibraryPages::openDialog(const char* button)
+{
+    click(QString::fromLatin1(button));
+    QTRY_VERIFY(fileDialog() && fileDialog()->property("visible").toBool());
+    QTRY_VERIFY(dialogButton("Cancel"));
+}
+
+void TestLibraryPages::goToFolder(const QString& folder)
+{
+    // As the breadcrumb bar does when the viewer picks a folder.
+    fileDialog()->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    QTest::qWait(300);
+}
+
+// Export and import through the host's real file dialogs, as a viewer drives them.
+void TestLibraryPages::backupThroughTheFileDialogs()
+{
+    store("library.v1", R"({"saved":[{"id":"demo-1","at":5},{"id":"demo-2","at":4}]})");
+    start("/settings", true);
+    auto* backup = m_main->service<LibraryBackup>();
+    QTemporaryDir folder;
+
+    // Save: the suggested name survives a change of folder; a typed name is what is written.
+    openDialog("backupExport");
+    QObject* dialog = fileDialog();
+    const QString suggested = dialog->property("selectedFile").toUrl().fileName();
+    QVERIFY(suggested.endsWith(".json"));
+    if (const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR"); !shots.isEmpty())
+        m_main->view()->grabWindow().save(shots + "/backup-save-dialog.png");
+    QVERIFY(dialogButton("Save"));
+    QVERIFY(!dialogButton("Open"));
+    goToFolder(folder.path());
+    // Qt's own dialog names the file by a bare path, the system's by a file URL.
+    QCOMPARE(dialog->property("selectedFile").toUrl().path(), folder.filePath(suggested));
+    QQuickItem* name = item("fileNameTextField");
+    QVERIFY(name && isShown(name));
+    QCOMPARE(name->property("text").toString(), suggested);
+    click(name);
+    QTest::keyClick(m_main->view(), Qt::Key_A, Qt::ControlModifier);
+    type("mine.json");
+    click(dialogButton("Save"));
+    QTRY_VERIFY(QFile::exists(folder.filePath("mine.json")));
+    QTRY_COMPARE(backup->messageKey(), QStringLiteral("settings.backupSaved"));
+    QVERIFY(!backup->isBusy());
+    QTRY_VERIFY(!fileDialog());
+
+    // Cancel: nothing is written and nothing is said.
+    backup->clearMessage();
+    openDialog("backupExport");
+    goToFolder(folder.path());
+    click(dialogButton("Cancel"));
+    QTRY_VERIFY(!fileDialog());
+    QTRY_VERIFY(!backup->isBusy());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"mine.json"});
+    QCOMPARE(backup->messageKey(), QString());
+
+    // Open a good file: its entries come back into an emptied library.
+    m_main->service<LibraryStore>()->toggleSaved("demo-1");
+    m_main->service<LibraryStore>()->toggleSaved("demo-2");
+    QVERIFY(m_main->service<LibraryStore>()->state().saved.isEmpty());
+    openDialog("backupImport");
+    goToFolder(folder.path());
+    QQuickItem* entry = nullptr;
+    QTRY_VERIFY((entry = [&]() -> QQuickItem* {
+        for (QQuickItem* i : everyItem(m_main->view()->contentItem()))
+            if (i->property("fileName").toString() == u"mine.json" && isShown(i))
+                return i;
+        return nullptr;
+    }()));
+    click(entry);
+    click(dialogButton("Open"));
+    QTRY_COMPARE(backup->messageKey(), QStringLiteral("settings.backupImported"));
+    QCOMPARE(m_main->service<LibraryStore>()->state().saved.size(), 2);
+
+    // Open a bad file: the message says so and the library is as it was.
+    QFile bad(folder.filePath("bad.json"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("{\"not\": \"a library\"}");
+    bad.close();
+    openDialog("backupImport");
+    goToFolder(folder.path());
+    QTRY_VERIFY((entry = [&]() -> QQuickItem* {
+        for (QQuickItem* i : everyItem(m_main->view()->contentItem()))
+            if (i->property("fileName").toString() == u"bad.json" && isShown(i))
+                return i;
+        return nullptr;
+    }()));
+    click(entry);
+    click(dialogButton("Open"));
+    QTRY_COMPARE(backup->messageKey(), QStringLiteral("settings.backupInvalid"));
+    QCOMPARE(m_main->service<LibraryStore>()->state().saved.size(), 2);
+    QTRY_VERIFY(!fileDialog());
+
+    // In a Ukrainian interface the dialog's own words are Ukrainian too.
+    m_main->service<Settings>()->setUiLanguage("uk");
+    click("backupExport");
+    QTRY_VERIFY(dialogButton(QStringLiteral("Зберегти")));
+    QVERIFY(dialogButton(QStringLiteral("Скасувати")));
+    click(dialogButton(QStringLiteral("Скасувати")));
+    QTRY_VERIFY(!fileDialog());
+    m_main->service<Settings>()->setUiLanguage("en");
 }
 
 void TestLibraryPages::libraryTabsInTheAddress()

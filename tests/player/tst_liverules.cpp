@@ -19,6 +19,8 @@ struct Segment {
     bool paused;
     bool moving;       // the playhead advances with the clock
     qint64 behindMs;   // playing date this far behind the wall clock; -1: none reported
+    double jumpTo = -1;     // at its start the page resumes from a pause and jumps here
+    double positionAt = -1; // at its start the playhead is here (a jump landed)
 };
 using Script = QList<Segment>;
 
@@ -84,6 +86,20 @@ void TestLiveRules::watchdog_data()
         << Script{{30, false, true, 15 * 60000}} << -1 << none;
     QTest::newRow("falls behind after playing")
         << Script{{10, false, true, 10000}, {10, false, true, 900001}} << 11 << behind;
+    // Back from an hour's pause: the reports carry the old playing date until the jump to
+    // the live edge lands.
+    QTest::newRow("resumed an hour behind: the jump lands")
+        << Script{{5, false, true, 8000}, {3600, true, false, 3600000},
+                  {3, false, true, 3600000, 3700}, {30, false, true, 8000, -1, 3700}}
+        << -1 << none;
+    QTest::newRow("playing reported before the page says it resumed")
+        << Script{{5, false, true, 8000}, {3600, true, false, 3600000},
+                  {2, false, true, 3600000}, {30, false, true, 8000, 3700, 3700}}
+        << -1 << none;
+    QTest::newRow("a jump that never lands: judged after the stall limit")
+        << Script{{5, false, true, 8000}, {3600, true, false, 3600000},
+                  {40, false, true, 3600000, 3700}}
+        << 3627 << behind;
     QTest::newRow("no playing date: only the stall rule")
         << Script{{120, false, true, -1}} << -1 << none;
 }
@@ -103,6 +119,10 @@ void TestLiveRules::watchdog()
         for (int i = 0; i < s.seconds && failedAt < 0; ++i) {
             ++second;
             const qint64 now = start + second * LiveWatchdog::kTickMs;
+            if (i == 0 && s.positionAt >= 0)
+                position = s.positionAt;
+            if (i == 0 && s.jumpTo >= 0)
+                dog.resumed(now, s.jumpTo);
             if (s.moving)
                 position += 1.0;
             LiveReport r{s.paused, position, std::nullopt};

@@ -68,6 +68,9 @@ private slots:
     void focusLossHandsOverAfter250ms_data();
     void focusLossHandsOverAfter250ms();
     void handOverOpensTheFloatAtThePosition();
+    void anOpenNoLongerWantedClosesItself_data();
+    void anOpenNoLongerWantedClosesItself();
+    void thePageReloadsWhereTheFloatStopped();
     void floatReturnLoadsAndStartsTheVideo();
     void floatPageReportsAndForwardsTimerCommands();
     void closingTheFloatAt42RecordsProgress42();
@@ -537,6 +540,80 @@ void TestPlayerController::handOverOpensTheFloatAtThePosition()
     m_player->load(video("b"), 0);
     QVERIFY(window.destroyed);
     QCOMPARE(m_player->floatingVideoId(), QString());
+}
+
+void TestPlayerController::anOpenNoLongerWantedClosesItself_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what happens before the open completes
+    QTest::addColumn<bool>("windowCloses");
+    QTest::addColumn<QString>("floating");
+    QTest::newRow("nothing") << "" << false << "a";
+    QTest::newRow("another video loaded") << "load" << true << "";
+    QTest::newRow("closed") << "close" << true << "";
+    QTest::newRow("a newer open replaces it") << "reopen" << false << "b";
+}
+
+void TestPlayerController::anOpenNoLongerWantedClosesItself()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, windowCloses);
+    QFETCH(QString, floating);
+    FakeWindow window;
+    m_bridge->windows.insert("float", &window);
+    QSignalSpy finished(m_player->floatLink(), &FloatLink::openFinished);
+    m_player->load(video("a"), 0);
+    frameReady();
+    event("state", {{"state", 1}, {"time", 30}});
+    m_player->handToFloat(false);
+    // The host answers after the event loop turns: these come first.
+    if (meanwhile == u"load")
+        m_player->load(video("b"), 0);
+    else if (meanwhile == u"close")
+        m_player->floatLink()->closeFloat();
+    else if (meanwhile == u"reopen")
+        m_player->floatLink()->openFloat(video("b"), 0, true, false);
+    const int opens = meanwhile == u"reopen" ? 2 : 1;
+    QTRY_COMPARE(finished.size(), opens);
+    QTest::qWait(20);
+    QCOMPARE(window.destroyed, windowCloses);
+    QCOMPARE(m_player->floatingVideoId(), floating);
+    // Also the other order: the window that opened as wanted closes with closeFloat.
+    if (!floating.isEmpty()) {
+        m_player->floatLink()->closeFloat();
+        QVERIFY(window.destroyed);
+        QCOMPARE(m_player->floatingVideoId(), QString());
+    }
+}
+
+void TestPlayerController::thePageReloadsWhereTheFloatStopped()
+{
+    FakeWindow window;
+    m_bridge->windows.insert("float", &window);
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    QSignalSpy finished(m_player->floatLink(), &FloatLink::openFinished);
+    m_player->load(video("a"), 40);
+    frameReady();
+    event("state", {{"state", 1}, {"time", 40}});
+    m_player->handToFloat(false);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_player->floatingVideoId(), QStringLiteral("a"));
+    // The window reports as it closes, then goes; the page of the video is still open.
+    const QJsonObject last{{"video", video("a").toJson()}, {"time", 58}, {"duration", 600},
+                           {"playing", false}};
+    floatBridge.emitEvent("float:progress", last);
+    window.destroyWindow();
+    QTRY_COMPARE(m_player->floatingVideoId(), QString());
+    QCOMPARE(m_library->state().progress.first().time, 58.0);
+    // The page loads the video with the start it read when it opened.
+    m_player->load(video("a"), 40);
+    QCOMPARE(m_player->start(), 58.0);
+    frameReady();
+    event("state", {{"state", 1}, {"time", 58}});
+    QCOMPARE(m_library->state().progress.first().time, 58.0);
+    // Once used, the page's own start counts again.
+    m_player->close();
+    m_player->load(video("a"), 12);
+    QCOMPARE(m_player->start(), 12.0);
 }
 
 void TestPlayerController::floatReturnLoadsAndStartsTheVideo()

@@ -57,6 +57,16 @@ void TestPlayerProtocol::serviceAndAddress_data()
     QTest::newRow("port kept in the origin, start 0")
         << "http://127.0.0.1:8123" << "http://127.0.0.1:8123" << "http://127.0.0.1:8123" << 0.0
         << "http://127.0.0.1:8123/?v=a%20b%26c&start=0&fs=0";
+    QTest::newRow("default port left out of the origin")
+        << "HTTPS://Player.Example.org:443/embed" << "HTTPS://Player.Example.org:443/embed"
+        << "https://player.example.org" << 1.0
+        << "HTTPS://Player.Example.org:443/embed/?v=a%20b%26c&start=1&fs=0";
+    QTest::newRow("http's default port too, another port kept")
+        << "http://127.0.0.1:80" << "http://127.0.0.1:80" << "http://127.0.0.1" << 0.0
+        << "http://127.0.0.1:80/?v=a%20b%26c&start=0&fs=0";
+    QTest::newRow("https on port 80 keeps it")
+        << "https://127.0.0.1:80" << "https://127.0.0.1:80" << "https://127.0.0.1:80" << 0.0
+        << "https://127.0.0.1:80/?v=a%20b%26c&start=0&fs=0";
     QTest::newRow("not configured") << "" << "" << "" << 0.0 << "";
     QTest::newRow("not an address") << "player" << "" << "" << 0.0 << "";
 }
@@ -336,6 +346,13 @@ void TestPlayerProtocol::pagePolicy()
     QVERIFY(resolvePage("/qwebchannel.js", policy));
     QVERIFY(!resolvePage("/../etc/passwd", policy));
     QVERIFY(!resolvePage("/index.html", policy));
+    // The packed poster of the television channel, at an address the live page may load.
+    const QString poster = pageAddressOf("qrc:/elmiro/assets/tv-poster.jpg");
+    QCOMPARE(poster, QStringLiteral("elmiro://app/tv-poster.jpg"));
+    const std::optional<PageFile> picture = resolvePage(QUrl(poster).path(), policy);
+    QVERIFY(picture && picture->content.startsWith("\xff\xd8"));
+    QCOMPARE(picture->mimeType, QByteArray("image/jpeg"));
+    QCOMPARE(pageAddressOf("https://tv.example.org/p.jpg"), QStringLiteral("https://tv.example.org/p.jpg"));
     // Without a player nothing may be framed.
     QVERIFY(PagePolicy{}.header().contains("frame-src 'none'"));
 }

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -39,6 +41,8 @@ private slots:
     void focusRecovery_data();
     void focusRecovery();
     void keysInsideTheFrameStayThere();
+    void popupsKeepOnlyTheirKeys_data();
+    void popupsKeepOnlyTheirKeys();
 
 private:
     void pressKey(int key, quint32 scanCode = 0);
@@ -137,6 +141,62 @@ void TestWindowKeys::keysInsideTheFrameStayThere()
     m_inner->setFocus(false);
     pressKey(Qt::Key_K);
     QCOMPARE(m_target.keys, QList<int>{Qt::Key_K});
+}
+
+void TestWindowKeys::popupsKeepOnlyTheirKeys_data()
+{
+    QTest::addColumn<QString>("open"); // what is open: a popup's objectName, or our dialog
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("blocked");
+    QTest::newRow("nothing, K") << "" << int(Qt::Key_K) << false;
+    QTest::newRow("tooltip, K") << "tooltip" << int(Qt::Key_K) << false;
+    QTest::newRow("tooltip, Space") << "tooltip" << int(Qt::Key_Space) << false;
+    QTest::newRow("tooltip, Left") << "tooltip" << int(Qt::Key_Left) << false;
+    QTest::newRow("menu, K") << "menu" << int(Qt::Key_K) << false;
+    QTest::newRow("menu, F") << "menu" << int(Qt::Key_F) << false;
+    QTest::newRow("menu, Down") << "menu" << int(Qt::Key_Down) << true;
+    QTest::newRow("menu, Space") << "menu" << int(Qt::Key_Space) << true;
+    QTest::newRow("menu, Escape") << "menu" << int(Qt::Key_Escape) << true;
+    QTest::newRow("menu, Enter") << "menu" << int(Qt::Key_Return) << true;
+    QTest::newRow("dialog, K") << "dialog" << int(Qt::Key_K) << true;
+    QTest::newRow("modal popup, M") << "modal" << int(Qt::Key_M) << true;
+    QTest::newRow("our dialog, K") << "ownDialog" << int(Qt::Key_K) << true;
+}
+
+void TestWindowKeys::popupsKeepOnlyTheirKeys()
+{
+    QFETCH(QString, open);
+    QFETCH(int, key);
+    QFETCH(bool, blocked);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+import QtQuick.Controls.Basic
+Item {
+    anchors.fill: parent
+    ToolTip { objectName: "tooltip"; text: "Speed" }
+    Menu { objectName: "menu"; MenuItem { text: "1.25" } MenuItem { text: "1.5" } }
+    Dialog { objectName: "dialog"; title: "Dialog"; standardButtons: Dialog.Ok }
+    Popup { objectName: "modal"; modal: true; width: 100; height: 100 }
+    FocusScope {
+        objectName: "ownDialog"
+        property bool blocksPlayerKeys: true
+        Item { objectName: "ownDialogButton"; focus: true }
+    }
+})", QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto* rootItem = qobject_cast<QQuickItem*>(root.get());
+    rootItem->setParentItem(m_window->contentItem());
+    if (open == u"ownDialog") {
+        rootItem->findChild<QQuickItem*>("ownDialogButton")->forceActiveFocus();
+    } else if (!open.isEmpty()) {
+        QObject* popup = root->findChild<QObject*>(open);
+        QVERIFY(popup);
+        QMetaObject::invokeMethod(popup, "open");
+        QTRY_VERIFY(popup->property("visible").toBool());
+    }
+    QCOMPARE(WindowKeys::isBlocked(m_window.get(), key), blocked);
 }
 
 QTEST_MAIN(TestWindowKeys)

@@ -10,6 +10,8 @@ Item {
     objectName: "requestDialog"
     anchors.fill: parent
     visible: RequestForm.isOpen
+    // While it is open, the player's keys are the dialog's.
+    readonly property bool blocksPlayerKeys: visible
 
     readonly property color danger: Theme.dark ? "#f87171" : "#dc2626"
     property Item returnFocus: null

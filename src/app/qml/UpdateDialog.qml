@@ -10,6 +10,8 @@ FocusScope {
     id: dialog
     objectName: "updateDialog"
     visible: UpdateFlow.reviewShown
+    // While it is open, the player's keys are the dialog's.
+    readonly property bool blocksPlayerKeys: visible
 
     property Item returnFocus: null
 

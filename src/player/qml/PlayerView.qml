@@ -18,12 +18,12 @@ Item {
     readonly property int upNextHeight: mode === "fullscreen" && hasUpNext ? 56 : 0
     property bool dragging: false
 
-    // Above the dialogs in fullscreen, above the page otherwise (the undo notice stays on top
-    // of the mini player).
+    // Above every dialog (the update dialog too) in fullscreen, above the page otherwise
+    // (the undo notice stays on top of the mini player).
     Binding {
         target: root.parent
         property: "z"
-        value: root.mode === "fullscreen" ? 70 : root.mode === "mini" ? 40 : 20
+        value: root.mode === "fullscreen" ? 80 : root.mode === "mini" ? 40 : 20
     }
     onWidthChanged: Player.setWindowWidth(width)
     Component.onCompleted: Player.setWindowWidth(width)

@@ -1,0 +1,175 @@
+#include "keyvaluedatabase.h"
+#include "playerstandin.h"
+#include "storage.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <csignal>
+
+using namespace elmiro;
+
+namespace {
+
+// The stored position of a video, or -1.
+double storedPosition(const QString& dataDir, const QString& id)
+{
+    const auto db = KeyValueDatabase::open(dataDir + "/storage.sqlite3");
+    const QJsonObject library =
+        QJsonDocument::fromJson(db->get("sv.library.v1").value_or(QString()).toUtf8()).object();
+    for (const QJsonValue& p : library.value("progress").toArray())
+        if (p.toObject().value("id").toString() == id)
+            return p.toObject().value("time").toDouble();
+    return -1;
+}
+
+// Runs xdotool; true when it ended well.
+bool xdotool(const QStringList& arguments, QString* out = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return false;
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return true;
+}
+
+} // namespace
+
+// The application as the system runs it: ended by a signal (logout, shutdown, `kill`), it
+// quits as it would by itself, and what it was writing is kept.
+class TestPlayerProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void endedWhilePlayingKeepsTheLastPosition();
+    void everyEndingSignalQuitsCleanly_data();
+    void everyEndingSignalQuitsCleanly();
+
+private:
+    void startApp(const QString& route);
+    void waitForEvent(const char* type, QJsonArray* seen);
+
+    PlayerStandin m_standin;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_app;
+};
+
+void TestPlayerProcess::initTestCase()
+{
+    QVERIFY(m_standin.start(300));
+}
+
+void TestPlayerProcess::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    // A returning viewer: consent given, English.
+    Storage storage(KeyValueDatabase::open(m_dir->filePath("storage.sqlite3")));
+    storage.writeRaw("sv.consent.v1", R"({"version":"2026-11-25","acceptedAt":1})");
+    storage.writeRaw("sv.settings.v1", R"({"uiLanguage":"en","autoFloat":false})");
+    m_standin.takeLog();
+}
+
+void TestPlayerProcess::cleanup()
+{
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.kill();
+        m_app.waitForFinished(5000);
+    }
+}
+
+void TestPlayerProcess::startApp(const QString& route)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ELMIRO_DATA_DIR", m_dir->path());
+    env.insert("ELMIRO_PLAYER_HOST", m_standin.address());
+    env.insert("ELMIRO_START_ROUTE", route);
+    m_app.setProcessEnvironment(env);
+    m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_app.start(QStringLiteral(ELMIRO_BINARY), {});
+    QVERIFY(m_app.waitForStarted(10000));
+}
+
+void TestPlayerProcess::waitForEvent(const char* type, QJsonArray* seen)
+{
+    auto has = [&] {
+        for (const QJsonValue& e : m_standin.takeLog()) {
+            seen->append(e);
+            if (e.toObject().value("body").toObject().value("type").toString()
+                == QLatin1StringView(type))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(has(), 60000);
+}
+
+void TestPlayerProcess::endedWhilePlayingKeepsTheLastPosition()
+{
+    startApp("/watch/demo-1");
+    QJsonArray log;
+    waitForEvent("ready", &log);
+
+    // The viewer presses K in the window.
+    QString window;
+    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--pid",
+                     QString::number(m_app.processId()), "--name", "Elmiro"},
+                    &window));
+    window = window.section('\n', 0, 0);
+    QVERIFY(xdotool({"windowfocus", "--sync", window}));
+    QVERIFY(xdotool({"key", "--window", window, "k"}));
+
+    // Playing: wait until the page has reported a few seconds, then a moment more so that
+    // the application has every report up to the one kept.
+    double reported = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QJsonValue& e : m_standin.takeLog()) {
+                const QJsonObject body = e.toObject().value("body").toObject();
+                if (body.value("type").toString() == u"progress")
+                    reported = body.value("data").toObject().value("time").toDouble();
+            }
+            return reported >= 4;
+        }(),
+        60000);
+    QTest::qWait(1000);
+
+    ::kill(pid_t(m_app.processId()), SIGTERM);
+    QVERIFY(m_app.waitForFinished(30000));
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+    // The next start reads it from the same place.
+    QVERIFY2(storedPosition(m_dir->path(), "demo-1") >= std::floor(reported),
+             qPrintable(QString::number(storedPosition(m_dir->path(), "demo-1"))));
+}
+
+void TestPlayerProcess::everyEndingSignalQuitsCleanly_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestPlayerProcess::everyEndingSignalQuitsCleanly()
+{
+    QFETCH(int, signal);
+    startApp("/");
+    // Its first frame is on the screen once the window is found.
+    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--pid",
+                     QString::number(m_app.processId()), "--name", "Elmiro"}));
+    ::kill(pid_t(m_app.processId()), signal);
+    QVERIFY(m_app.waitForFinished(30000));
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPlayerProcess)
+#include "tst_playerprocess.moc"
