@@ -92,21 +92,24 @@ void TestPlayerProcess::startApp(const QString& route)
     env.insert("ELMIRO_PLAYER_HOST", m_standin.address());
     env.insert("ELMIRO_START_ROUTE", route);
     m_app.setProcessEnvironment(env);
-    m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its output goes to the test log; a pipe nobody reads would stall it.
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
     m_app.start(QStringLiteral(ELMIRO_BINARY), {});
     QVERIFY(m_app.waitForStarted(10000));
 }
 
 void TestPlayerProcess::waitForEvent(const char* type, QJsonArray* seen)
 {
+    // The check is looked at more than once: what it has seen stays seen.
+    bool found = false;
     auto has = [&] {
         for (const QJsonValue& e : m_standin.takeLog()) {
             seen->append(e);
             if (e.toObject().value("body").toObject().value("type").toString()
                 == QLatin1StringView(type))
-                return true;
+                found = true;
         }
-        return false;
+        return found;
     };
     QTRY_VERIFY_WITH_TIMEOUT(has(), 60000);
 }
