@@ -34,6 +34,7 @@ public:
     QStringList calls;                           // operation names in call order
     QList<QPair<QString, QJsonObject>> invoked;  // commands and their arguments
     QList<QUrl> openedAddresses;
+    QList<Qt::Edges> resized;                    // startResizing, in call order
     QList<QPair<QString, QString>> notifications;
     QList<QPair<QString, QString>> writtenFiles; // path, text
 
@@ -47,6 +48,7 @@ public:
     HostResult focus() override { return mainOnly(HostOperation::Focus); }
     void destroyWindow() override { calls << operationName(HostOperation::DestroyWindow); }
     void startDragging() override { calls << operationName(HostOperation::StartDragging); }
+    void startResizing(Qt::Edges edges) override { resized << edges; }
     std::optional<MonitorInfo> currentMonitor() const override { return monitor; }
     QPointer<WindowHandle> windowByLabel(const QString& label) const override;
     void emitEvent(const QString& name, const QJsonValue& payload) override;

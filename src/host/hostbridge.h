@@ -101,6 +101,8 @@ public:
     virtual HostResult focus() = 0;
     virtual void destroyWindow() = 0;
     virtual void startDragging() = 0;
+    // The viewer presses on a resize grip of a window without a system frame.
+    virtual void startResizing(Qt::Edges edges) = 0;
     virtual std::optional<MonitorInfo> currentMonitor() const = 0;
     virtual QPointer<WindowHandle> windowByLabel(const QString& label) const = 0;
 

@@ -240,6 +240,12 @@ void QtHostBridge::startDragging()
     m_session->view()->startSystemMove();
 }
 
+void QtHostBridge::startResizing(Qt::Edges edges)
+{
+    if (edges)
+        m_session->view()->startSystemResize(edges);
+}
+
 std::optional<MonitorInfo> QtHostBridge::currentMonitor() const
 {
     const QScreen* screen = m_session->view()->screen();

@@ -27,6 +27,7 @@ public:
     HostResult focus() override;
     void destroyWindow() override;
     void startDragging() override;
+    void startResizing(Qt::Edges edges) override;
     std::optional<MonitorInfo> currentMonitor() const override;
     QPointer<WindowHandle> windowByLabel(const QString& label) const override;
     void emitEvent(const QString& name, const QJsonValue& payload) override;

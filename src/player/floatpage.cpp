@@ -136,6 +136,52 @@ void FloatPage::closeWindow()
     emitAndClose(QStringLiteral("float:progress"));
 }
 
+QList<ResizeGrip> resizeGrips(QSizeF size, double band, double corner)
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (!(w > 2 * corner) || !(h > 2 * corner))
+        return {};
+    return {
+        {Qt::TopEdge | Qt::LeftEdge, {0, 0, corner, corner}, Qt::SizeFDiagCursor},
+        {Qt::TopEdge, {corner, 0, w - 2 * corner, band}, Qt::SizeVerCursor},
+        {Qt::TopEdge | Qt::RightEdge, {w - corner, 0, corner, corner}, Qt::SizeBDiagCursor},
+        {Qt::RightEdge, {w - band, corner, band, h - 2 * corner}, Qt::SizeHorCursor},
+        {Qt::BottomEdge | Qt::RightEdge, {w - corner, h - corner, corner, corner}, Qt::SizeFDiagCursor},
+        {Qt::BottomEdge, {corner, h - band, w - 2 * corner, band}, Qt::SizeVerCursor},
+        {Qt::BottomEdge | Qt::LeftEdge, {0, h - corner, corner, corner}, Qt::SizeBDiagCursor},
+        {Qt::LeftEdge, {0, corner, band, h - 2 * corner}, Qt::SizeHorCursor},
+    };
+}
+
+QVariantList FloatPage::grips() const
+{
+    QVariantList out;
+    for (const ResizeGrip& g : resizeGrips(m_windowSize))
+        out.append(QVariantMap{{QStringLiteral("edges"), int(g.edges)},
+                               {QStringLiteral("x"), g.rect.x()},
+                               {QStringLiteral("y"), g.rect.y()},
+                               {QStringLiteral("width"), g.rect.width()},
+                               {QStringLiteral("height"), g.rect.height()},
+                               {QStringLiteral("cursor"), int(g.cursor)}});
+    return out;
+}
+
+void FloatPage::setWindowSize(double width, double height)
+{
+    const QSizeF size(width, height);
+    if (size == m_windowSize)
+        return;
+    m_windowSize = size;
+    emit gripsChanged();
+}
+
+void FloatPage::startResize(int edges)
+{
+    if (m_bridge && !m_fullscreen)
+        m_bridge->startResizing(Qt::Edges(edges));
+}
+
 void FloatPage::setFullscreen(bool on)
 {
     if (m_bridge)

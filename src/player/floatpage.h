@@ -3,7 +3,9 @@
 #include "framehost.h"
 #include "playervideo.h"
 
+#include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QQmlEngine>
 
 namespace elmiro {
@@ -13,6 +15,17 @@ class Texts;
 }
 
 namespace elmiro::player {
+
+// A grip along the edge of the frameless floating window: pressing it resizes the window
+// from those edges; the pointer takes the matching shape over it.
+struct ResizeGrip {
+    Qt::Edges edges;
+    QRectF rect;
+    Qt::CursorShape cursor;
+};
+// The eight grips of a window of this size: the sides `band` px thick, the corners
+// `corner` px square (so a corner is easy to hit).
+QList<ResizeGrip> resizeGrips(QSizeF size, double band = 6, double corner = 14);
 
 // The floating window's page: one frame of the player page for the whole life of the
 // window, built from the window's address; it reports positions to the main window and
@@ -27,6 +40,8 @@ class FloatPage : public FrameHost {
     Q_PROPERTY(double time READ time NOTIFY stateChanged FINAL)
     Q_PROPERTY(double duration READ duration NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY stateChanged FINAL)
+    // The resize grips for the window's current size: edges, x, y, width, height, cursor.
+    Q_PROPERTY(QVariantList grips READ grips NOTIFY gripsChanged FINAL)
 
 public:
     // `query` holds the decoded keys of the page's address.
@@ -52,11 +67,15 @@ public:
     Q_INVOKABLE void closeWindow();
     Q_INVOKABLE void setFullscreen(bool on);
     Q_INVOKABLE void toggle() { send(QStringLiteral("toggle")); }
+    QVariantList grips() const;
+    Q_INVOKABLE void setWindowSize(double width, double height);
+    Q_INVOKABLE void startResize(int edges);
     // Keys of the floating page; true when consumed.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool blocked);
 
 signals:
     void stateChanged();
+    void gripsChanged();
 
 protected:
     void handleEvent(const PlayerEvent& event) override;
@@ -76,6 +95,7 @@ private:
     double m_duration = 0;
     bool m_fullscreen = false;
     bool m_leaving = false;
+    QSizeF m_windowSize;
 };
 
 } // namespace elmiro::player

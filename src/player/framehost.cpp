@@ -13,6 +13,8 @@ FrameHost::FrameHost(PlayerService service, QObject* parent)
 void FrameHost::frameCreated(const QString& frameId)
 {
     m_createdFrame = frameId;
+    if (!frameId.isEmpty() && frameId == this->frameId())
+        frameShown();
 }
 
 void FrameHost::receive(const QString& origin, const QString& frameId, const QVariant& data)

@@ -51,6 +51,8 @@ signals:
 
 protected:
     virtual void handleEvent(const PlayerEvent& event) = 0;
+    // The view made the frame that is wanted now.
+    virtual void frameShown() {}
 
 private:
     PlayerService m_service;

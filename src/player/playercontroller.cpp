@@ -81,6 +81,14 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
         });
     }
 
+    // A player service that cannot be reached never answers; the page says so instead of
+    // showing a broken frame for good.
+    m_readyTimer.setSingleShot(true);
+    m_readyTimer.setInterval(kReadyTimeoutMs);
+    connect(&m_readyTimer, &QTimer::timeout, this, [this] {
+        if (hasFrame())
+            giveUp();
+    });
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(250);
     connect(&m_focusTimer, &QTimer::timeout, this, &PlayerController::checkFocusHandOver);
@@ -247,6 +255,13 @@ void PlayerController::releaseSlot(QObject* slot)
 
 void PlayerController::releaseCurrentSlot()
 {
+    // A video given up stays given up (the page shows why and offers to try again).
+    if (m_failed) {
+        m_slot = nullptr;
+        m_slotRaw = nullptr;
+        changed();
+        return;
+    }
     if (m_playing && m_bridge && m_settings && m_settings->storedAutoFloat()) {
         handToFloat(false);
         return;
@@ -288,6 +303,7 @@ void PlayerController::close()
     m_failed = false;
     m_fullscreen = false;
     m_ended.clear();
+    m_readyTimer.stop();
     frameCreated({});
     // The window leaves fullscreen with the player; a carry-over stays, so that the video
     // autoplay goes to next fills the window again once its page attaches it.
@@ -362,15 +378,11 @@ void PlayerController::handleEvent(const PlayerEvent& e)
         return;
     const QString id = m_video.id;
     if (e.type == u"error") {
-        m_failed = true;
-        m_playing = false;
-        m_mini = false;
-        frameCreated({});
-        changed();
-        emit frameChanged();
+        giveUp();
         return;
     }
     if (e.type == u"ready") {
+        m_readyTimer.stop();
         if (m_rate != 1)
             send(QStringLiteral("rate"), {{QStringLiteral("rate"), m_rate}});
         if (!m_pendingStart.isEmpty() && m_pendingStart == id) {
@@ -411,6 +423,22 @@ void PlayerController::handleEvent(const PlayerEvent& e)
     }
     if (stateChange)
         changed();
+}
+
+void PlayerController::frameShown()
+{
+    m_readyTimer.start();
+}
+
+void PlayerController::giveUp()
+{
+    m_readyTimer.stop();
+    m_failed = true;
+    m_playing = false;
+    m_mini = false;
+    frameCreated({});
+    changed();
+    emit frameChanged();
 }
 
 void PlayerController::openWatchPage()

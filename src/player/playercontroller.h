@@ -78,6 +78,9 @@ public:
     static PlayerController* create(QQmlEngine* engine, QJSEngine*);
 
     void setClock(Clock clock) { m_now = std::move(clock); }
+    // How long a shown frame may take to say "ready" before the video counts as unavailable.
+    static constexpr int kReadyTimeoutMs = 15000;
+    void setReadyTimeout(int ms) { m_readyTimer.setInterval(ms); }
 
     // Frame wanted now: one per load, identified by the video id and the load counter.
     QString frameAddress() const override;
@@ -156,6 +159,7 @@ signals:
 
 protected:
     void handleEvent(const PlayerEvent& event) override;
+    void frameShown() override;
 
 private:
     void changed();
@@ -164,6 +168,8 @@ private:
     void applyPageRate(double rate);
     void onFloatReport(const QJsonValue& payload, bool isReturn);
     void releaseCurrentSlot();
+    // The page cannot play this video here (its error, or no "ready" in time).
+    void giveUp();
 
     QPointer<HostBridge> m_bridge;
     Storage* m_storage;
@@ -203,6 +209,7 @@ private:
     double m_miniPreferred = 384; // stored or dragged; the shown width is it clamped
     double m_windowWidth = 1240;
     QTimer m_focusTimer;
+    QTimer m_readyTimer; // from the frame's showing until its "ready"
 };
 
 } // namespace elmiro::player

@@ -320,6 +320,22 @@ QString WatchState::blockName() const
     return {};
 }
 
+bool WatchState::canRetry() const
+{
+    return hasVideo() && m_player && m_player->isConfigured() && m_player->isFailed()
+           && m_player->videoId() == m_video.id && isYoutubeId(m_video.youtubeId)
+           && m_video.embeddable;
+}
+
+void WatchState::retry()
+{
+    if (!canRetry())
+        return;
+    m_player->load(QVariant::fromValue(m_video), m_player->currentTime(), true);
+    if (m_slot)
+        m_player->attachSlot(m_slot, m_video.id);
+}
+
 QVariantList WatchState::chapters() const
 {
     QVariantList out;

@@ -85,6 +85,10 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double resumeStart READ resumeStart NOTIFY derivedChanged FINAL)
     Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY derivedChanged FINAL)
     Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
+    // The player gave this video up here (the page failed or never answered): it may try again.
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
+    // The video can be opened on YouTube (its id has YouTube's form).
+    Q_PROPERTY(bool hasYoutubeId READ hasYoutubeId NOTIFY inputChanged FINAL)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY derivedChanged FINAL)
     Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
@@ -124,6 +128,7 @@ public:
     bool resumeHidden() const { return m_resumeHidden; }
     void setResumeHidden(bool hidden);
     QString blockName() const;
+    bool canRetry() const;
     QVariantList chapters() const;
     int currentChapterIndex() const { return m_currentChapter; }
     int countdown() const { return m_countdown; }
@@ -135,6 +140,8 @@ public:
     Q_INVOKABLE void detach(QObject* slot);
     Q_INVOKABLE void pickPlaylist(const QString& id);
     Q_INVOKABLE void startOver();
+    // Loads the video anew in a new frame, from where it stood.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void cancelCountdown();
     Q_INVOKABLE void goNext();
     Q_INVOKABLE bool seekTo(double seconds);
@@ -154,7 +161,7 @@ public:
     Q_INVOKABLE QString dateTime(const QString& time) const;
     // Tags of the video of one kind ("person" or "topic"): slug and title.
     Q_INVOKABLE QVariantList tags(const QString& kind) const;
-    Q_INVOKABLE bool hasYoutubeId() const;
+    bool hasYoutubeId() const;
     Q_INVOKABLE QString categoryIcon(const QString& slug) const;
     Q_INVOKABLE QString topicIcon(const QString& slug) const;
     // A comment's replies as delivered, and how many more YouTube has.

@@ -4,6 +4,7 @@
 #include "shortcuts.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -156,7 +157,13 @@ bool WindowKeys::isMenuKey(int key)
 
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window || event->type() != QEvent::KeyPress)
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::MouseMove) {
+        emit pointerMoved(static_cast<QMouseEvent*>(event)->scenePosition());
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {

@@ -48,6 +48,9 @@ signals:
     void anchorChanged();
     // Focus went into the frame by a click ("sv:player-click").
     void playerClick();
+    // The pointer moved in the window (scene position). Seen before any item takes the
+    // move, so it costs no item its hover.
+    void pointerMoved(QPointF position);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -59,6 +59,7 @@ private slots:
     void eventsRecordWatchingAndProgress();
     void messagesOfAReplacedFrameChangeNothing();
     void errorGivesTheVideoUpUntilAForcedLoad();
+    void aFrameThatNeverAnswersIsGivenUp();
     void commandsWithoutAFrameAreLost();
     void seekToOnlyTheLoadedVideo();
     void positionEstimateFollowsTheSpeed();
@@ -74,6 +75,8 @@ private slots:
     void floatReturnLoadsAndStartsTheVideo();
     void floatPageReportsAndForwardsTimerCommands();
     void closingTheFloatAt42RecordsProgress42();
+    void floatResizeGrips_data();
+    void floatResizeGrips();
     void miniWidthIsStoredWhenTheDragEnds();
     void endOfAVideoCountsDownToTheNext_data();
     void endOfAVideoCountsDownToTheNext();
@@ -356,6 +359,28 @@ void TestPlayerController::errorGivesTheVideoUpUntilAForcedLoad()
     QVERIFY(!m_player->handleKey(Qt::Key_K, 0, false));
     QVERIFY(!m_player->seekTo("a", 10));
     QVERIFY(m_posts->isEmpty());
+}
+
+void TestPlayerController::aFrameThatNeverAnswersIsGivenUp()
+{
+    m_player->setReadyTimeout(100);
+    m_player->load(video("a"), 30);
+    frameReady();
+    QTRY_VERIFY(m_player->isFailed());
+    QCOMPARE(m_player->mode(), QStringLiteral("none"));
+    // Trying again makes a new frame; one that answers in time plays on.
+    m_player->load(video("a"), 30, true);
+    QVERIFY(!m_player->isFailed());
+    frameReady();
+    event("ready");
+    QTest::qWait(300);
+    QVERIFY(!m_player->isFailed());
+    // Closed before the time is up: nothing is given up later.
+    m_player->load(video("b"), 0);
+    frameReady();
+    m_player->close();
+    QTest::qWait(300);
+    QVERIFY(!m_player->isFailed());
 }
 
 void TestPlayerController::commandsWithoutAFrameAreLost()
@@ -706,6 +731,56 @@ void TestPlayerController::closingTheFloatAt42RecordsProgress42()
     QTRY_VERIFY(floatBridge.calls.contains(operationName(HostOperation::DestroyWindow)));
     QTRY_COMPARE(m_library->state().progress.first().time, 42.0);
     QCOMPARE(m_library->state().progress.first().duration, 90.0);
+}
+
+void TestPlayerController::floatResizeGrips_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("edges"); // 0: no grip there
+    QTest::addColumn<int>("cursor");
+    const int none = 0;
+    QTest::newRow("top left corner") << QPointF(3, 3) << int(Qt::TopEdge | Qt::LeftEdge) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("corner reaches 14 px in") << QPointF(13, 2) << int(Qt::TopEdge | Qt::LeftEdge) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top edge") << QPointF(200, 2) << int(Qt::TopEdge) << int(Qt::SizeVerCursor);
+    QTest::newRow("right edge") << QPointF(355, 120) << int(Qt::RightEdge) << int(Qt::SizeHorCursor);
+    QTest::newRow("bottom right corner") << QPointF(350, 230) << int(Qt::BottomEdge | Qt::RightEdge) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("bottom left corner") << QPointF(1, 235) << int(Qt::BottomEdge | Qt::LeftEdge) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("top right corner") << QPointF(350, 1) << int(Qt::TopEdge | Qt::RightEdge) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("left edge") << QPointF(2, 100) << int(Qt::LeftEdge) << int(Qt::SizeHorCursor);
+    QTest::newRow("inside: the picture, not a grip") << QPointF(178, 118) << none << none;
+    QTest::newRow("7 px in from the side") << QPointF(7, 100) << none << none;
+}
+
+void TestPlayerController::floatResizeGrips()
+{
+    QFETCH(QPointF, point);
+    QFETCH(int, edges);
+    QFETCH(int, cursor);
+    int found = 0;
+    int shape = 0;
+    const QList<ResizeGrip> grips = resizeGrips(QSizeF(356, 236));
+    QCOMPARE(grips.size(), 8);
+    for (const ResizeGrip& g : grips) {
+        if (g.rect.contains(point)) {
+            QCOMPARE(found, 0); // grips never overlap
+            found = int(g.edges);
+            shape = int(g.cursor);
+        }
+    }
+    QCOMPARE(found, edges);
+    QCOMPARE(shape, cursor);
+    // The page hands a press on a grip to the host; never in fullscreen.
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    const Location location = Location::parse(
+        Router::locationOf(QUrl("elmiro://app/" + floatPageAddress(video("a"), 0, false))));
+    FloatPage page(PlayerService::fromAddress(kHost), location.query, &floatBridge,
+                   m_storage.get(), m_texts.get());
+    page.setWindowSize(356, 236);
+    QCOMPARE(page.grips().size(), 8);
+    page.startResize(Qt::BottomEdge | Qt::RightEdge);
+    page.setFullscreen(true);
+    page.startResize(Qt::LeftEdge);
+    QCOMPARE(floatBridge.resized, (QList<Qt::Edges>{Qt::BottomEdge | Qt::RightEdge}));
 }
 
 void TestPlayerController::miniWidthIsStoredWhenTheDragEnds()

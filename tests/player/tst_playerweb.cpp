@@ -14,6 +14,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTcpServer>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
@@ -54,6 +55,8 @@ private slots:
     void cleanup();
     void playsDocksFloatsAndReturns();
     void watchPageLayouts();
+    void anUnreachablePlayerSaysSo();
+    void hoverReachesCardsSidebarAndButtons();
 
 public:
     TestPlayerWeb()
@@ -131,7 +134,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     player->handToFloat(false);
     QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
     WindowSession* floating = m_host->window("float");
-    QCOMPARE(player->floatingVideoId(), id);
+    QTRY_COMPARE(player->floatingVideoId(), id);
     QVERIFY(!player->hasVideo());
     auto* page = floating->service<FloatPage>();
     QVERIFY(page);
@@ -228,6 +231,87 @@ void TestPlayerWeb::watchPageLayouts()
     QTRY_VERIFY_WITH_TIMEOUT(floating->service<FloatPage>()->isPlaying(), 60000);
     QTest::qWait(1000);
     shoot(floating->view(), "float-window");
+
+    // Its edges resize it, never below its first size; the picture follows.
+    QCOMPARE(floating->view()->minimumSize(), QSize(356, 236));
+    QVERIFY(item(floating, QByteArray("floatGrip" + QByteArray::number(int(Qt::BottomEdge | Qt::RightEdge))).constData()));
+    floating->view()->resize(640, 396);
+    QQuickItem* frame = item(floating, "playerWebView");
+    QVERIFY(frame);
+    QTRY_COMPARE(frame->width(), 640.0);
+    QTRY_COMPARE(frame->height(), 360.0); // under the 36 px title strip
+    QTest::qWait(800);
+    shoot(floating->view(), "float-window-resized");
+}
+
+// A player service on which nothing listens: the page says the video is unavailable here,
+// offers it on YouTube, and tries again on request.
+void TestPlayerWeb::anUnreachablePlayerSaysSo()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    AppConfig config = AppConfig::current();
+    const QString working = config.playerHost;
+    config.playerHost = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    AppConfig::setCurrent(config);
+    start();
+    auto* player = m_main->service<PlayerController>();
+    player->setReadyTimeout(3000);
+    m_main->service<Router>()->push("/watch/demo-1");
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("unavailableMessage"), 15000);
+    QTest::qWait(300);
+    if (const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR"); !shots.isEmpty())
+        m_main->view()->grabWindow().save(shots + "/watch-unavailable.png");
+    QTRY_VERIFY(shown("watchOnYouTube"));
+    QVERIFY(shown("retryPlayer"));
+    const int nonce = player->nonce();
+    click("retryPlayer");
+    QTRY_VERIFY(player->nonce() > nonce);
+    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QVERIFY(!shown("unavailableMessage"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("unavailableMessage"), 15000);
+    config.playerHost = working;
+    AppConfig::setCurrent(config);
+}
+
+// The pointer alone, no button and no wheel: what is under it shows that it is there,
+// although the player's layer lies over the whole page.
+void TestPlayerWeb::hoverReachesCardsSidebarAndButtons()
+{
+    start();
+    QTRY_VERIFY(m_main->pageReady());
+    QQuickView* view = m_main->view();
+    auto moveOnto = [&](QQuickItem* target) {
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseMove(view, centre.toPoint());
+    };
+    // Start away from everything that reacts.
+    QTest::mouseMove(view, QPoint(620, 790));
+
+    QQuickItem* navItem = WindowFixture::item("nav_new");
+    moveOnto(navItem);
+    QTRY_VERIFY(navItem->property("hovered").toBool());
+
+    QQuickItem* card = WindowFixture::item("videoCard");
+    moveOnto(card);
+    QTRY_VERIFY(card->property("active").toBool());
+    QQuickItem* menu = findItem(card, "cardMenuButton");
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->opacity() > 0.5);
+    QVERIFY(!navItem->property("hovered").toBool());
+
+    QQuickItem* back = WindowFixture::item("backButton");
+    moveOnto(back);
+    QTRY_VERIFY(back->property("hovered").toBool());
+    QVERIFY(!card->property("active").toBool());
+
+    // Leaving lets go again.
+    QTest::mouseMove(view, QPoint(620, 790));
+    QTRY_VERIFY(!back->property("hovered").toBool());
 }
 
 int main(int argc, char* argv[])

@@ -20,6 +20,9 @@ Rectangle {
     HoverHandler {
         onPointChanged: if (point.position.y < titleBar.height) overlay.pointerOverOwnContent()
     }
+    onWidthChanged: FloatPlayer.setWindowSize(width, height)
+    onHeightChanged: FloatPlayer.setWindowSize(width, height)
+    Component.onCompleted: FloatPlayer.setWindowSize(width, height)
 
     ColumnLayout {
         anchors.fill: parent
@@ -96,6 +99,22 @@ Rectangle {
                 onToggled: FloatPlayer.toggle()
                 onDoubleClicked: FloatPlayer.setFullscreen(!FloatPlayer.fullscreen)
             }
+        }
+    }
+
+    // The window has no system frame: its edges and corners resize it.
+    Repeater {
+        model: FloatPlayer.fullscreen ? [] : FloatPlayer.grips
+        delegate: MouseArea {
+            required property var modelData
+            objectName: "floatGrip" + modelData.edges
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+            z: 10
+            cursorShape: modelData.cursor
+            onPressed: FloatPlayer.startResize(modelData.edges)
         }
     }
 }

@@ -35,15 +35,18 @@ Item {
         onRunningChanged: if (running) tracker.track(Player.slot, Shell.scroller, root)
     }
 
+    // The pointer over our own content brings the click overlay back. Watched at the
+    // window, not by a hover handler here: this layer lies over the whole page and would
+    // take the hover from everything under it.
     WindowKeys {
         anchor: root
         target: Player
         webView: frameLoader.item
         onPlayerClick: overlay.playerClicked()
-    }
-    HoverHandler {
-        // The pointer over our own content brings the click overlay back.
-        onPointChanged: if (!container.contains(container.mapFromItem(root, point.position))) overlay.pointerOverOwnContent()
+        onPointerMoved: (position) => {
+            if (!container.contains(container.mapFromItem(null, position)))
+                overlay.pointerOverOwnContent()
+        }
     }
 
     Item {

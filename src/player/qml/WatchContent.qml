@@ -136,11 +136,19 @@ Item {
                     }
                     UiButton {
                         objectName: "watchOnYouTube"
-                        visible: page.known && watch.hasYoutubeId()
+                        visible: page.known && watch.hasYoutubeId
                         anchors.horizontalCenter: parent.horizontalCenter
                         variant: "primary"; size: "lg"
                         text: Texts.t("video.watchOnYouTube")
                         onClicked: Shell.openExternal(watch.watchAddress(Player.failed && Player.videoId === page.videoId ? Player.currentTime() : watch.resumeStart))
+                    }
+                    UiButton {
+                        objectName: "retryPlayer"
+                        visible: watch.canRetry
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        size: "sm"
+                        text: Texts.t("common.retry")
+                        onClicked: watch.retry()
                     }
                 }
             }
