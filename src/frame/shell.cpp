@@ -3,8 +3,11 @@
 #include "hostbridge.h"
 #include "scrolling.h"
 #include "settings.h"
+#include "shortcuts.h"
 #include "texts.h"
 #include "windowsession.h"
+
+#include <QQuickItem>
 
 namespace elmiro {
 
@@ -90,6 +93,12 @@ QString Shell::homeAddress() const
             break;
         }
     return host.isEmpty() ? QString() : QStringLiteral("https://") + host + u'/';
+}
+
+void Shell::releaseFocus(QQuickItem* item)
+{
+    if (item)
+        returnFocusToWindow(item->window(), item);
 }
 
 void Shell::startDragging()

@@ -75,6 +75,8 @@ public:
     void setScroller(QQuickItem* scroller);
     // Scrolls the page smoothly by the shortest move that shows `item` whole below the top bar.
     Q_INVOKABLE void scrollIntoView(QQuickItem* item);
+    // Gives the keyboard from `item` back to the window (after a search was submitted).
+    Q_INVOKABLE void releaseFocus(QQuickItem* item);
 
     // The short names of the chosen video languages joined by " · ".
     QString contentLanguagesSummary() const;

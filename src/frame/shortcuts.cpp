@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -89,6 +90,20 @@ bool isTextField(const QQuickItem* item)
     return false;
 }
 
+void returnFocusToWindow(QQuickWindow* window, QQuickItem* from, QQuickItem* upTo)
+{
+    if (!window)
+        return;
+    // Focus scopes would keep it: clear the chain first.
+    for (QQuickItem* i = from; i; i = i->parentItem()) {
+        i->setFocus(false);
+        if (i == upTo)
+            break;
+    }
+    if (QQuickItem* content = window->contentItem())
+        content->forceActiveFocus();
+}
+
 ShortcutFilter::ShortcutFilter(QQuickWindow& window, Router& router, Shell& shell)
     : QObject(&window)
     , m_window(&window)
@@ -100,7 +115,17 @@ ShortcutFilter::ShortcutFilter(QQuickWindow& window, Router& router, Shell& shel
 
 bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || watched != m_window)
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        // Before the press reaches its item, which may take the focus for itself.
+        QQuickItem* focus = m_window->activeFocusItem();
+        const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
+        if (isTextField(focus) && !focus->contains(focus->mapFromScene(at)))
+            returnFocusToWindow(m_window, focus);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
         return false;
     // Only the layout has these shortcuts: not the consent screen, not the floating page.
     if (!m_router.inLayout() || !m_shell.isGateOpen())

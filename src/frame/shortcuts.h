@@ -28,7 +28,13 @@ int physicalKey(const QKeyEvent& event);
 // Inputs, editable text areas and selection lists.
 bool isTextField(const QQuickItem* item);
 
-// Applies the layout's shortcuts to a window's key presses before its items see them.
+// Takes the keyboard focus from `from` (and the focus scopes above it, up to `upTo` when
+// given) back to the window itself, where the window's own keys (the player's) work.
+void returnFocusToWindow(QQuickWindow* window, QQuickItem* from, QQuickItem* upTo = nullptr);
+
+// Applies the layout's shortcuts to a window's key presses before its items see them, and
+// lets a press outside the text field that has the keyboard take the keyboard from it, as
+// in any desktop application.
 class ShortcutFilter : public QObject {
     Q_OBJECT
 public:

@@ -196,14 +196,8 @@ void WindowKeys::focusMoved()
         if (keepsFrameFocus(since))
             return;
         emit playerClick();
-        // Focus scopes inside the web view would keep it: clear the chain up to the view.
-        for (QQuickItem* i = m_window->activeFocusItem(); i; i = i->parentItem()) {
-            i->setFocus(false);
-            if (i == m_webView)
-                break;
-        }
-        if (QQuickItem* content = m_window->contentItem())
-            content->forceActiveFocus();
+        // Focus scopes inside the web view would keep it: cleared up to the view.
+        returnFocusToWindow(m_window, m_window->activeFocusItem(), m_webView);
     });
 }
 

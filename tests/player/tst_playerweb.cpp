@@ -5,7 +5,9 @@
 #include "playerinstall.h"
 #include "playerstandin.h"
 #include "router.h"
+#include "notificationwatchers.h"
 #include "settings.h"
+#include "standin.h"
 #include "storage.h"
 #include "windowfixture.h"
 
@@ -57,6 +59,8 @@ private slots:
     void watchPageLayouts();
     void anUnreachablePlayerSaysSo();
     void hoverReachesCardsSidebarAndButtons();
+    void closingTheMainWindowBesideTheFloat();
+    void theSearchFieldLetsGoOfTheKeyboard();
 
 public:
     TestPlayerWeb()
@@ -312,6 +316,86 @@ void TestPlayerWeb::hoverReachesCardsSidebarAndButtons()
     // Leaving lets go again.
     QTest::mouseMove(view, QPoint(620, 790));
     QTRY_VERIFY(!back->property("hovered").toBool());
+}
+
+// The main window closed while the floating window plays on, with the catalogue service
+// configured so the background watchers run; then everything ends. Run under the
+// sanitizers, nothing may touch what has gone.
+void TestPlayerWeb::closingTheMainWindowBesideTheFloat()
+{
+    StandIn catalogue;
+    QVERIFY(catalogue.start());
+    AppConfig config = AppConfig::current();
+    const AppConfig before = config;
+    config.apiUrl = catalogue.baseUrl();
+    AppConfig::setCurrent(config);
+    Storage(m_db).writeRaw("sv.settings.v1",
+                           R"({"uiLanguage":"en","notifications":{"newVideos":true,"live":true,"tags":true}})");
+    start();
+    QVERIFY(m_main->service<NotificationWatchers>());
+    auto* player = m_main->service<PlayerController>();
+    player->requestStart("v01");
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    player->handToFloat(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
+    WindowSession* floating = m_host->window("float");
+    QVERIFY(QTest::qWaitForWindowExposed(floating->view()));
+
+    // The viewer closes the main window; the floating one stays.
+    QPointer<WindowSession> main = m_main;
+    main->view()->close();
+    QTRY_VERIFY(!main);
+    m_main = nullptr;
+    QVERIFY(!m_host->window("main"));
+    QCOMPARE(m_host->window("float"), floating);
+    QTest::qWait(500);
+
+    // The process ends with the floating window still open.
+    tearDown();
+    setUp();
+    AppConfig::setCurrent(before);
+}
+
+// After a search, and after a click outside it, the search field no longer has the
+// keyboard: the player's keys reach the player.
+void TestPlayerWeb::theSearchFieldLetsGoOfTheKeyboard()
+{
+    start();
+    QQuickView* view = m_main->view();
+    auto* player = m_main->service<PlayerController>();
+    auto* router = m_main->service<Router>();
+    auto inField = [&] { return view->activeFocusItem() == WindowFixture::item("globalSearch"); };
+
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(inField());
+    type("demo");
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(router->location().startsWith("/search"));
+    QVERIFY(!inField());
+
+    // A video from the results plays; Space reaches it.
+    player->requestStart("demo-1");
+    router->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    m_standin.takeLog();
+    // What the check has seen stays seen: the check is looked at more than once.
+    bool toggled = false;
+    auto sawToggle = [&] {
+        toggled = toggled || logHas(m_standin.takeLog(), "command", "toggle");
+        return toggled;
+    };
+    QTest::keyClick(view, Qt::Key_Space);
+    QTRY_VERIFY(sawToggle());
+
+    // Back in the field, then a click on the page: K is the player's again.
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(inField());
+    click(WindowFixture::item("watchContent"));
+    QVERIFY(!inField());
+    toggled = false;
+    QTest::keyClick(view, Qt::Key_K);
+    QTRY_VERIFY(sawToggle());
 }
 
 int main(int argc, char* argv[])

@@ -19,7 +19,8 @@ TextField {
     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
     Accessible.name: Texts.t("search.placeholder")
     onTextEdited: GlobalSearch.text = text
-    onAccepted: GlobalSearch.submit(text)
+    // The results page has the keyboard once the search is made.
+    onAccepted: if (GlobalSearch.submit(text)) Shell.releaseFocus(field)
 
     background: Rectangle {
         radius: Theme.radiusMd
