@@ -178,6 +178,9 @@ QList<Chapter> visibleChapters(const QList<Chapter>& chapters, std::optional<dou
 {
     QList<Chapter> kept;
     for (const Chapter& c : chapters) {
+        // A start before the video or no number at all has no place in the row.
+        if (!std::isfinite(c.start) || c.start < 0)
+            continue;
         if (!duration || c.start < *duration)
             kept.append(c);
     }

@@ -232,8 +232,10 @@ void WatchState::recompute()
     QList<Chapter> chapters;
     for (const QVariant& c : m_stats.toMap().value(QStringLiteral("chapters")).toList()) {
         const QVariantMap m = c.toMap();
-        chapters.append({m.value(QStringLiteral("start")).toDouble(),
-                         m.value(QStringLiteral("title")).toString()});
+        const QVariant start = m.value(QStringLiteral("start"));
+        bool isNumber = false;
+        const double seconds = start.typeId() == QMetaType::QString ? 0 : start.toDouble(&isNumber);
+        chapters.append({isNumber ? seconds : qQNaN(), m.value(QStringLiteral("title")).toString()});
     }
     m_chapters = visibleChapters(chapters, m_video.durationSeconds);
     emit derivedChanged();

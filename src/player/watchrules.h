@@ -89,6 +89,9 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
     // The video can be opened on YouTube (its id has YouTube's form).
     Q_PROPERTY(bool hasYoutubeId READ hasYoutubeId NOTIFY inputChanged FINAL)
+    // The video's speakers and topics: slug and title of each.
+    Q_PROPERTY(QVariantList speakers READ speakers NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantList topics READ topics NOTIFY derivedChanged FINAL)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY derivedChanged FINAL)
     Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
@@ -160,7 +163,9 @@ public:
     Q_INVOKABLE QString relativeTime(const QString& time) const;
     Q_INVOKABLE QString dateTime(const QString& time) const;
     // Tags of the video of one kind ("person" or "topic"): slug and title.
-    Q_INVOKABLE QVariantList tags(const QString& kind) const;
+    QVariantList tags(const QString& kind) const;
+    QVariantList speakers() const { return tags(QStringLiteral("person")); }
+    QVariantList topics() const { return tags(QStringLiteral("topic")); }
     bool hasYoutubeId() const;
     Q_INVOKABLE QString categoryIcon(const QString& slug) const;
     Q_INVOKABLE QString topicIcon(const QString& slug) const;

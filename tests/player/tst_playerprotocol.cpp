@@ -298,6 +298,10 @@ void TestPlayerProtocol::chapters()
     const QList<Chapter> shown = visibleChapters(all, 300);
     QCOMPARE(shown.size(), 3);
     QCOMPARE(visibleChapters(all, std::nullopt).size(), 4);
+    // Starts before the video or without a number are dropped.
+    const QList<Chapter> odd{{-5, "before"}, {qQNaN(), "none"}, {qInf(), "never"}, {10, "ok"}};
+    QCOMPARE(visibleChapters(odd, std::nullopt).size(), 1);
+    QCOMPARE(visibleChapters(odd, 300).first().title, QStringLiteral("ok"));
     QCOMPARE(currentChapter(shown, time), current);
 }
 

@@ -61,6 +61,7 @@ private slots:
     void hoverReachesCardsSidebarAndButtons();
     void closingTheMainWindowBesideTheFloat();
     void theSearchFieldLetsGoOfTheKeyboard();
+    void watchPageShowsSpeakersAndTopics();
 
 public:
     TestPlayerWeb()
@@ -396,6 +397,37 @@ void TestPlayerWeb::theSearchFieldLetsGoOfTheKeyboard()
     toggled = false;
     QTest::keyClick(view, Qt::Key_K);
     QTRY_VERIFY(sawToggle());
+}
+
+// A video with a speaker and a topic in the catalogue shows both under the player.
+void TestPlayerWeb::watchPageShowsSpeakersAndTopics()
+{
+    StandIn catalogue;
+    QVERIFY(catalogue.start("catalogue/browse.json"));
+    AppConfig config = AppConfig::current();
+    const AppConfig before = config;
+    config.apiUrl = catalogue.baseUrl();
+    AppConfig::setCurrent(config);
+    start();
+    m_main->service<Router>()->push("/watch/b02");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("speakerLink"), 15000);
+    QTRY_VERIFY(shown("topicChip"));
+    QCOMPARE(items("speakerLink").size(), 1);
+    // Once the page has settled (the rows above it load and grow).
+    QQuickItem* link = WindowFixture::item("speakerLink");
+    QPointF last(-1, -1);
+    QTRY_VERIFY([&] {
+        scrollIntoView(link);
+        const QPointF at = link->mapToScene(QPointF());
+        const bool still = at == last;
+        last = at;
+        return still;
+    }());
+    if (const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR"); !shots.isEmpty())
+        m_main->view()->grabWindow().save(shots + "/watch-tags.png");
+    click("speakerLink");
+    QTRY_VERIFY(m_main->service<Router>()->location().startsWith("/people/"));
+    AppConfig::setCurrent(before);
 }
 
 int main(int argc, char* argv[])

@@ -439,13 +439,14 @@ Item {
 
             // Speakers, categories and topics.
             ColumnLayout {
-                readonly property var speakers: page.known ? watch.tags("person") : []
-                readonly property var topics: page.known ? watch.tags("topic") : []
+                readonly property var speakers: page.known ? watch.speakers : []
+                readonly property var topics: page.known ? watch.topics : []
                 readonly property var categories: page.known && categoriesQuery.data ? categoriesQuery.data.filter(c => page.video.categorySlugs.indexOf(c.slug) >= 0) : []
                 visible: speakers.length + topics.length + categories.length > 0
                 Layout.fillWidth: true
                 spacing: 8
                 Flow {
+                    objectName: "speakerLinks"
                     visible: parent.speakers.length > 0
                     Layout.fillWidth: true
                     spacing: 6
@@ -454,6 +455,7 @@ Item {
                         model: parent.parent.speakers
                         UiButton {
                             required property var modelData
+                            objectName: "speakerLink"
                             variant: "link"; size: "sm"
                             text: modelData.title
                             onClicked: Router.push("/people/" + modelData.slug)
@@ -477,6 +479,7 @@ Item {
                         model: parent.parent.topics
                         UiButton {
                             required property var modelData
+                            objectName: "topicChip"
                             size: "sm"
                             iconName: watch.topicIcon(modelData.slug)
                             text: modelData.title
