@@ -174,6 +174,42 @@ QList<Timestamp> findTimestamps(const QString& text, std::optional<double> durat
     return found;
 }
 
+QString commentHtml(const QString& text, std::optional<double> duration, const QString& linkColor)
+{
+    auto plain = [](const QString& part) {
+        return part.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    };
+    // The colour is ours (a theme token), yet only a colour name may reach the markup.
+    static const QRegularExpression colour(QStringLiteral("^#[0-9a-fA-F]{3,8}$"));
+    const QString style = colour.match(linkColor).hasMatch()
+                              ? QStringLiteral(" style=\"color:%1\"").arg(linkColor)
+                              : QString();
+    QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">");
+    qsizetype at = 0;
+    for (const Timestamp& t : findTimestamps(text, duration)) {
+        if (!t.isLink)
+            continue;
+        html += plain(text.mid(at, t.start - at));
+        html += QStringLiteral("<a href=\"t:%1\"%2>%3</a>")
+                    .arg(QString::number(t.seconds), style, plain(t.text));
+        at = t.start + t.length;
+    }
+    html += plain(text.mid(at));
+    html += QStringLiteral("</span>");
+    return html;
+}
+
+std::optional<int> timestampOfLink(const QString& link)
+{
+    if (!link.startsWith(u"t:"))
+        return std::nullopt;
+    bool ok = false;
+    const int seconds = link.mid(2).toInt(&ok);
+    if (!ok || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
 QList<Chapter> visibleChapters(const QList<Chapter>& chapters, std::optional<double> duration)
 {
     QList<Chapter> kept;

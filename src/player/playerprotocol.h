@@ -90,6 +90,11 @@ struct Timestamp {
     bool isLink = false; // false when it lies beyond the video's duration
 };
 QList<Timestamp> findTimestamps(const QString& text, std::optional<double> duration);
+// A comment as rich text for a selectable text view: the comment's own text escaped, line
+// breaks kept, and only the timestamps within the video made links ("t:<seconds>").
+QString commentHtml(const QString& text, std::optional<double> duration, const QString& linkColor);
+// The seconds of a timestamp link; nothing for any other link.
+std::optional<int> timestampOfLink(const QString& link);
 
 // Chapters: those that start before the end of the video (all without a duration), and the
 // current one at `time` (the last whose start is at most time + 0.5 s; -1 when none).

@@ -413,22 +413,15 @@ QString WatchState::watchAddress(double seconds) const
                            seconds > 0 ? std::optional<double>(seconds) : std::nullopt);
 }
 
-QVariantList WatchState::commentPieces(const QString& text) const
+QString WatchState::commentHtml(const QString& text, const QString& linkColor) const
 {
-    QVariantList pieces;
-    qsizetype at = 0;
-    for (const Timestamp& t : findTimestamps(text, m_video.durationSeconds)) {
-        if (!t.isLink)
-            continue;
-        if (t.start > at)
-            pieces.append(QVariantMap{{QStringLiteral("text"), text.mid(at, t.start - at)}});
-        pieces.append(QVariantMap{{QStringLiteral("text"), t.text},
-                                  {QStringLiteral("seconds"), t.seconds}});
-        at = t.start + t.length;
-    }
-    if (at < text.size())
-        pieces.append(QVariantMap{{QStringLiteral("text"), text.mid(at)}});
-    return pieces;
+    return elmiro::player::commentHtml(text, m_video.durationSeconds, linkColor);
+}
+
+bool WatchState::openCommentLink(const QString& link)
+{
+    const std::optional<int> seconds = timestampOfLink(link);
+    return seconds && seekTo(*seconds);
 }
 
 void WatchState::playerChanged()

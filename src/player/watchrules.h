@@ -152,8 +152,10 @@ public:
     // chapter changes: the entry 8 px from the row's left edge unless it shows whole.
     Q_INVOKABLE static double chapterRowScroll(double contentX, double rowWidth,
                                                double contentWidth, int index);
-    // Comment text split into plain pieces and timestamp links.
-    Q_INVOKABLE QVariantList commentPieces(const QString& text) const;
+    // A comment's text as escaped rich text with its timestamps as links.
+    Q_INVOKABLE QString commentHtml(const QString& text, const QString& linkColor) const;
+    // A link of a comment was activated: a timestamp seeks there.
+    Q_INVOKABLE bool openCommentLink(const QString& link);
     Q_INVOKABLE QString watchAddress(double seconds) const;
     // Copies the video's address without a position; true when it reached the clipboard.
     Q_INVOKABLE bool copyLink() const;

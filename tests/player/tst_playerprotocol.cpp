@@ -41,6 +41,8 @@ private slots:
     void sleepLabels_data();
     void sleepLabels();
     void pagePolicy();
+    void commentText_data();
+    void commentText();
 };
 
 void TestPlayerProtocol::serviceAndAddress_data()
@@ -359,6 +361,35 @@ void TestPlayerProtocol::pagePolicy()
     QCOMPARE(pageAddressOf("https://tv.example.org/p.jpg"), QStringLiteral("https://tv.example.org/p.jpg"));
     // Without a player nothing may be framed.
     QVERIFY(PagePolicy{}.header().contains("frame-src 'none'"));
+}
+
+void TestPlayerProtocol::commentText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("html"); // inside the pre-wrap span
+    QTest::newRow("markup in the comment stays text")
+        << "<b>hi</b> & <a href=\"x\">you</a>" << "#ea580c"
+        << "&lt;b&gt;hi&lt;/b&gt; &amp; &lt;a href=&quot;x&quot;&gt;you&lt;/a&gt;";
+    QTest::newRow("a timestamp inside the sentence is a link")
+        << "see 1:30 now" << "#ea580c"
+        << "see <a href=\"t:90\" style=\"color:#ea580c\">1:30</a> now";
+    QTest::newRow("beyond the end it is text") << "at 20:00" << "#ea580c" << "at 20:00";
+    QTest::newRow("line breaks kept") << "one\ntwo" << "#ea580c" << "one<br>two";
+    QTest::newRow("only a colour reaches the markup")
+        << "0:05" << "red\" onclick=\"x" << "<a href=\"t:5\">0:05</a>";
+}
+
+void TestPlayerProtocol::commentText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    QFETCH(QString, html);
+    QCOMPARE(commentHtml(text, 600.0, colour),
+             "<span style=\"white-space:pre-wrap\">" + html + "</span>");
+    QCOMPARE(timestampOfLink("t:90"), std::optional<int>(90));
+    QCOMPARE(timestampOfLink("https://example.org"), std::nullopt);
+    QCOMPARE(timestampOfLink("t:-3"), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerProtocol)

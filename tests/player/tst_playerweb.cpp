@@ -1,4 +1,5 @@
 #include "appconfig.h"
+#include "entities.h"
 #include "librarystore.h"
 #include "floatpage.h"
 #include "playercontroller.h"
@@ -6,6 +7,7 @@
 #include "playerstandin.h"
 #include "router.h"
 #include "notificationwatchers.h"
+#include "playlistorderstore.h"
 #include "settings.h"
 #include "standin.h"
 #include "storage.h"
@@ -62,6 +64,7 @@ private slots:
     void closingTheMainWindowBesideTheFloat();
     void theSearchFieldLetsGoOfTheKeyboard();
     void watchPageShowsSpeakersAndTopics();
+    void watchPagePlaylistPanel();
 
 public:
     TestPlayerWeb()
@@ -427,6 +430,53 @@ void TestPlayerWeb::watchPageShowsSpeakersAndTopics()
         m_main->view()->grabWindow().save(shots + "/watch-tags.png");
     click("speakerLink");
     QTRY_VERIFY(m_main->service<Router>()->location().startsWith("/people/"));
+    AppConfig::setCurrent(before);
+}
+
+// The playlist beside the video: the shared rows, the current one marked, in the
+// viewer's order of the list.
+void TestPlayerWeb::watchPagePlaylistPanel()
+{
+    StandIn catalogue;
+    QVERIFY(catalogue.start("catalogue/browse.json"));
+    AppConfig config = AppConfig::current();
+    const AppConfig before = config;
+    config.apiUrl = catalogue.baseUrl();
+    AppConfig::setCurrent(config);
+    start();
+    m_main->service<Router>()->push("/watch/b01?list=pl-hope-1");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("playlistPanel"), 15000);
+    QQuickItem* panel = WindowFixture::item("playlistPanel");
+    QTRY_COMPARE(findItems(panel, "playlistRow").size(), 5);
+    QVERIFY(findItem(panel, "orderSwitch"));
+    auto idOf = [](QQuickItem* row) {
+        return row->property("video").value<Video>().id;
+    };
+    auto rowIds = [&] {
+        QStringList ids;
+        QList<QQuickItem*> rows = findItems(panel, "playlistRow");
+        std::sort(rows.begin(), rows.end(),
+                  [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        for (QQuickItem* r : rows)
+            ids << idOf(r);
+        return ids;
+    };
+    QCOMPARE(rowIds(), (QStringList{"b05", "b01", "b09", "b03", "b07"}));
+    for (QQuickItem* r : findItems(panel, "playlistRow"))
+        QCOMPARE(r->property("current").toBool(), idOf(r) == u"b01");
+    QTest::qWait(800);
+    const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR");
+    if (!shots.isEmpty())
+        m_main->view()->grabWindow().save(shots + "/watch-playlist-wide.png");
+
+    // Newest first, as the viewer chose it for this list.
+    m_main->service<PlaylistOrderStore>()->setNewestFirst("pl-hope-1", true);
+    QTRY_VERIFY(rowIds() != (QStringList{"b05", "b01", "b09", "b03", "b07"}));
+    QCOMPARE(rowIds().size(), 5);
+    m_main->view()->resize(1000, 800);
+    QTest::qWait(800);
+    if (!shots.isEmpty())
+        m_main->view()->grabWindow().save(shots + "/watch-playlist-narrow.png");
     AppConfig::setCurrent(before);
 }
 

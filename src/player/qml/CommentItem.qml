@@ -30,7 +30,7 @@ ColumnLayout {
             }
             MouseArea {
                 anchors.fill: parent
-                enabled: commentRoot.comment.authorChannelUrl !== ""
+                enabled: !!commentRoot.comment.authorChannelUrl
                 cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: Shell.openExternal(commentRoot.comment.authorChannelUrl)
             }
@@ -40,30 +40,39 @@ ColumnLayout {
             spacing: 4
             Row {
                 spacing: 8
-                UiText { font.weight: Font.Bold; font.pixelSize: 13; text: commentRoot.comment.authorName }
-                UiText { color: Theme.fg3; font.pixelSize: 12; text: commentRoot.state_.relativeTime(commentRoot.comment.publishedAt) }
-            }
-            Flow {
-                objectName: "commentText"
-                Layout.fillWidth: true
-                Repeater {
-                    model: commentRoot.state_.commentPieces(commentRoot.comment.text)
-                    UiText {
-                        required property var modelData
-                        width: modelData.seconds === undefined ? Math.min(implicitWidth, commentRoot.width - 44) : implicitWidth
-                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                        font.pixelSize: 14
-                        font.underline: modelData.seconds !== undefined
-                        color: modelData.seconds !== undefined ? Theme.accent : Theme.fg
-                        text: modelData.text
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: parent.modelData.seconds !== undefined
-                            cursorShape: enabled ? Qt.PointingHandCursor : Qt.IBeamCursor
-                            onClicked: commentRoot.state_.seekTo(parent.modelData.seconds)
-                        }
+                UiText {
+                    objectName: "commentAuthor"
+                    font.weight: Font.Bold
+                    font.pixelSize: 13
+                    font.underline: authorArea.containsMouse && authorArea.enabled
+                    text: commentRoot.comment.authorName
+                    // The name opens the author's channel, as the picture does.
+                    MouseArea {
+                        id: authorArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        enabled: !!commentRoot.comment.authorChannelUrl
+                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: Shell.openExternal(commentRoot.comment.authorChannelUrl)
                     }
                 }
+                UiText { color: Theme.fg3; font.pixelSize: 12; text: commentRoot.state_.relativeTime(commentRoot.comment.publishedAt) }
+            }
+            // The comment's own text is escaped in C++; the only links are its timestamps.
+            TextEdit {
+                objectName: "commentText"
+                Layout.fillWidth: true
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.RichText
+                font.pixelSize: 14
+                color: Theme.fg
+                selectionColor: Theme.accentSoft
+                selectedTextColor: Theme.fg
+                text: commentRoot.state_.commentHtml(commentRoot.comment.text, Theme.accent)
+                onLinkActivated: (link) => commentRoot.state_.openCommentLink(link)
+                HoverHandler { cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor }
             }
             Row {
                 visible: commentRoot.comment.likeCount > 0

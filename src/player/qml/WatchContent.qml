@@ -619,26 +619,25 @@ Item {
                             }
                         }
                     }
+                    OrderSwitch { playlistId: watch.playlistId }
                     ListView {
                         id: playlistRows
+                        objectName: "playlistPanelRows"
                         Layout.fillWidth: true
                         Layout.preferredHeight: Math.min(contentHeight, 600, (Window.height || 800) - 200)
                         clip: true
+                        spacing: 2
                         model: watch.playlistVideos
                         currentIndex: watch.position
-                        onCurrentIndexChanged: if (currentIndex >= 0) contentY = Math.max(0, Math.min(currentIndex * 64 - height / 3, contentHeight - height))
-                        delegate: AbstractButton {
+                        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Center)
+                        delegate: PlaylistRow {
                             required property var modelData
-                            required property int index
+                            required index
                             width: ListView.view.width
-                            height: 64
-                            onClicked: Router.push("/watch/" + modelData.id + "?list=" + encodeURIComponent(watch.playlistId))
-                            background: Rectangle { radius: 8; color: index === watch.position ? Theme.accentSoft : parent.hovered ? Theme.surface2 : "transparent" }
-                            contentItem: RowLayout {
-                                spacing: 8
-                                Thumbnail { Layout.preferredWidth: 88; Layout.preferredHeight: 50; source: modelData.thumbnailUrl }
-                                UiText { Layout.fillWidth: true; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; font.pixelSize: 13; text: modelData.title }
-                            }
+                            compact: true
+                            current: index === watch.position
+                            video: modelData
+                            playlistId: watch.playlistId
                         }
                     }
                 }
