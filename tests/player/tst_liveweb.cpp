@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QDateTime>
 #include <QProcess>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -86,6 +87,7 @@ private slots:
     void cleanup();
     void playsFailsRetriesAndStops();
     void streamFarBehindLiveFails();
+    void playAfterAnHoursPauseCatchesUp();
     void stoppedStreamFails();
     void channelPausesTheMiniPlayer();
 
@@ -252,6 +254,34 @@ void TestLiveWeb::streamFarBehindLiveFails()
     // A slug that no entry has.
     m_main->service<Router>()->push("/live/tv/none");
     QTRY_VERIFY(item("tvNotFound") && item("tvNotFound")->isVisible());
+}
+
+// An hour's pause, made short: while the picture stands, the application's clock moves an
+// hour on and the stream's new pieces are dated an hour later. Play resumes far behind live
+// and jumps to the live edge; the page must not fail on the way.
+void TestLiveWeb::playAfterAnHoursPauseCatchesUp()
+{
+    QVERIFY(openMain());
+    m_main->service<Router>()->push("/live/tv/nadiya");
+    QTRY_VERIFY(livePlayer());
+    LivePlayer* live = livePlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying(), 60000);
+    QTest::qWait(2000);
+    live->togglePlay();
+    QTRY_VERIFY(!live->isPlaying());
+
+    qint64 offset = 0;
+    live->setClock([&offset] { return QDateTime::currentMSecsSinceEpoch() + offset; });
+    offset = 3600 * 1000;
+    m_stream.get("/__past?seconds=-3600");
+    QTest::qWait(8000); // the stream moves on past the picture that stands
+
+    live->togglePlay();
+    QTRY_VERIFY_WITH_TIMEOUT(live->isPlaying(), 20000);
+    // Long enough for many watchdog ticks and for the jump to land.
+    QTest::qWait(8000);
+    QVERIFY2(!live->isFailed(), qPrintable(live->failReason()));
+    QVERIFY(live->isPlaying());
 }
 
 void TestLiveWeb::stoppedStreamFails()
