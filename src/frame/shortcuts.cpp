@@ -115,7 +115,8 @@ ShortcutFilter::ShortcutFilter(QQuickWindow& window, Router& router, Shell& shel
 
 bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window)
+    // A window on its way out is no longer a Qt Quick window: nothing to do then.
+    if (!qobject_cast<QQuickWindow*>(watched) || watched != m_window.get())
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
         // Before the press reaches its item, which may take the focus for itself.

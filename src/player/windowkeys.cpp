@@ -157,7 +157,8 @@ bool WindowKeys::isMenuKey(int key)
 
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window)
+    // A window on its way out is no longer a Qt Quick window: nothing to do then.
+    if (!qobject_cast<QQuickWindow*>(watched) || watched != m_window.get())
         return false;
     if (event->type() == QEvent::MouseMove) {
         emit pointerMoved(static_cast<QMouseEvent*>(event)->scenePosition());

@@ -210,6 +210,13 @@ void TestPlayerWeb::watchPageLayouts()
                  slotRect);
     QTest::qWait(1500);
     shoot(main->view(), "watch-wide-light");
+    // Fullscreen lies above every dialog, the update dialog included.
+    player->setFullscreen(true);
+    QTRY_COMPARE(player->mode(), QStringLiteral("fullscreen"));
+    QVERIFY(item(main, "playerMount")->z() > item(main, "updateDialogMount")->z());
+    QVERIFY(item(main, "playerMount")->z() > item(main, "dialogsMount")->z());
+    player->setFullscreen(false);
+    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
     settings->setTheme("dark");
     QTest::qWait(500);
     shoot(main->view(), "watch-wide-dark");
