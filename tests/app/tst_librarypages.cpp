@@ -94,6 +94,8 @@ private:
     QQuickItem* dialogButton(const QString& text) const;
     void openDialog(const char* button);
     void goToFolder(const QString& folder);
+    // The dialog's row of a file in the folder it shows.
+    QQuickItem* fileEntry(const QString& name) const;
 
     StandIn m_standin;
 };
@@ -268,6 +270,14 @@ void TestLibraryPages::openDialog(const char* button)
     QTRY_VERIFY(dialogButton("Cancel"));
 }
 
+QQuickItem* TestLibraryPages::fileEntry(const QString& name) const
+{
+    for (QQuickItem* i : everyItem(m_main->view()->contentItem()))
+        if (i->property("fileName").toString() == name && isShown(i))
+            return i;
+    return nullptr;
+}
+
 void TestLibraryPages::goToFolder(const QString& folder)
 {
     // As the breadcrumb bar does when the viewer picks a folder.
@@ -323,14 +333,8 @@ void TestLibraryPages::backupThroughTheFileDialogs()
     QVERIFY(m_main->service<LibraryStore>()->state().saved.isEmpty());
     openDialog("backupImport");
     goToFolder(folder.path());
-    QQuickItem* entry = nullptr;
-    QTRY_VERIFY((entry = [&]() -> QQuickItem* {
-        for (QQuickItem* i : everyItem(m_main->view()->contentItem()))
-            if (i->property("fileName").toString() == u"mine.json" && isShown(i))
-                return i;
-        return nullptr;
-    }()));
-    click(entry);
+    QTRY_VERIFY(fileEntry("mine.json"));
+    click(fileEntry("mine.json"));
     click(dialogButton("Open"));
     QTRY_COMPARE(backup->messageKey(), QStringLiteral("settings.backupImported"));
     QCOMPARE(m_main->service<LibraryStore>()->state().saved.size(), 2);
@@ -342,13 +346,8 @@ void TestLibraryPages::backupThroughTheFileDialogs()
     bad.close();
     openDialog("backupImport");
     goToFolder(folder.path());
-    QTRY_VERIFY((entry = [&]() -> QQuickItem* {
-        for (QQuickItem* i : everyItem(m_main->view()->contentItem()))
-            if (i->property("fileName").toString() == u"bad.json" && isShown(i))
-                return i;
-        return nullptr;
-    }()));
-    click(entry);
+    QTRY_VERIFY(fileEntry("bad.json"));
+    click(fileEntry("bad.json"));
     click(dialogButton("Open"));
     QTRY_COMPARE(backup->messageKey(), QStringLiteral("settings.backupInvalid"));
     QCOMPARE(m_main->service<LibraryStore>()->state().saved.size(), 2);

@@ -77,7 +77,12 @@ private:
         return findItem(window->view()->contentItem(), QString::fromLatin1(name));
     }
 
+    // Starts a catalogue stand-in on the fixture and points the next window at it.
+    void useCatalogue(const QString& fixture);
+
     PlayerStandin m_standin;
+    std::unique_ptr<StandIn> m_catalogue;
+    AppConfig m_config; // as each test found it; put back after it
 };
 
 void TestPlayerWeb::initTestCase()
@@ -92,11 +97,23 @@ void TestPlayerWeb::init()
 {
     setUp();
     consent();
+    m_config = AppConfig::current();
 }
 
 void TestPlayerWeb::cleanup()
 {
     tearDown();
+    m_catalogue.reset();
+    AppConfig::setCurrent(m_config);
+}
+
+void TestPlayerWeb::useCatalogue(const QString& fixture)
+{
+    m_catalogue = std::make_unique<StandIn>();
+    QVERIFY(m_catalogue->start(fixture));
+    AppConfig config = AppConfig::current();
+    config.apiUrl = m_catalogue->baseUrl();
+    AppConfig::setCurrent(config);
 }
 
 void TestPlayerWeb::playsDocksFloatsAndReturns()
@@ -268,7 +285,6 @@ void TestPlayerWeb::anUnreachablePlayerSaysSo()
     const quint16 port = probe.serverPort();
     probe.close();
     AppConfig config = AppConfig::current();
-    const QString working = config.playerHost;
     config.playerHost = QStringLiteral("http://127.0.0.1:%1").arg(port);
     AppConfig::setCurrent(config);
     start();
@@ -288,8 +304,6 @@ void TestPlayerWeb::anUnreachablePlayerSaysSo()
     QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
     QVERIFY(!shown("unavailableMessage"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("unavailableMessage"), 15000);
-    config.playerHost = working;
-    AppConfig::setCurrent(config);
 }
 
 // The pointer alone, no button and no wheel: what is under it shows that it is there,
@@ -334,12 +348,7 @@ void TestPlayerWeb::hoverReachesCardsSidebarAndButtons()
 // sanitizers, nothing may touch what has gone.
 void TestPlayerWeb::closingTheMainWindowBesideTheFloat()
 {
-    StandIn catalogue;
-    QVERIFY(catalogue.start());
-    AppConfig config = AppConfig::current();
-    const AppConfig before = config;
-    config.apiUrl = catalogue.baseUrl();
-    AppConfig::setCurrent(config);
+    useCatalogue("catalogue/basic.json");
     Storage(m_db).writeRaw("sv.settings.v1",
                            R"({"uiLanguage":"en","notifications":{"newVideos":true,"live":true,"tags":true}})");
     start();
@@ -365,7 +374,6 @@ void TestPlayerWeb::closingTheMainWindowBesideTheFloat()
     // The process ends with the floating window still open.
     tearDown();
     setUp();
-    AppConfig::setCurrent(before);
 }
 
 // After a search, and after a click outside it, the search field no longer has the
@@ -412,12 +420,7 @@ void TestPlayerWeb::theSearchFieldLetsGoOfTheKeyboard()
 // A video with a speaker and a topic in the catalogue shows both under the player.
 void TestPlayerWeb::watchPageShowsSpeakersAndTopics()
 {
-    StandIn catalogue;
-    QVERIFY(catalogue.start("catalogue/browse.json"));
-    AppConfig config = AppConfig::current();
-    const AppConfig before = config;
-    config.apiUrl = catalogue.baseUrl();
-    AppConfig::setCurrent(config);
+    useCatalogue("catalogue/browse.json");
     start();
     m_main->service<Router>()->push("/watch/b02");
     QTRY_VERIFY_WITH_TIMEOUT(shown("speakerLink"), 15000);
@@ -437,19 +440,13 @@ void TestPlayerWeb::watchPageShowsSpeakersAndTopics()
         m_main->view()->grabWindow().save(shots + "/watch-tags.png");
     click("speakerLink");
     QTRY_VERIFY(m_main->service<Router>()->location().startsWith("/people/"));
-    AppConfig::setCurrent(before);
 }
 
 // The playlist beside the video: the shared rows, the current one marked, in the
 // viewer's order of the list.
 void TestPlayerWeb::watchPagePlaylistPanel()
 {
-    StandIn catalogue;
-    QVERIFY(catalogue.start("catalogue/browse.json"));
-    AppConfig config = AppConfig::current();
-    const AppConfig before = config;
-    config.apiUrl = catalogue.baseUrl();
-    AppConfig::setCurrent(config);
+    useCatalogue("catalogue/browse.json");
     start();
     m_main->service<Router>()->push("/watch/b01?list=pl-hope-1");
     QTRY_VERIFY_WITH_TIMEOUT(shown("playlistPanel"), 15000);
@@ -484,7 +481,6 @@ void TestPlayerWeb::watchPagePlaylistPanel()
     QTest::qWait(800);
     if (!shots.isEmpty())
         m_main->view()->grabWindow().save(shots + "/watch-playlist-narrow.png");
-    AppConfig::setCurrent(before);
 }
 
 int main(int argc, char* argv[])
