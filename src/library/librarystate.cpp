@@ -464,7 +464,9 @@ void appendString(QString& out, QStringView text)
         case u'\t': out += QLatin1StringView("\\t"); continue;
         default: break;
         }
-        if (c < 0x20) {
+        // A byte-order mark at the start of a string is dropped by Qt's JSON reader when
+        // it stands there raw; as an escape it comes back.
+        if (c < 0x20 || c == 0xFEFF) {
             escape(c);
         } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
                    && QChar::isLowSurrogate(text[i + 1].unicode())) {
