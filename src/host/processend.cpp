@@ -71,7 +71,6 @@ void ProcessEnd::onSignal()
     char byte = 0;
     if (::read(g_pipe[0], &byte, 1) != 1)
         return;
-    emit endRequested(int(byte));
     QCoreApplication::exit(0);
 #endif
 }

@@ -16,10 +16,6 @@ public:
     explicit ProcessEnd(QObject* parent = nullptr);
     ~ProcessEnd() override;
 
-signals:
-    // A signal arrived; the event loop is asked to end with code 0 right after.
-    void endRequested(int signal);
-
 private:
     void onSignal();
 
