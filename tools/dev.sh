@@ -3,13 +3,14 @@
 #   tools/dev.sh run    install what is missing, build, start the application
 #   tools/dev.sh test   install what is missing, build, run every test headless
 #   tools/dev.sh build  install what is missing, build (preset: ELMIRO_PRESET, default dev)
+#   tools/dev.sh package  install what is missing, build the Debian package into build/package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PRESET=${ELMIRO_PRESET:-dev}
 
 APT_PACKAGES=(
-    build-essential cmake ninja-build pkg-config git ca-certificates
+    build-essential cmake ninja-build pkg-config git ca-certificates ccache dpkg-dev file
     clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
     nodejs npm
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
@@ -23,7 +24,8 @@ APT_PACKAGES=(
     qml6-module-qtmultimedia qml6-module-qttest
     libgl1-mesa-dev libxkbcommon-dev
     libicu-dev libsodium-dev libsqlite3-dev sqlite3
-    xvfb xauth xdotool dbus ffmpeg minisign time python3
+    xvfb xauth xdotool x11-utils dbus ffmpeg minisign time python3
+    desktop-file-utils appstream playerctl
     fonts-noto-core fonts-dejavu-core
 )
 
@@ -58,6 +60,13 @@ build() {
     cmake --build --preset "$PRESET"
 }
 
+# The Debian package: the release build with updates left to the package manager.
+package() {
+    cmake --preset package
+    cmake --build --preset package
+    cpack --preset package
+}
+
 case "${1:-}" in
 run)
     install_missing
@@ -77,6 +86,8 @@ test)
     cmake --preset fuzz
     cmake --build --preset fuzz --target fuzzers
     ctest --test-dir build/fuzz --output-on-failure
+    # The package the suite installs and starts.
+    package
     # A test that fails is run once more: the whole-window tests drive a real Chromium,
     # whose playback has stalled on a busy machine before (the stand-in's silent video
     # cured the stall we could reproduce). A test that fails twice fails.
@@ -87,8 +98,13 @@ build)
     install_missing
     build
     ;;
+package)
+    install_missing
+    package
+    ls build/package/*.deb
+    ;;
 *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|package" >&2
     exit 2
     ;;
 esac

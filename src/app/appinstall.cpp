@@ -60,11 +60,13 @@ void installApp(WindowSession& session)
     shell->setGate(consent, appQml("ConsentScreen.qml"));
 
     // The update flow: the sidebar note (its first showing checks), the settings row and
-    // the review dialog.
-    session.addService(new UpdateFlow(session.bridge(), *texts, nullptr));
-    shell->setMount(QStringLiteral("updateNote"), appQml("UpdateNote.qml"));
-    shell->setMount(QStringLiteral("settingsUpdateRow"), appQml("UpdateRow.qml"));
-    shell->setMount(QStringLiteral("updateDialog"), appQml("UpdateDialog.qml"));
+    // the review dialog. A build whose package manager updates it has none of them.
+    if (AppConfig::current().selfUpdate) {
+        session.addService(new UpdateFlow(session.bridge(), *texts, nullptr));
+        shell->setMount(QStringLiteral("updateNote"), appQml("UpdateNote.qml"));
+        shell->setMount(QStringLiteral("settingsUpdateRow"), appQml("UpdateRow.qml"));
+        shell->setMount(QStringLiteral("updateDialog"), appQml("UpdateDialog.qml"));
+    }
     shell->setPage(QStringLiteral("library"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Elmiro/LibraryViews/LibraryPage.qml")));
 

@@ -4,7 +4,12 @@
 
 #include <QStandardPaths>
 
+#include <string_view>
+
 namespace elmiro {
+
+static_assert(std::string_view(kAppIdentifier) == ELMIRO_APP_ID,
+              "the application id of the build and of the code differ");
 
 namespace {
 
@@ -60,7 +65,10 @@ AppConfig AppConfig::fromBuild(const QProcessEnvironment& env, bool devBuild)
     c.tvPosterUrl = QStringLiteral(ELMIRO_CFG_TV_POSTER_URL);
     c.tvSiteUrl = QStringLiteral(ELMIRO_CFG_TV_SITE_URL);
     c.devBuild = devBuild;
+    c.selfUpdate = ELMIRO_SELF_UPDATE_ENABLED;
     c.dataDir = defaultDataDir();
+    // Start-up measurements and the package test run installed builds too.
+    c.quitWhenReady = env.value(QStringLiteral("ELMIRO_QUIT_WHEN_READY")) == u"1";
 
     if (devBuild) {
         // An empty variable counts: ELMIRO_API_URL= switches a configured build to the demo.
@@ -73,7 +81,6 @@ AppConfig AppConfig::fromBuild(const QProcessEnvironment& env, bool devBuild)
         const QString dataDir = env.value(QStringLiteral("ELMIRO_DATA_DIR"));
         if (!dataDir.isEmpty())
             c.dataDir = dataDir;
-        c.quitWhenReady = env.value(QStringLiteral("ELMIRO_QUIT_WHEN_READY")) == u"1";
         c.startRoute = env.value(QStringLiteral("ELMIRO_START_ROUTE"));
     }
     c.apiUrl = trimmedSlashes(c.apiUrl.trimmed());

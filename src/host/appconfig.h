@@ -6,10 +6,13 @@
 
 namespace elmiro {
 
-// Identity of the application and the deployment values of this build.
+// Identity of the application and the deployment values of this build. The application
+// id is the build's (ELMIRO_APP_ID); the data directory is named after it.
 inline constexpr auto kProductName = "Elmiro";
 inline constexpr auto kAppIdentifier = "org.elmiro.desktop";
 QString appVersion();
+// The variable by which a restarted application names the process it replaces.
+inline constexpr auto kRestartVariable = "ELMIRO_RESTART_OF";
 
 // Service addresses and other values fixed when the application is built. A development
 // build also takes a few of them from the environment so tests and demos can point the
@@ -29,7 +32,8 @@ struct AppConfig {
     QString tvPosterUrl;
     QString tvSiteUrl;
     bool devBuild = false;
-    bool quitWhenReady = false; // development builds: exit after the first ready frame
+    bool selfUpdate = true;     // off in builds whose package manager owns the binary
+    bool quitWhenReady = false; // exit after the first ready frame (measurements, tests)
     QString startRoute;         // development builds: the route the main window opens first
 
     bool isDemo() const { return apiUrl.isEmpty(); }

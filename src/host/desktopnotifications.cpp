@@ -113,12 +113,15 @@ void DesktopNotifications::queryCapabilities()
 void DesktopNotifications::post(const QString& title, const QString& body)
 {
     QDBusMessage message = call("Notify");
+    const QString appId = QString::fromLatin1(kAppIdentifier);
+    // The server finds our launcher entry, and with it our name and icon, by the hint.
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), appId}};
     message << QString::fromLatin1(kProductName)                            // app_name
             << 0u                                                           // replaces_id
-            << QString()                                                    // app_icon
+            << appId                                                        // app_icon: themed
             << title                                                        // summary: never markup
             << (*m_bodyMarkup ? escapeMarkup(body) : body) << QStringList() // actions
-            << QVariantMap()                                                // hints
+            << hints
             << -1; // expire_timeout: the server's default
     m_bus.send(message);
 }

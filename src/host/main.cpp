@@ -8,6 +8,10 @@
 #include "playerinstall.h"
 #include "processend.h"
 #include "router.h"
+#ifndef Q_OS_WIN
+#include "mediacontrols.h"
+#include "singleinstance.h"
+#endif
 #include "updater.h"
 #include "windowhost.h"
 #include "windowsession.h"
@@ -38,13 +42,30 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
     preparePlayerProcess();
     QGuiApplication app(argc, argv);
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.png")));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kAppIdentifier),
+                                                    QIcon(QStringLiteral(":/logo.png"))));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const AppConfig config = AppConfig::fromBuild(env);
     AppConfig::setCurrent(config);
     installedExecutablePath(); // read while the file is still the running one
+
+#ifndef Q_OS_WIN
+    // One running copy per library: a later start shows the first and leaves.
+    SingleInstance instance(QDBusConnection::sessionBus(), config.dataDir);
+    const qint64 replaced = env.value(QLatin1StringView(kRestartVariable)).toLongLong();
+    qunsetenv(kRestartVariable);
+    switch (instance.claim(SingleInstance::platformDataFromEnvironment(), replaced)) {
+    case SingleInstance::Outcome::Primary:
+        break;
+    case SingleInstance::Outcome::HandedOver:
+        return 0;
+    case SingleInstance::Outcome::Refused:
+        std::fprintf(stderr, "Elmiro did not start: %s\n", qPrintable(instance.error()));
+        return 3;
+    }
+#endif
 
     FrameRuntime frame(config);
     frame.applyApplicationDefaults();
@@ -75,10 +96,26 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+#ifndef Q_OS_WIN
+    const auto showMainWindow = [&host] {
+        QString error;
+        if (!host.showMainWindow(&error))
+            std::fprintf(stderr, "Elmiro could not open its window: %s\n", qPrintable(error));
+    };
+    QObject::connect(&instance, &SingleInstance::activated, &host, showMainWindow);
+
+    // The desktop's media controls and media keys follow whichever player is current.
+    player::MediaControls mediaControls(
+        QDBusConnection::sessionBus(),
+        player::MediaControls::busNameFor(config.dataDir == defaultDataDir()));
+    mediaControls.setRaise(showMainWindow);
+    mediaControls.setQuit([] { QCoreApplication::exit(0); });
+#endif
+
     if (config.startRoute.startsWith(u'/'))
         main->service<Router>()->replace(config.startRoute);
     // Unattended runs of the update path: any value, also empty, switches it on.
-    if (env.contains(QStringLiteral("SV_UPDATE_SELFTEST")))
+    if (config.selfUpdate && env.contains(QStringLiteral("SV_UPDATE_SELFTEST")))
         startUpdateSelfTest(config);
 
     if (config.quitWhenReady) {

@@ -321,6 +321,11 @@ HostResult QtHostBridge::restart()
     QProcess next;
     next.setProgram(installedExecutablePath());
     next.setArguments(QCoreApplication::arguments().mid(1));
+    // The new copy waits for this one to let the library go instead of handing over to it.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kRestartVariable),
+               QString::number(QCoreApplication::applicationPid()));
+    next.setProcessEnvironment(env);
     if (!next.startDetached())
         return HostResult::failure(QStringLiteral("could not start the application again: ")
                                    + next.errorString());

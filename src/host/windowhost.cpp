@@ -136,6 +136,20 @@ WindowSession* WindowHost::createMainWindow(QString* error)
     return session;
 }
 
+WindowSession* WindowHost::showMainWindow(QString* error)
+{
+    WindowSession* session = createMainWindow(error);
+    if (!session)
+        return nullptr;
+    QQuickView* view = session->view();
+    if (view->windowStates() & Qt::WindowMinimized)
+        view->setWindowStates(view->windowStates() & ~Qt::WindowMinimized);
+    view->show();
+    view->raise();
+    view->requestActivate();
+    return session;
+}
+
 void WindowHost::applyOversizeRule(WindowSession* session)
 {
     QQuickView* view = session->view();

@@ -48,6 +48,9 @@ public:
 
     // The main window: 1240 × 800, at least 720 × 520, placed by the system.
     WindowSession* createMainWindow(QString* error = nullptr);
+    // Brings the main window to the front, restored if minimised; opens it again when
+    // only the floating window is left.
+    WindowSession* showMainWindow(QString* error = nullptr);
 
     // The "open_float_window" command. Finishes with an empty result or an error text.
     QFuture<HostResult> openFloatWindow(const QJsonObject& args);

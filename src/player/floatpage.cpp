@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace elmiro::player {
@@ -20,12 +22,13 @@ FloatPage::FloatPage(PlayerService service, const QVariantMap& query, HostBridge
     , m_texts(texts)
 {
     auto text = [&](const char* key) { return query.value(QLatin1StringView(key)).toString(); };
-    m_video = {text("id"), text("v"), text("title"), text("channel")};
+    m_video = {text("id"), text("v"), text("title"), text("channel"), {}};
     bool ok = false;
     const double start = text("start").toDouble(&ok);
     m_start = ok && std::isfinite(start) && start > 0 ? start : 0;
     m_time = m_start;
     m_play = text("play") == u"1";
+    connect(this, &FloatPage::stateChanged, this, [this] { mediaChanged(); });
 
     if (!bridge)
         return;
@@ -45,6 +48,53 @@ FloatPage::FloatPage(PlayerService service, const QVariantMap& query, HostBridge
             emit stateChanged();
         }
     });
+}
+
+FloatPage::~FloatPage()
+{
+    mediaGone();
+}
+
+MediaState FloatPage::mediaState() const
+{
+    MediaState s;
+    s.hasMedia = showsFrame();
+    if (!s.hasMedia)
+        return s;
+    s.playing = m_playing;
+    s.trackId = mediaTrackId(m_video.id);
+    s.title = m_video.title;
+    s.artist = m_video.channelTitle;
+    s.url = QStringLiteral("https://www.youtube.com/watch?v=") + m_video.youtubeId;
+    s.lengthUs = qint64(m_duration * 1e6);
+    s.positionUs = qint64(std::max(0.0, m_time) * 1e6);
+    s.canSeek = true;
+    return s;
+}
+
+void FloatPage::mediaCommand(MediaCommand command)
+{
+    switch (command) {
+    case MediaCommand::Play:
+        send(QStringLiteral("play"));
+        break;
+    case MediaCommand::Pause:
+    case MediaCommand::Stop:
+        send(QStringLiteral("pause"));
+        break;
+    case MediaCommand::PlayPause:
+        toggle();
+        break;
+    case MediaCommand::Next:
+        break;
+    }
+}
+
+void FloatPage::mediaSeek(qint64 positionUs)
+{
+    m_time = double(positionUs) / 1e6;
+    send(QStringLiteral("seek"), {{QStringLiteral("time"), m_time}});
+    mediaSeeked(positionUs);
 }
 
 FloatPage* FloatPage::create(QQmlEngine* engine, QJSEngine*)

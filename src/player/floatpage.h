@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framehost.h"
+#include "mediasource.h"
 #include "playervideo.h"
 
 #include <QList>
@@ -30,7 +31,7 @@ QList<ResizeGrip> resizeGrips(QSizeF size, double band = 6, double corner = 14);
 // The floating window's page: one frame of the player page for the whole life of the
 // window, built from the window's address; it reports positions to the main window and
 // takes the sleep timer's commands from it.
-class FloatPage : public FrameHost {
+class FloatPage : public FrameHost, public MediaSource {
     Q_OBJECT
     QML_NAMED_ELEMENT(FloatPlayer)
     QML_SINGLETON
@@ -47,6 +48,7 @@ public:
     // `query` holds the decoded keys of the page's address.
     FloatPage(PlayerService service, const QVariantMap& query, HostBridge* bridge,
               Storage* storage, Texts* texts, QObject* parent = nullptr);
+    ~FloatPage() override;
     static FloatPage* create(QQmlEngine* engine, QJSEngine*);
 
     QString frameAddress() const override;
@@ -70,6 +72,11 @@ public:
     QVariantList grips() const;
     Q_INVOKABLE void setWindowSize(double width, double height);
     Q_INVOKABLE void startResize(int edges);
+    // The desktop's media controls, while the video plays here.
+    MediaState mediaState() const override;
+    void mediaCommand(MediaCommand command) override;
+    void mediaSeek(qint64 positionUs) override;
+
     // Keys of the floating page; true when consumed.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool blocked);
 

@@ -72,6 +72,40 @@ LivePlayer::LivePlayer(QObject* parent)
     m_page->m_owner = this;
     m_tick.setInterval(int(LiveWatchdog::kTickMs));
     connect(&m_tick, &QTimer::timeout, this, &LivePlayer::tick);
+    for (auto change : {&LivePlayer::sourceChanged, &LivePlayer::activeChanged,
+                        &LivePlayer::failedChanged, &LivePlayer::playingChanged})
+        connect(this, change, this, [this] { mediaChanged(); });
+}
+
+LivePlayer::~LivePlayer()
+{
+    mediaGone();
+}
+
+MediaState LivePlayer::mediaState() const
+{
+    MediaState s;
+    s.hasMedia = m_active && !m_failed && !source().isEmpty();
+    if (!s.hasMedia)
+        return s;
+    s.playing = m_playing;
+    s.trackId = mediaTrackId(QStringLiteral("live"));
+    s.title = title();
+    s.url = AppConfig::current().tvSiteUrl;
+    // Only a picture the desktop can fetch itself.
+    if (poster().startsWith(u"https://") || poster().startsWith(u"http://"))
+        s.artUrl = poster();
+    return s;
+}
+
+void LivePlayer::mediaCommand(MediaCommand command)
+{
+    const bool play = command == MediaCommand::Play
+        || (command == MediaCommand::PlayPause && !m_playing);
+    const bool pause = command == MediaCommand::Pause || command == MediaCommand::Stop
+        || (command == MediaCommand::PlayPause && m_playing);
+    if ((play && !m_playing) || (pause && m_playing))
+        togglePlay();
 }
 
 void LivePlayer::setSource(const QString& source)

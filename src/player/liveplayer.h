@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mediasource.h"
+
 #include "hostbridge.h"
 #include "liverules.h"
 #include "playercontroller.h"
@@ -65,7 +67,7 @@ private:
 // The HLS player of the channel page: it attaches the page to the stream, runs the
 // watchdog on the page's reports, answers the page's failures and goes back to live after
 // a pause. A failure stops everything until `retry()`.
-class LivePlayer : public QObject {
+class LivePlayer : public QObject, public MediaSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged FINAL)
@@ -83,6 +85,7 @@ class LivePlayer : public QObject {
 
 public:
     explicit LivePlayer(QObject* parent = nullptr);
+    ~LivePlayer() override;
     // Without a QML engine (tests): the main window's player to pause and the clock.
     void setMainPlayer(PlayerController* controller) { m_mainPlayer = controller; }
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
@@ -108,6 +111,11 @@ public:
     Q_INVOKABLE void togglePlay();
     // Installs our pages and the guard on the web profile before the page loads.
     Q_INVOKABLE void prepare();
+
+    // The desktop's media controls: a live stream has no length and no seeking.
+    MediaState mediaState() const override;
+    void mediaCommand(MediaCommand command) override;
+    void mediaSeek(qint64) override {}
 
 signals:
     void sourceChanged();

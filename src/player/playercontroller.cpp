@@ -12,6 +12,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace elmiro::player {
 
 namespace {
@@ -68,6 +70,7 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     m_float = new FloatLink(bridge, this);
     connect(m_float, &FloatLink::floatingVideoIdChanged, this,
             &PlayerController::floatingVideoIdChanged);
+    connect(m_float, &FloatLink::floatingVideoIdChanged, this, [this] { mediaChanged(); });
     m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt);
     m_miniPreferred = readStoredMiniWidth(
         storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9);
@@ -110,6 +113,7 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
 
 PlayerController::~PlayerController()
 {
+    mediaGone();
     if (m_autoplay)
         m_autoplay->setSendToAll({});
 }
@@ -169,6 +173,7 @@ QString PlayerController::floatingVideoId() const
 void PlayerController::changed()
 {
     emit stateChanged();
+    mediaChanged();
 }
 
 void PlayerController::anchor(double position)
@@ -215,6 +220,7 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
     m_playing = false;
     m_failed = false;
     m_mini = false;
+    m_duration = 0;
     m_ended.clear();
     changed();
     emit frameChanged();
@@ -302,6 +308,7 @@ void PlayerController::close()
     m_playing = false;
     m_failed = false;
     m_fullscreen = false;
+    m_duration = 0;
     m_ended.clear();
     m_readyTimer.stop();
     frameCreated({});
@@ -417,7 +424,15 @@ void PlayerController::handleEvent(const PlayerEvent& e)
         }
     }
     if ((e.type == u"progress" || e.type == u"state") && e.time) {
+        // Far from where the clock says: the viewer jumped (keys, the page's bar).
+        const bool jumped = std::abs(*e.time - currentTime()) > 2.0 && m_anchorTime > 0;
         anchor(*e.time);
+        if (jumped)
+            mediaSeeked(qint64(*e.time * 1e6));
+        if (e.duration && *e.duration > 0 && *e.duration != m_duration) {
+            m_duration = *e.duration;
+            mediaChanged();
+        }
         if (m_library)
             m_library->setProgress(id, *e.time, e.duration.value_or(0));
     }
@@ -611,6 +626,71 @@ void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
         m_bridge->show();
         m_bridge->focus();
     }
+}
+
+} // namespace elmiro::player
+
+namespace elmiro::player {
+
+void PlayerController::offerNext(QObject* page, const QString& videoId, std::function<void()> next)
+{
+    if (!next && m_nextPage && m_nextPage != page)
+        return; // another page's offer stands
+    m_nextPage = next ? page : nullptr;
+    m_nextVideoId = next ? videoId : QString();
+    m_next = std::move(next);
+    mediaChanged();
+}
+
+MediaState PlayerController::mediaState() const
+{
+    MediaState s;
+    s.hasMedia = hasVideo() && !m_failed && floatingVideoId().isEmpty();
+    if (!s.hasMedia)
+        return s;
+    s.playing = m_playing;
+    s.trackId = mediaTrackId(m_video.id);
+    s.title = m_video.title;
+    s.artist = m_video.channelTitle;
+    if (!m_video.youtubeId.isEmpty())
+        s.url = QStringLiteral("https://www.youtube.com/watch?v=") + m_video.youtubeId;
+    s.artUrl = m_video.thumbnailUrl;
+    s.lengthUs = qint64(m_duration * 1e6);
+    s.positionUs = qint64(std::max(0.0, currentTime()) * 1e6);
+    s.rate = m_rate;
+    s.canSeek = true;
+    s.canGoNext = m_next && m_nextPage && m_nextVideoId == m_video.id;
+    return s;
+}
+
+void PlayerController::mediaCommand(MediaCommand command)
+{
+    switch (command) {
+    case MediaCommand::Play:
+        play();
+        break;
+    case MediaCommand::Pause:
+    case MediaCommand::Stop: // the video stays where it is, as the mini player's close would not
+        pause();
+        break;
+    case MediaCommand::PlayPause:
+        toggle();
+        break;
+    case MediaCommand::Next:
+        if (m_next && m_nextPage && m_nextVideoId == m_video.id)
+            m_next();
+        break;
+    }
+}
+
+void PlayerController::mediaSeek(qint64 positionUs)
+{
+    if (!hasVideo() || m_failed)
+        return;
+    const double time = double(positionUs) / 1e6;
+    anchor(time);
+    send(QStringLiteral("seek"), {{QStringLiteral("time"), time}});
+    mediaSeeked(positionUs);
 }
 
 } // namespace elmiro::player

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framehost.h"
+#include "mediasource.h"
 #include "playervideo.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ KeyAction playerKeyAction(int key, bool shift, bool fullscreen);
 // viewer moves between pages; a page offers a slot and the view covers it with the frame,
 // docks it into the corner (mini) when the slot goes while the video plays, or hands it
 // to the floating window. It records watching and progress in the library.
-class PlayerController : public FrameHost {
+class PlayerController : public FrameHost, public MediaSource {
     Q_OBJECT
     QML_NAMED_ELEMENT(Player)
     QML_SINGLETON
@@ -146,6 +147,16 @@ public:
     // editable targets, Space on buttons and links, and open dialogs. True when consumed.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool blocked);
 
+    // The watch page of the playing video offers where "next" goes (autoplay or playlist);
+    // an empty action, or the page's end, withdraws the offer.
+    void offerNext(QObject* page, const QString& videoId, std::function<void()> next);
+
+    // The desktop's media controls. While the video plays in the floating window, that
+    // window answers them.
+    MediaState mediaState() const override;
+    void mediaCommand(MediaCommand command) override;
+    void mediaSeek(qint64 positionUs) override;
+
     // Focus of the main window went away (desktop shell hand-over after 250 ms).
     void windowFocusLost();
     // The hand-over check itself, when the 250 ms have passed.
@@ -210,6 +221,10 @@ private:
     double m_windowWidth = 1240;
     QTimer m_focusTimer;
     QTimer m_readyTimer; // from the frame's showing until its "ready"
+    double m_duration = 0; // as the page last reported it
+    QPointer<QObject> m_nextPage;
+    QString m_nextVideoId;
+    std::function<void()> m_next;
 };
 
 } // namespace elmiro::player

@@ -10,10 +10,13 @@ namespace elmiro::player {
 
 QJsonObject PlayerVideo::toJson() const
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("youtubeId"), youtubeId},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("channelTitle"), channelTitle}};
+    QJsonObject o{{QStringLiteral("id"), id},
+                  {QStringLiteral("youtubeId"), youtubeId},
+                  {QStringLiteral("title"), title},
+                  {QStringLiteral("channelTitle"), channelTitle}};
+    if (!thumbnailUrl.isEmpty())
+        o.insert(QStringLiteral("thumbnailUrl"), thumbnailUrl);
+    return o;
 }
 
 QVariantMap PlayerVideo::toMap() const
@@ -37,6 +40,7 @@ std::optional<PlayerVideo> PlayerVideo::fromJson(const QJsonValue& value)
     }
     if (v.id.isEmpty())
         return std::nullopt;
+    v.thumbnailUrl = o.value(QLatin1StringView("thumbnailUrl")).toString();
     return v;
 }
 
@@ -46,7 +50,8 @@ std::optional<PlayerVideo> PlayerVideo::from(const QVariant& value)
         const Video video = value.value<Video>();
         if (!video.isValid())
             return std::nullopt;
-        return PlayerVideo{video.id, video.youtubeId, video.title, video.channelTitle};
+        return PlayerVideo{video.id, video.youtubeId, video.title, video.channelTitle,
+                           video.thumbnailUrl};
     }
     return fromJson(QJsonValue::fromVariant(value));
 }

@@ -14,6 +14,7 @@ struct PlayerVideo {
     QString youtubeId;
     QString title;
     QString channelTitle;
+    QString thumbnailUrl; // may be empty
 
     bool isValid() const { return !id.isEmpty(); }
     bool operator==(const PlayerVideo&) const = default;

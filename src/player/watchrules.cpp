@@ -110,6 +110,8 @@ WatchState::~WatchState()
 {
     if (m_player && m_countdown > 0)
         m_player->clearUpNext();
+    if (m_player)
+        m_player->offerNext(this, {}, {});
 }
 
 void WatchState::setServices(PlayerController* player, AutoplaySleep* autoplay,
@@ -229,6 +231,10 @@ void WatchState::recompute()
     m_next = hasVideo() ? autoplayNext(m_video, m_playlistId, m_playlistVideos, m_position,
                                        m_related, m_chain ? m_chain->left : QSet<QString>())
                         : std::nullopt;
+    // The desktop's "next" goes where autoplay would.
+    if (m_player)
+        m_player->offerNext(this, m_videoId,
+                            m_next ? std::function<void()>([this] { goNext(); }) : nullptr);
     QList<Chapter> chapters;
     for (const QVariant& c : m_stats.toMap().value(QStringLiteral("chapters")).toList()) {
         const QVariantMap m = c.toMap();

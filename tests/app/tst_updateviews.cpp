@@ -26,6 +26,7 @@ private slots:
     void cleanupTestCase();
     void noteOffersAndDialogReviews();
     void settingsRowOffersTheSameUpdate();
+    void aPackagedBuildLeavesUpdatesToThePackageManager();
 
 private:
     QTemporaryDir m_files;
@@ -168,6 +169,26 @@ void TestUpdateViews::settingsRowOffersTheSameUpdate()
     QTRY_VERIFY(shown("updateDialog"));
     QTest::keyClick(m_main->view(), Qt::Key_Escape);
     QTRY_VERIFY(!shown("updateDialog"));
+}
+
+void TestUpdateViews::aPackagedBuildLeavesUpdatesToThePackageManager()
+{
+    tearDown();
+    AppConfig config = AppConfig::current();
+    config.selfUpdate = false;
+    AppConfig::setCurrent(config);
+    const int asked = m_standIn->log().size();
+    setUp();
+    consent();
+    start();
+
+    // No check, no note, no settings row, no dialog.
+    QVERIFY(!m_main->service<UpdateFlow>());
+    for (const char* mount : {"updateNote", "settingsUpdateRow", "updateDialog"})
+        QVERIFY(m_main->service<Shell>()->mount(QString::fromLatin1(mount)).isEmpty());
+    QTest::qWait(500);
+    QVERIFY(!shown("updateNote"));
+    QCOMPARE(m_standIn->log().size(), asked);
 }
 
 QTEST_MAIN(TestUpdateViews)

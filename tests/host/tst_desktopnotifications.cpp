@@ -91,7 +91,8 @@ void TestDesktopNotifications::sentTitlesAndBodiesArrive()
     QCOMPARE(first.summary, "Live now: Kyiv <church>");
     QCOMPARE(first.body, received);
     QVERIFY(first.actions.isEmpty());
-    QVERIFY(first.hints.isEmpty());
+    // The desktop shows our launcher's name and icon beside the notification.
+    QCOMPARE(first.hints, (QVariantMap{{"desktop-entry", "org.elmiro.desktop"}}));
     QCOMPARE(server.received[1].summary, "Starting soon: Lviv");
     QCOMPARE(server.received[1].body, "Evening service");
 

@@ -27,7 +27,7 @@ const QString kHost = QStringLiteral("http://127.0.0.1:8123");
 PlayerVideo video(const QString& id)
 {
     return {id, QStringLiteral("yt_") + id + QStringLiteral("_0000"), QStringLiteral("Title ") + id,
-            QStringLiteral("Channel")};
+            QStringLiteral("Channel"), {}};
 }
 
 // A window handle the fake bridge can hand out.
@@ -673,7 +673,7 @@ void TestPlayerController::floatPageReportsAndForwardsTimerCommands()
     FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
     m_storage->writeRaw("sv.playbackRate", "0.75");
     // The address as the main window writes it, read back as the router reads it.
-    const PlayerVideo v{"id 1", "dQw4w9WgXcQ", "A & B: «C»", "Chan nel"};
+    const PlayerVideo v{"id 1", "dQw4w9WgXcQ", "A & B: «C»", "Chan nel", {}};
     const Location location =
         Location::parse(Router::locationOf(QUrl("elmiro://app/" + floatPageAddress(v, 125.7, true))));
     FloatPage page(PlayerService::fromAddress(kHost), location.query, &floatBridge,

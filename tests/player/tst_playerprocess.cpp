@@ -1,5 +1,6 @@
 #include "keyvaluedatabase.h"
 #include "playerstandin.h"
+#include "privatebus.h"
 #include "storage.h"
 
 #include <QJsonDocument>
@@ -39,6 +40,21 @@ bool xdotool(const QStringList& arguments, QString* out = nullptr)
     return true;
 }
 
+// Runs playerctl on `bus` for the application's media controls; its trimmed output.
+QString playerctl(const QString& bus, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("playerctl"), QStringList{"--player=elmiro"} + arguments);
+    if (!p.waitForFinished(10000))
+        return QStringLiteral("(no answer)");
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
 
 // The application as the system runs it: ended by a signal (logout, shutdown, `kill`), it
@@ -52,9 +68,12 @@ private slots:
     void endedWhilePlayingKeepsTheLastPosition();
     void everyEndingSignalQuitsCleanly_data();
     void everyEndingSignalQuitsCleanly();
+    void desktopMediaControlsDriveThePlayer();
 
 private:
-    void startApp(const QString& route);
+    void startApp(const QString& route, const QString& busAddress = {});
+    // The last time of a "progress" report of the page since the last look, or -1.
+    double lastReportedTime();
     void waitForEvent(const char* type, QJsonArray* seen);
 
     PlayerStandin m_standin;
@@ -85,9 +104,11 @@ void TestPlayerProcess::cleanup()
     }
 }
 
-void TestPlayerProcess::startApp(const QString& route)
+void TestPlayerProcess::startApp(const QString& route, const QString& busAddress)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!busAddress.isEmpty())
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
     env.insert("ELMIRO_DATA_DIR", m_dir->path());
     env.insert("ELMIRO_PLAYER_HOST", m_standin.address());
     env.insert("ELMIRO_START_ROUTE", route);
@@ -171,6 +192,66 @@ void TestPlayerProcess::everyEndingSignalQuitsCleanly()
     ::kill(pid_t(m_app.processId()), signal);
     QVERIFY(m_app.waitForFinished(30000));
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+}
+
+double TestPlayerProcess::lastReportedTime()
+{
+    double reported = -1;
+    for (const QJsonValue& e : m_standin.takeLog()) {
+        const QJsonObject body = e.toObject().value("body").toObject();
+        if (body.value("type").toString() == u"progress")
+            reported = body.value("data").toObject().value("time").toDouble();
+    }
+    return reported;
+}
+
+void TestPlayerProcess::desktopMediaControlsDriveThePlayer()
+{
+    // The desktop's media controls, as a real client sees them on the session bus.
+    PrivateBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    startApp("/watch/demo-1", bus.address());
+    QJsonArray log;
+    waitForEvent("ready", &log);
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl(bus.address(), {"status"}), "Paused", 20000);
+
+    // Play from the desktop: the page plays.
+    playerctl(bus.address(), {"play"});
+    double reported = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((reported = std::max(reported, lastReportedTime())) >= 3, 60000);
+    QCOMPARE(playerctl(bus.address(), {"status"}), "Playing");
+    const QStringList metadata =
+        playerctl(bus.address(), {"metadata", "--format",
+                                  "{{xesam:title}}\n{{xesam:artist}}\n{{xesam:url}}\n"
+                                  "{{mpris:trackid}}\n{{mpris:length}}"})
+            .split(u'\n');
+    QCOMPARE(metadata.size(), 5);
+    QVERIFY(!metadata[0].isEmpty());
+    QVERIFY(!metadata[1].isEmpty());
+    QVERIFY2(metadata[2].startsWith("https://www.youtube.com/watch?v="), qPrintable(metadata[2]));
+    // playerctl quotes an object path.
+    QCOMPARE(metadata[3], "'/org/elmiro/desktop/video/v" + QByteArray("demo-1").toHex() + "'");
+    QVERIFY2(metadata[4].toLongLong() > 0, qPrintable(metadata[4]));
+    QVERIFY(playerctl(bus.address(), {"position"}).toDouble() >= 2);
+
+    // A place outside the video is ignored; one inside is where the page goes.
+    playerctl(bus.address(), {"position", "99999"});
+    QTest::qWait(500);
+    QVERIFY(playerctl(bus.address(), {"position"}).toDouble() < 1000);
+    playerctl(bus.address(), {"position", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(playerctl(bus.address(), {"position"}).toDouble() < 2.5, 10000);
+
+    // Pause from the desktop: the page stops reporting progress.
+    playerctl(bus.address(), {"play-pause"});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl(bus.address(), {"status"}), "Paused", 10000);
+    QTest::qWait(1500);
+    lastReportedTime();
+    QTest::qWait(2500);
+    QCOMPARE(lastReportedTime(), -1.0);
+
+    ::kill(pid_t(m_app.processId()), SIGTERM);
+    QVERIFY(m_app.waitForFinished(30000));
     QCOMPARE(m_app.exitCode(), 0);
 }
 

@@ -309,7 +309,7 @@ void TestPlayerProtocol::chapters()
 
 void TestPlayerProtocol::floatAddress()
 {
-    const PlayerVideo v{"v 1", "dQw4w9WgXcQ", "Faith & hope: 100% «love»", "Channel one"};
+    const PlayerVideo v{"v 1", "dQw4w9WgXcQ", "Faith & hope: 100% «love»", "Channel one", {}};
     QCOMPARE(floatPageAddress(v, 125.7, true),
              QStringLiteral("index.html#/float?id=v+1&v=dQw4w9WgXcQ&title=Faith+%26+hope%3A+100%25+"
                             "%C2%ABlove%C2%BB&channel=Channel+one&start=125&play=1"));
