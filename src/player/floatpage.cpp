@@ -8,8 +8,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
-
 #include <cmath>
 
 namespace elmiro::player {
@@ -57,19 +55,7 @@ FloatPage::~FloatPage()
 
 MediaState FloatPage::mediaState() const
 {
-    MediaState s;
-    s.hasMedia = showsFrame();
-    if (!s.hasMedia)
-        return s;
-    s.playing = m_playing;
-    s.trackId = mediaTrackId(m_video.id);
-    s.title = m_video.title;
-    s.artist = m_video.channelTitle;
-    s.url = QStringLiteral("https://www.youtube.com/watch?v=") + m_video.youtubeId;
-    s.lengthUs = qint64(m_duration * 1e6);
-    s.positionUs = qint64(std::max(0.0, m_time) * 1e6);
-    s.canSeek = true;
-    return s;
+    return showsFrame() ? videoMediaState(m_video, m_playing, m_time, m_duration) : MediaState{};
 }
 
 void FloatPage::mediaCommand(MediaCommand command)

@@ -644,21 +644,10 @@ void PlayerController::offerNext(QObject* page, const QString& videoId, std::fun
 
 MediaState PlayerController::mediaState() const
 {
-    MediaState s;
-    s.hasMedia = hasVideo() && !m_failed && floatingVideoId().isEmpty();
-    if (!s.hasMedia)
-        return s;
-    s.playing = m_playing;
-    s.trackId = mediaTrackId(m_video.id);
-    s.title = m_video.title;
-    s.artist = m_video.channelTitle;
-    if (!m_video.youtubeId.isEmpty())
-        s.url = QStringLiteral("https://www.youtube.com/watch?v=") + m_video.youtubeId;
-    s.artUrl = m_video.thumbnailUrl;
-    s.lengthUs = qint64(m_duration * 1e6);
-    s.positionUs = qint64(std::max(0.0, currentTime()) * 1e6);
+    if (!hasVideo() || m_failed || !floatingVideoId().isEmpty())
+        return {};
+    MediaState s = videoMediaState(m_video, m_playing, currentTime(), m_duration);
     s.rate = m_rate;
-    s.canSeek = true;
     s.canGoNext = m_next && m_nextPage && m_nextVideoId == m_video.id;
     return s;
 }

@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 
 namespace elmiro::player {
@@ -54,6 +55,23 @@ std::optional<PlayerVideo> PlayerVideo::from(const QVariant& value)
                            video.thumbnailUrl};
     }
     return fromJson(QJsonValue::fromVariant(value));
+}
+
+MediaState videoMediaState(const PlayerVideo& video, bool playing, double time, double duration)
+{
+    MediaState s;
+    s.hasMedia = video.isValid();
+    s.playing = playing;
+    s.trackId = mediaTrackId(video.id);
+    s.title = video.title;
+    s.artist = video.channelTitle;
+    if (!video.youtubeId.isEmpty())
+        s.url = QStringLiteral("https://www.youtube.com/watch?v=") + video.youtubeId;
+    s.artUrl = video.thumbnailUrl;
+    s.lengthUs = qint64(std::max(0.0, duration) * 1e6);
+    s.positionUs = qint64(std::max(0.0, time) * 1e6);
+    s.canSeek = true;
+    return s;
 }
 
 QString formEncode(const QString& text)

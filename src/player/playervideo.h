@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mediasource.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,10 @@ struct PlayerVideo {
     static std::optional<PlayerVideo> from(const QVariant& value);
     static std::optional<PlayerVideo> fromJson(const QJsonValue& value);
 };
+
+// What the desktop's media controls show of a video on its own page or window: seekable,
+// with the video site's address; `time` and `duration` in seconds (0: not known yet).
+MediaState videoMediaState(const PlayerVideo& video, bool playing, double time, double duration);
 
 // Query encoding of a form: letters, digits and *-._ stay, a blank becomes "+", the
 // rest is percent-encoded UTF-8.

@@ -34,11 +34,13 @@ void TestAppConfig::developmentOverrides_data()
     QTest::newRow("dev, quit only for exactly 1")
         << true << QStringList{"ELMIRO_QUIT_WHEN_READY=yes"} << QString() << QString() << defaultDir
         << false;
-    QTest::newRow("release ignores the environment")
+    // Quitting after the first frame only ends the process: installed builds are measured
+    // and tested with it too.
+    QTest::newRow("release ignores addresses and data dir, not the quit switch")
         << false
         << QStringList{"ELMIRO_API_URL=http://evil", "ELMIRO_DATA_DIR=/tmp/x",
                        "ELMIRO_QUIT_WHEN_READY=1"}
-        << QString() << QString() << defaultDir << false;
+        << QString() << QString() << defaultDir << true;
 }
 
 void TestAppConfig::developmentOverrides()
