@@ -22,14 +22,6 @@
 
 namespace elmiro {
 
-namespace {
-
-// The file dialogs are Qt Quick Dialogs: the platform's own dialog where there is one.
-constexpr char kDialogQml[] = R"qml(import QtQuick.Dialogs
-FileDialog { nameFilters: ["JSON (*.json)"]; defaultSuffix: "json" })qml";
-
-} // namespace
-
 // Answers a file dialog's future once, with the chosen path or null, then goes with the
 // dialog. The answer is given from the event loop: never inside the dialog's own signals
 // and never from a destructor, so whatever the caller does next finds the dialog, this
@@ -352,8 +344,8 @@ QFuture<HostResult> QtHostBridge::fileDialog(bool save, const QString& defaultNa
     QQmlEngine* engine = m_session->engine();
     if (!engine)
         return readyResult(HostResult::failure(QStringLiteral("the window is closing")));
-    QQmlComponent component(engine);
-    component.setData(kDialogQml, QUrl());
+    QQmlComponent component(
+        engine, QUrl(QStringLiteral("qrc:/qt/qml/Elmiro/Host/qml/JsonFileDialog.qml")));
     QObject* dialog = component.create();
     if (!dialog)
         return readyResult(HostResult::failure(QStringLiteral("the file dialog is not available: ")

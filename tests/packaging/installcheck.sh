@@ -27,6 +27,7 @@ case "${1:-}" in
     echo "Depends: $depends"
     # From the binary's links, and from what it loads without linking.
     for needed in libqt6core6 libqt6webenginecore6 libsqlite3-0 qml6-module-qtquick-controls \
+                  qml6-module-qtquick-dialogs \
                   qml6-module-qtwebengine libqt6webenginecore6-bin; do
         grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
     done
