@@ -212,7 +212,9 @@ void RequestForm::setUrl(const QString& url)
 void RequestForm::setComment(const QString& comment)
 {
     const QString cut = comment.left(request::kCommentLimit);
-    if (cut == m_comment)
+    // Text past the limit is announced even when the kept part is unchanged, so the field
+    // takes the cut text back and never shows more than is sent.
+    if (cut == m_comment && cut.size() == comment.size())
         return;
     m_comment = cut;
     emit formChanged();

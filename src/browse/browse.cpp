@@ -46,15 +46,6 @@ QList<Video> toVideos(const QVariant& value)
     return out;
 }
 
-QVariantList toVariants(const QList<Video>& videos)
-{
-    QVariantList out;
-    out.reserve(videos.size());
-    for (const Video& v : videos)
-        out.append(QVariant::fromValue(v));
-    return out;
-}
-
 QVariantMap toMap(const QVariant& value)
 {
     if (value.userType() == qMetaTypeId<QJSValue>())
@@ -87,27 +78,6 @@ const char* feedViewName(FeedView view)
         return "grid";
     }
     return "grid";
-}
-
-QList<SectionState> toStates(const QVariantList& states)
-{
-    QList<SectionState> out;
-    for (const QVariant& v : states) {
-        const QVariantMap m = toMap(v);
-        out.append({m.value(QStringLiteral("status")).toString(),
-                    m.value(QStringLiteral("isFetching")).toBool(),
-                    m.value(QStringLiteral("runs"), true).toBool(),
-                    m.value(QStringLiteral("videoCount")).toInt()});
-    }
-    return out;
-}
-
-QStringList favoriteIds(const LibraryStore& library)
-{
-    QStringList ids;
-    for (const LibraryEntry& e : library.state().favoriteChannels)
-        ids << e.id;
-    return ids;
 }
 
 } // namespace
@@ -194,7 +164,7 @@ QVariantList Browse::feedList(const QVariant& upcoming, const QVariant& pages,
             history.insert(e.id);
         list = withoutWatched(list, history);
     }
-    return toVariants(list);
+    return toVariantList(list);
 }
 
 int Browse::listCount(const QVariant& upcoming, const QVariant& pages) const
@@ -306,60 +276,6 @@ QVariantMap Browse::newVideosQuery(const QVariant& state, int periodHours, bool 
     return fromQuery(elmiro::newVideosQuery(FilterState::fromMap(toMap(state)),
                                             m_settings.contentLanguages(), periodHours,
                                             showUpcoming, search));
-}
-
-QVariantList Browse::homeSections() const
-{
-    QVariantList out;
-    for (const HomeSection& s : elmiro::homeSections(favoriteIds(m_library)))
-        out.append(QVariantMap{{QStringLiteral("key"), s.key},
-                               {QStringLiteral("titleKey"), s.titleKey},
-                               {QStringLiteral("link"), s.link},
-                               {QStringLiteral("params"), fromQuery(s.query)},
-                               {QStringLiteral("runs"), s.runs}});
-    return out;
-}
-
-QString Browse::homeView(const QVariantList& states, bool hasRows) const
-{
-    switch (elmiro::homeView(toStates(states), hasRows)) {
-    case HomeView::Loading:
-        return QStringLiteral("loading");
-    case HomeView::Error:
-        return QStringLiteral("error");
-    case HomeView::Empty:
-        return QStringLiteral("empty");
-    case HomeView::Rows:
-        return QStringLiteral("rows");
-    }
-    return {};
-}
-
-QStringList Browse::visibleSections(const QVariantList& states) const
-{
-    return elmiro::visibleSections(elmiro::homeSections(favoriteIds(m_library)), toStates(states),
-                                   m_settings.homeShowShorts());
-}
-
-QStringList Browse::continueIds() const
-{
-    QStringList ids;
-    for (const ProgressEntry& e : continueWatching(m_library.state())) {
-        if (ids.size() == kRowSize)
-            break;
-        ids << e.id;
-    }
-    return ids;
-}
-
-QVariantList Browse::inIdOrder(const QVariant& videos, const QStringList& ids) const
-{
-    return toVariants(elmiro::inIdOrder(toVideos(videos), ids));
-}
-
-QVariantList Browse::upcomingOrder(const QVariant& videos) const
-{
-    return toVariants(elmiro::upcomingOrder(toVideos(videos)));
 }
 
 } // namespace elmiro

@@ -76,15 +76,6 @@ public:
     Q_INVOKABLE QVariantMap newVideosQuery(const QVariant& state, int periodHours,
                                            bool showUpcoming, const QString& search) const;
 
-    // Home page
-    Q_INVOKABLE QVariantList homeSections() const;
-    // `states`: per section {status, isFetching, runs, videoCount}.
-    Q_INVOKABLE QString homeView(const QVariantList& states, bool hasRows) const;
-    Q_INVOKABLE QStringList visibleSections(const QVariantList& states) const;
-    Q_INVOKABLE QStringList continueIds() const;
-    Q_INVOKABLE QVariantList inIdOrder(const QVariant& videos, const QStringList& ids) const;
-    Q_INVOKABLE QVariantList upcomingOrder(const QVariant& videos) const;
-
 signals:
     void minuteChanged();
 

@@ -81,8 +81,7 @@ int continueTarget(const QList<Video>& videos, const LibraryState& library)
 
 QString watchWithListAddress(const QString& videoId, const QString& playlistId)
 {
-    return QStringLiteral("/watch/") + videoId + QStringLiteral("?list=") +
-           encodeUriComponent(playlistId);
+    return watchAddress(videoId, playlistId);
 }
 
 QList<Category> categoriesByOrder(QList<Category> categories)
@@ -125,7 +124,7 @@ QString channelTab(const QString& tabParam, int playlistCount)
 
 QString channelTabAddress(const QString& channelId, const QString& tab)
 {
-    QString address = QStringLiteral("/channels/") + encodeUriComponent(channelId);
+    QString address = entityAddress(QStringLiteral("channel"), channelId);
     if (tab == u"playlists")
         address += QStringLiteral("?tab=playlists");
     return address;

@@ -42,15 +42,6 @@ template <class T> QList<T> listOf(const QVariant& value)
     return out;
 }
 
-template <class T> QVariantList variants(const QList<T>& items)
-{
-    QVariantList out;
-    out.reserve(items.size());
-    for (const T& item : items)
-        out.append(QVariant::fromValue(item));
-    return out;
-}
-
 QVariantMap fromQuery(const VideoQuery& query)
 {
     return query.toJson().toVariantMap();
@@ -59,21 +50,6 @@ QVariantMap fromQuery(const VideoQuery& query)
 FilterState filtersOf(const QVariant& value)
 {
     return FilterState::fromMap(plain(value).toMap());
-}
-
-QString storageKey(const QString& list)
-{
-    return list == u"topics" ? QStringLiteral("topics.sort") : QStringLiteral("people.sort");
-}
-
-QString initialOf(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    // A letter outside the basic plane is two UTF-16 units.
-    const qsizetype n = trimmed.front().isHighSurrogate() && trimmed.size() > 1 ? 2 : 1;
-    return trimmed.left(n).toUpper();
 }
 
 } // namespace
@@ -118,11 +94,6 @@ QString Pages::queryViewState(const QString& status, bool hasData, bool isEmpty)
 
 // --- Categories and channels -----------------------------------------------------------
 
-QVariantList Pages::categoriesByOrder(const QVariant& categories) const
-{
-    return variants(elmiro::categoriesByOrder(listOf<Category>(categories)));
-}
-
 bool Pages::isUnknownCategory(const QString& slug, const QString& status,
                               const QVariant& categories) const
 {
@@ -137,35 +108,9 @@ QString Pages::categoryTitle(const QString& slug, const QVariant& categories) co
     return QStringLiteral("\u00a0");
 }
 
-QString Pages::categoryIcon(const QString& slug) const
-{
-    return elmiro::categoryIcon(slug);
-}
-
 QString Pages::topicIcon(const QString& slug) const
 {
     return elmiro::topicIcon(slug);
-}
-
-bool Pages::showsListSearch(int count) const
-{
-    return elmiro::showsListSearch(count);
-}
-
-QVariantList Pages::filterChannels(const QVariant& channels, const QString& text) const
-{
-    return variants(filterChannelsByName(listOf<Channel>(channels), text));
-}
-
-QString Pages::channelsDescription(bool loaded, int total, int shown, const QString& text) const
-{
-    if (!loaded)
-        return {};
-    if (!text.trimmed().isEmpty())
-        return m_texts.translate(
-            QStringLiteral("channels.countFiltered"),
-            {{QStringLiteral("shown"), shown}, {QStringLiteral("total"), total}});
-    return m_texts.translate(QStringLiteral("channels.count"), {{QStringLiteral("count"), total}});
 }
 
 QString Pages::subscriberText(const QVariant& count) const
@@ -251,18 +196,6 @@ QVariantMap Pages::searchQuery(const QVariant& filters, const QString& query,
 
 // --- Collections -----------------------------------------------------------------------
 
-QVariantMap Pages::collectionView(const QVariant& videos, const QString& text) const
-{
-    QSet<QString> history;
-    for (const LibraryEntry& e : m_library.state().history)
-        history.insert(e.id);
-    const CollectionView view =
-        elmiro::collectionView(listOf<Video>(videos), history, m_settings.unwatchedOnly(), text);
-    static const char* names[] = {"empty", "allWatched", "noMatch", "grid"};
-    return {{QStringLiteral("body"), QLatin1StringView(names[int(view.body)])},
-            {QStringLiteral("videos"), variants(view.videos)}};
-}
-
 // --- Playlists -------------------------------------------------------------------------
 
 QVariantMap Pages::playlistView(const QString& playlistId, const QVariant& videos) const
@@ -270,7 +203,7 @@ QVariantMap Pages::playlistView(const QString& playlistId, const QVariant& video
     QList<Video> list = listOf<Video>(videos);
     if (m_order)
         list = m_order->orderedVideos(playlistId, std::move(list));
-    return {{QStringLiteral("videos"), variants(list)},
+    return {{QStringLiteral("videos"), toVariantList(list)},
             {QStringLiteral("continueIndex"), continueTarget(list, m_library.state())}};
 }
 
@@ -305,111 +238,6 @@ QString Pages::durationText(const QVariant& seconds) const
 }
 
 // --- Speakers and topics ---------------------------------------------------------------
-
-QString Pages::sortOrder(const QString& list) const
-{
-    return readSortOrder(m_storage.readStored(storageKey(list), QJsonValue()).toString());
-}
-
-void Pages::setSortOrder(const QString& list, const QString& order)
-{
-    m_storage.writeStored(storageKey(list), readSortOrder(order));
-}
-
-QVariantList Pages::sortOptions() const
-{
-    return {QVariantMap{
-                {QStringLiteral("value"), QStringLiteral("name")},
-                {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.sortName"))}},
-            QVariantMap{
-                {QStringLiteral("value"), QStringLiteral("videos")},
-                {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.sortVideos"))}}};
-}
-
-QVariantMap Pages::speakerList(const QVariant& tags, const QString& sort, const QString& search,
-                               const QString& groupParam) const
-{
-    const QStringList languages = viewerLanguages();
-    QList<Tag> counted;
-    for (const Tag& t : listOf<Tag>(tags))
-        if (const auto c = countInLanguages(t, languages))
-            counted.append(*c);
-
-    const QList<SpeakerGroup> all = groupSpeakers(counted, sort);
-    const QString selected = selectedGroup(groupParam, all);
-    const QList<SpeakerGroup> matching = filterSpeakerGroups(all, search);
-
-    QSet<QString> matchingSlugs;
-    for (const SpeakerGroup& g : matching)
-        for (const ListedSpeaker& s : g.speakers)
-            matchingSlugs.insert(s.slug);
-
-    QVariantList tabs;
-    if (all.size() > 1) {
-        tabs.append(QVariantMap{
-            {QStringLiteral("key"), QString()},
-            {QStringLiteral("label"), m_texts.translate(QStringLiteral("people.allGroups"))},
-            {QStringLiteral("count"), int(matchingSlugs.size())}});
-        for (const SpeakerGroup& g : all) {
-            int count = 0;
-            for (const SpeakerGroup& m : matching)
-                if (m.key == g.key)
-                    count = int(m.speakers.size());
-            tabs.append(QVariantMap{{QStringLiteral("key"), g.key},
-                                    {QStringLiteral("label"),
-                                     m_texts.translate(QStringLiteral("people.groups.") + g.key)},
-                                    {QStringLiteral("count"), count}});
-        }
-    }
-
-    QVariantList groups;
-    for (const SpeakerGroup& g : matching) {
-        if (!selected.isEmpty() && g.key != selected)
-            continue;
-        QVariantList speakers;
-        for (const ListedSpeaker& s : g.speakers) {
-            QString link = QStringLiteral("/people/") + encodeUriComponent(s.slug);
-            if (g.key != QLatin1StringView(kOtherGroup))
-                link += QStringLiteral("?group=") + g.key;
-            speakers.append(QVariantMap{{QStringLiteral("slug"), s.slug},
-                                        {QStringLiteral("title"), s.title},
-                                        {QStringLiteral("listName"), s.listName},
-                                        {QStringLiteral("initial"), initialOf(s.listName)},
-                                        {QStringLiteral("countText"),
-                                         m_texts.translate(QStringLiteral("people.videos"),
-                                                           {{QStringLiteral("count"), s.count}})},
-                                        {QStringLiteral("link"), link}});
-        }
-        groups.append(QVariantMap{
-            {QStringLiteral("key"), g.key},
-            {QStringLiteral("title"), m_texts.translate(QStringLiteral("people.groups.") + g.key)},
-            {QStringLiteral("count"), int(speakers.size())},
-            {QStringLiteral("speakers"), speakers}});
-    }
-    return {{QStringLiteral("total"), int(counted.size())},
-            {QStringLiteral("groups"), groups},
-            {QStringLiteral("tabs"), tabs},
-            {QStringLiteral("selected"), selected}};
-}
-
-QVariantMap Pages::topicList(const QVariant& tags, const QString& sort, const QString& search) const
-{
-    const QStringList languages = viewerLanguages();
-    QList<Tag> counted;
-    for (const Tag& t : listOf<Tag>(tags))
-        if (const auto c = countInLanguages(t, languages))
-            counted.append(*c);
-    QVariantList topics;
-    for (const Tag& t : filterTags(sortTopics(counted, sort), search))
-        topics.append(
-            QVariantMap{{QStringLiteral("slug"), t.slug},
-                        {QStringLiteral("title"), t.title},
-                        {QStringLiteral("icon"), elmiro::topicIcon(t.slug)},
-                        {QStringLiteral("countText"),
-                         m_texts.translate(QStringLiteral("people.videos"),
-                                           {{QStringLiteral("count"), t.videos.value_or(0)}})}});
-    return {{QStringLiteral("total"), int(counted.size())}, {QStringLiteral("topics"), topics}};
-}
 
 QVariant Pages::findTag(const QVariant& tags, const QString& slug) const
 {
@@ -459,11 +287,11 @@ QVariantMap Pages::searchSections(const QString& query, const QVariant& categori
     const SearchSections s = elmiro::searchSections(
         query, m_texts.language(), listOf<Category>(categories), listOf<Tag>(speakers),
         listOf<Tag>(topics), listOf<Collection>(collections), listOf<Channel>(channels));
-    return {{QStringLiteral("categories"), variants(s.categories)},
-            {QStringLiteral("speakers"), variants(s.speakers)},
-            {QStringLiteral("topics"), variants(s.topics)},
-            {QStringLiteral("collections"), variants(s.collections)},
-            {QStringLiteral("channels"), variants(s.channels)},
+    return {{QStringLiteral("categories"), toVariantList(s.categories)},
+            {QStringLiteral("speakers"), toVariantList(s.speakers)},
+            {QStringLiteral("topics"), toVariantList(s.topics)},
+            {QStringLiteral("collections"), toVariantList(s.collections)},
+            {QStringLiteral("channels"), toVariantList(s.channels)},
             {QStringLiteral("any"), !s.isEmpty()}};
 }
 

@@ -34,17 +34,11 @@ public:
     Q_INVOKABLE QString queryViewState(const QString& status, bool hasData, bool isEmpty) const;
 
     // Categories and channels
-    Q_INVOKABLE QVariantList categoriesByOrder(const QVariant& categories) const;
     Q_INVOKABLE bool isUnknownCategory(const QString& slug, const QString& status,
                                        const QVariant& categories) const;
     // The category's title, or a non-breaking space while it is not known.
     Q_INVOKABLE QString categoryTitle(const QString& slug, const QVariant& categories) const;
-    Q_INVOKABLE QString categoryIcon(const QString& slug) const;
     Q_INVOKABLE QString topicIcon(const QString& slug) const;
-    Q_INVOKABLE bool showsListSearch(int count) const;
-    Q_INVOKABLE QVariantList filterChannels(const QVariant& channels, const QString& text) const;
-    Q_INVOKABLE QString channelsDescription(bool loaded, int total, int shown,
-                                            const QString& text) const;
     Q_INVOKABLE QString subscriberText(const QVariant& count) const;
     Q_INVOKABLE QString languageNames(const QStringList& codes) const;
     // The channel's title line: languages and, when known, " · " and the subscribers.
@@ -64,8 +58,6 @@ public:
     Q_INVOKABLE QVariantMap searchQuery(const QVariant& filters, const QString& query,
                                         const QString& sort) const;
 
-    // Collections: {body: "empty" | "allWatched" | "noMatch" | "grid", videos}.
-    Q_INVOKABLE QVariantMap collectionView(const QVariant& videos, const QString& text) const;
 
     // Playlists
     // {videos (in the viewer's order), continueIndex (-1: none)}.
@@ -79,18 +71,6 @@ public:
     Q_INVOKABLE QString durationText(const QVariant& seconds) const;
 
     // Speakers and topics
-    // The stored sort order of a list ("people" or "topics"): "name" or "videos".
-    Q_INVOKABLE QString sortOrder(const QString& list) const;
-    Q_INVOKABLE void setSortOrder(const QString& list, const QString& order);
-    Q_INVOKABLE QVariantList sortOptions() const;
-    // {total, groups: [{key, title, count, speakers: [{slug, title, initial, countText,
-    // link}]}], tabs: [{key, label, count}], selected}: the groups shown for the search
-    // text and the "g" parameter.
-    Q_INVOKABLE QVariantMap speakerList(const QVariant& tags, const QString& sort,
-                                        const QString& search, const QString& groupParam) const;
-    // {total, topics: [{slug, title, icon, countText}]}.
-    Q_INVOKABLE QVariantMap topicList(const QVariant& tags, const QString& sort,
-                                      const QString& search) const;
     // The tag with the slug, counted in the viewer's languages (uncounted when that leaves
     // nothing), or null.
     Q_INVOKABLE QVariant findTag(const QVariant& tags, const QString& slug) const;

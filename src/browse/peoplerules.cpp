@@ -282,4 +282,14 @@ QStringList drawExclusions(const QStringList& draws, const QStringList& history,
     return unwatchedOnly ? draws + history : draws;
 }
 
+QString initialOf(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    // A letter outside the basic plane is two UTF-16 units.
+    const qsizetype n = trimmed.front().isHighSurrogate() && trimmed.size() > 1 ? 2 : 1;
+    return trimmed.left(n).toUpper();
+}
+
 } // namespace elmiro

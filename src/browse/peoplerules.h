@@ -65,6 +65,8 @@ QList<SpeakerGroup> groupSpeakers(const QList<Tag>& speakers, const QString& sor
 QString selectedGroup(const QString& param, const QList<SpeakerGroup>& groups);
 
 // Speakers whose title contains the trimmed query, both lower-cased.
+// The first letter of a name, upper case (a letter outside the basic plane whole).
+QString initialOf(const QString& text);
 QList<SpeakerGroup> filterSpeakerGroups(const QList<SpeakerGroup>& groups, const QString& query);
 
 // One series tab of a speaker's page.

@@ -33,15 +33,6 @@ std::function<void(CatalogueResult<T>)> deliver(std::function<void(FetchOutcome)
     };
 }
 
-template <class T> QVariantList toVariantList(const QList<T>& items)
-{
-    QVariantList out;
-    out.reserve(items.size());
-    for (const T& item : items)
-        out.append(QVariant::fromValue(item));
-    return out;
-}
-
 QStringList idList(const QJsonValue& params)
 {
     QStringList ids;

@@ -290,4 +290,26 @@ template <class T> QList<T> parseList(const QJsonValue& value)
     return out;
 }
 
+// Records as the variants views receive, and back: the records of one kind in a list of
+// variants (others are left out).
+template <class T> QVariantList toVariantList(const QList<T>& items)
+{
+    QVariantList out;
+    out.reserve(items.size());
+    for (const T& item : items)
+        out.append(QVariant::fromValue(item));
+    return out;
+}
+
+template <class T> QList<T> fromVariantList(const QVariant& value)
+{
+    QList<T> out;
+    const QVariantList list = value.toList();
+    out.reserve(list.size());
+    for (const QVariant& v : list)
+        if (v.canConvert<T>())
+            out.append(v.value<T>());
+    return out;
+}
+
 } // namespace elmiro

@@ -141,7 +141,9 @@ void QueryCache::mountFetch(QueryEntry* entry)
 
 void QueryCache::refetch(QueryEntry* entry)
 {
-    if (!entry)
+    // Only for someone who wants the data: a disabled query's parameters may not even
+    // make a valid request.
+    if (!entry || entry->m_enabledSubscribers == 0)
         return;
     if (entry->m_retryTask || entry->m_fetchStatus == FetchStatus::Paused) {
         // A retry that waits: run it now.

@@ -19,10 +19,9 @@ void CatalogueQuery::setQueries(CatalogueQueries* queries)
     m_queries = queries;
     if (m_queries)
         connect(&m_queries->cache(), &QueryCache::transformsChanged, this, [this] {
-            // Video languages are part of the video lists' keys.
-            if (m_name == u"videos" || m_name == u"video-pages")
-                resubscribe();
-            else
+            // Video languages are part of the video lists' keys; hidden channels are not,
+            // so an unchanged key still reads its data again.
+            if (!resubscribe())
                 refresh();
         });
     m_complete = true;
@@ -97,19 +96,20 @@ void CatalogueQuery::setKeepPreviousData(bool keep)
     emit inputChanged();
 }
 
-void CatalogueQuery::resubscribe()
+bool CatalogueQuery::resubscribe()
 {
     if (!m_complete || !m_queries || !CatalogueQueries::isKnown(m_name))
-        return;
+        return false;
     const CatalogueQueries::Plan plan = m_queries->plan(m_name, QJsonValue::fromVariant(m_params));
     if (m_sub && m_sub->entry() && m_sub->entry()->key() == plan.key)
-        return;
+        return false;
     disconnect(m_entryConnection);
     m_sub = m_queries->cache().subscribe(plan.key, plan.options, plan.fetcher,
                                          m_enabled && plan.runs);
     m_sub->setRefetchInterval(m_interval);
     m_entryConnection = connect(m_sub->entry(), &QueryEntry::changed, this, &CatalogueQuery::refresh);
     refresh();
+    return true;
 }
 
 void CatalogueQuery::refresh()
@@ -167,7 +167,8 @@ bool CatalogueQuery::isFetchNextPageError() const
 
 void CatalogueQuery::refetch()
 {
-    if (m_queries && entry())
+    // A disabled query is never fetched, not even on a retry of the whole page.
+    if (m_queries && entry() && m_sub->isEnabled())
         m_queries->cache().refetch(entry());
 }
 

@@ -79,7 +79,8 @@ signals:
     void stateChanged();
 
 private:
-    void resubscribe();
+    // Whether the query now reads another cache entry (and has shown it).
+    bool resubscribe();
     void refresh();
 
     CatalogueQueries* m_queries = nullptr;

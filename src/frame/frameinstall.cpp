@@ -113,9 +113,15 @@ void FrameRuntime::install(WindowSession& session)
     });
 
     // The window is cleared in the theme's background before anything is drawn.
+    // So are the controls Qt draws itself (tooltips, fields), through the palette that the
+    // window's items and popups inherit.
     QQuickView* view = session.view();
-    view->setColor(theme->bg());
-    QObject::connect(theme, &Theme::changed, view, [view, theme] { view->setColor(theme->bg()); });
+    const auto paint = [view, theme] {
+        view->setColor(theme->bg());
+        applyThemePalette(view->contentItem(), theme->tokens());
+    };
+    paint();
+    QObject::connect(theme, &Theme::changed, view, paint);
 }
 
 void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settings& settings,

@@ -109,6 +109,27 @@ QString encodeUriComponent(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text, "!~*'()"));
 }
 
+QString entityAddress(const QString& routeName, const QString& id)
+{
+    for (const RouteDef& route : routeTable()) {
+        if (route.name != routeName)
+            continue;
+        const qsizetype colon = route.pattern.indexOf(u':');
+        Q_ASSERT_X(colon > 0, "entityAddress", "a route without a parameter");
+        return u'/' + route.pattern.left(colon) + encodeUriComponent(id);
+    }
+    Q_ASSERT_X(false, "entityAddress", "an unknown route");
+    return QStringLiteral("/");
+}
+
+QString watchAddress(const QString& videoId, const QString& playlistId)
+{
+    QString address = entityAddress(QStringLiteral("watch"), videoId);
+    if (!playlistId.isEmpty())
+        address += QStringLiteral("?list=") + encodeUriComponent(playlistId);
+    return address;
+}
+
 bool isActivePath(const QString& path, const QString& address, bool exact)
 {
     const QString p = u'/' + segmentsOf(path).join(u'/').toLower();
@@ -212,8 +233,13 @@ void Router::setIndex(int index)
 void Router::refresh()
 {
     m_current = Location::parse(location());
+    const RouteMatch before = m_match;
     m_match = matchRoute(m_current.path);
     emit locationChanged();
+    // The watch page follows its video itself: the player must not be torn down between
+    // one video and the next.
+    if (m_match.name == before.name && m_match.params != before.params && m_match.name != u"watch")
+        emit entityChanged();
 }
 
 } // namespace elmiro

@@ -36,6 +36,13 @@ const QList<RouteDef>& routeTable();
 RouteMatch matchRoute(const QString& path);
 // Percent-encoding of one URI component: everything but letters, digits and -_.!~*'().
 QString encodeUriComponent(const QString& text);
+// The address of one entity's page: the route's pattern with its parameter replaced by
+// the percent-encoded id ("channel", "a/b" gives "/channels/a%2Fb"). Every link to a
+// video, channel, playlist, collection, category, speaker, topic or TV channel is built
+// here, so an id with "?", "#" or "/" still opens its own page.
+QString entityAddress(const QString& routeName, const QString& id);
+// The watch page of a video inside a playlist.
+QString watchAddress(const QString& videoId, const QString& playlistId = {});
 // Whether a navigation entry for `address` is active on `path`: exactly, or also on the
 // addresses below it. Trailing slashes and letter case do not matter.
 bool isActivePath(const QString& path, const QString& address, bool exact);
@@ -81,6 +88,10 @@ public:
     QStringList entries() const { return m_entries; }
 
     Q_INVOKABLE QString param(const QString& name) const;
+    Q_INVOKABLE QString linkTo(const QString& routeName, const QString& id) const
+    {
+        return entityAddress(routeName, id);
+    }
     Q_INVOKABLE QString queryValue(const QString& name) const;
 
     // Adds an entry after the current one, dropping the forward entries. Going to the
@@ -97,6 +108,10 @@ public:
 signals:
     void locationChanged();
     void historyChanged();
+    // The same route for another entity ("/channels/a" to "/channels/b"): the page
+    // starts afresh, without the filters and search of the one before. Not for the
+    // watch page, which follows its video itself.
+    void entityChanged();
 
 private:
     void setIndex(int index);

@@ -5,9 +5,10 @@
 
 namespace elmiro {
 
-// The system's light/dark and reduced-motion preferences, read from the desktop
-// portal's appearance settings when it runs and from the palette otherwise, and
-// followed while the application runs. One per process.
+// The system's light/dark and reduced-motion preferences, followed while the application
+// runs: on Linux from the desktop portal's settings (GNOME's and KDE's animation
+// settings among them) and from the palette where the portal has no colour scheme; on
+// Windows from the user's settings. One per process.
 class SystemPreferences : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,9 @@ signals:
     void prefersDarkChanged();
     void reducedMotionChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
@@ -32,6 +36,7 @@ private:
 
     bool m_prefersDark = false;
     bool m_reducedMotion = false;
+    bool m_portalScheme = false; // the portal names a scheme: the palette does not decide
 };
 
 } // namespace elmiro

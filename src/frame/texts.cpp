@@ -51,7 +51,10 @@ Texts* Texts::create(QQmlEngine* engine, QJSEngine*)
     Texts* texts = sessionService<Texts>(engine);
     if (texts) {
         connect(WindowSession::of(engine), &WindowSession::engineAboutToBeDestroyed, texts,
-                [texts] { texts->m_translator = QJSValue(); });
+                [texts] {
+                    texts->m_translator = QJSValue();
+                    texts->m_knownTranslator = QJSValue();
+                });
     }
     return texts;
 }
@@ -150,6 +153,34 @@ QString Texts::translate(const QString& key, const QVariantMap& values) const
     }
     result += QStringView(text).mid(last);
     return result;
+}
+
+bool Texts::has(const QString& key) const
+{
+    for (const QString& language : {m_language, QStringLiteral("uk")}) {
+        const QHash<QString, QString>& d = dictionary(language);
+        // A text with plural forms is kept under its variants only.
+        if (d.contains(key) || d.contains(key + QStringLiteral("_one"))
+            || d.contains(key + QStringLiteral("_other")))
+            return true;
+    }
+    return false;
+}
+
+QString Texts::translateKnown(const QString& key, const QVariantMap& values) const
+{
+    return has(key) ? translate(key, values) : QString();
+}
+
+QJSValue Texts::knownTranslator()
+{
+    if (m_knownTranslator.isUndefined()) {
+        QJSEngine* engine = qjsEngine(this);
+        if (!engine)
+            return QJSValue();
+        m_knownTranslator = engine->newQObject(this).property(QStringLiteral("translateKnown"));
+    }
+    return m_knownTranslator;
 }
 
 QJSValue Texts::translator()

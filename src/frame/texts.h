@@ -18,6 +18,9 @@ class Texts : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString language READ language NOTIFY languageChanged FINAL)
     Q_PROPERTY(QJSValue t READ translator NOTIFY languageChanged FINAL)
+    // `known(key)`: the text, or "" when there is none; for keys built from catalogue
+    // values ("languages.short." + a video's language), which must never show as keys.
+    Q_PROPERTY(QJSValue known READ knownTranslator NOTIFY languageChanged FINAL)
 
 public:
     // No default argument: QML must create the window's instance through `create`.
@@ -32,6 +35,8 @@ public:
     void setLanguage(const QString& code);
 
     Q_INVOKABLE QString translate(const QString& key, const QVariantMap& values = {}) const;
+    Q_INVOKABLE QString translateKnown(const QString& key, const QVariantMap& values = {}) const;
+    bool has(const QString& key) const;
 
     // The plural category of `count` in `language` by CLDR: "one", "few", "many", "other".
     static QString pluralCategory(const QString& language, double count);
@@ -43,9 +48,11 @@ signals:
 
 private:
     QJSValue translator();
+    QJSValue knownTranslator();
 
     QString m_language = QStringLiteral("uk");
     QJSValue m_translator;
+    QJSValue m_knownTranslator;
 };
 
 } // namespace elmiro

@@ -71,6 +71,43 @@ ThemeTokens ThemeTokens::dark()
     return t;
 }
 
+ThemePalette themePalette(const ThemeTokens& t)
+{
+    // The lines are translucent; the palette wants them laid over the background.
+    const auto over = [&t](const QColor& c) {
+        const qreal a = c.alphaF();
+        return QColor::fromRgbF(c.redF() * a + t.bg.redF() * (1 - a),
+                                c.greenF() * a + t.bg.greenF() * (1 - a),
+                                c.blueF() * a + t.bg.blueF() * (1 - a));
+    };
+    const QColor line = over(t.line);
+    ThemePalette p;
+    p.active = {{"window", t.bg},           {"windowText", t.fg},    {"base", t.surface},
+                {"alternateBase", t.surface2}, {"text", t.fg},       {"button", t.surface2},
+                {"buttonText", t.fg},       {"brightText", t.accentFg}, {"toolTipBase", t.surface2},
+                {"toolTipText", t.fg},      {"highlight", t.accent}, {"highlightedText", t.accentFg},
+                {"placeholderText", t.fg3}, {"link", t.accent},      {"linkVisited", t.accent},
+                {"light", t.surface},       {"midlight", t.surface2}, {"mid", line},
+                {"dark", line},             {"shadow", t.shadowColor}};
+    p.disabled = {{"windowText", t.fg3}, {"text", t.fg3}, {"buttonText", t.fg3},
+                  {"placeholderText", t.fg3}};
+    return p;
+}
+
+void applyThemePalette(QObject* item, const ThemeTokens& tokens)
+{
+    QObject* palette = item ? item->property("palette").value<QObject*>() : nullptr;
+    if (!palette)
+        return;
+    const ThemePalette p = themePalette(tokens);
+    for (const auto& [role, color] : p.active)
+        palette->setProperty(role, color);
+    QObject* disabled = palette->property("disabled").value<QObject*>();
+    for (const auto& [role, color] : p.disabled)
+        if (disabled)
+            disabled->setProperty(role, color);
+}
+
 QString resolveTheme(const QString& choice, bool systemPrefersDark)
 {
     if (choice == u"dark" || (choice != u"light" && systemPrefersDark))

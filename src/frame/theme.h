@@ -23,6 +23,18 @@ struct ThemeTokens {
     static ThemeTokens dark();
 };
 
+// The palette of the controls Qt draws itself (tooltips, text fields, scroll bars of the
+// Basic style) in a theme's colours, as colour roles by name ("window", "toolTipBase")
+// for the active and the disabled group.
+struct ThemePalette {
+    QList<std::pair<const char*, QColor>> active;
+    QList<std::pair<const char*, QColor>> disabled;
+};
+ThemePalette themePalette(const ThemeTokens& tokens);
+// Gives an item (a window's content item) the theme's palette; its children and the
+// window's popups inherit it.
+void applyThemePalette(QObject* item, const ThemeTokens& tokens);
+
 // "light" or "dark" for a stored theme choice and the system's preference.
 QString resolveTheme(const QString& choice, bool systemPrefersDark);
 

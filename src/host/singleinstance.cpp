@@ -127,18 +127,22 @@ SingleInstance::Outcome SingleInstance::claim(const QVariantMap& platformData,
     QDir().mkpath(m_dataDir);
     m_lock = std::make_unique<QLockFile>(QDir(m_dataDir).filePath(QLatin1StringView(kLockName)));
     m_lock->setStaleLockTime(0); // only a lock whose process is gone is stale
-    if (!m_lock->tryLock(previousPid > 0 ? int(restartWait.remainingTime()) : 0)) {
+    if (!m_lock->tryLock(previousPid > 0 ? int(restartWait.remainingTime()) : 0)
+        && m_lock->error() != QLockFile::LockFailedError) {
+        // No lock file can be made there, so no store either: there is nothing to keep
+        // apart. The application starts all the same, keeping nothing, and says why.
+        qWarning("cannot lock the library in %s: it will not be kept", qPrintable(m_dataDir));
+        m_lock.reset();
+    } else if (m_lock->error() == QLockFile::LockFailedError) {
         qint64 pid = 0;
         QString host;
         QString app;
         m_lock->getLockInfo(&pid, &host, &app);
-        m_error = m_lock->error() == QLockFile::LockFailedError
-                      ? QStringLiteral("this library (%1) is in use by process %2 on %3, which "
-                                       "cannot be asked to show itself")
-                            .arg(m_dataDir)
-                            .arg(pid)
-                            .arg(host)
-                      : QStringLiteral("cannot lock the library in %1").arg(m_dataDir);
+        m_error = QStringLiteral("this library (%1) is in use by process %2 on %3, which "
+                                 "cannot be asked to show itself")
+                      .arg(m_dataDir)
+                      .arg(pid)
+                      .arg(host);
         m_lock.reset();
         return Outcome::Refused;
     }

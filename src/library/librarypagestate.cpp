@@ -1,7 +1,9 @@
 #include "librarypagestate.h"
 
+#include "cataloguequeries.h"
 #include "entities.h"
 #include "librarystore.h"
+#include "queryelement.h"
 #include "router.h"
 #include "texts.h"
 #include "windowsession.h"
@@ -49,6 +51,8 @@ LibraryPageState::LibraryPageState(QObject* parent)
     : QObject(parent)
 {}
 
+LibraryPageState::~LibraryPageState() = default;
+
 void LibraryPageState::componentComplete()
 {
     if (m_library)
@@ -56,14 +60,28 @@ void LibraryPageState::componentComplete()
     WindowSession* session = WindowSession::of(qmlEngine(this));
     if (!session)
         return;
-    attach(session->service<LibraryStore>(), session->service<Router>(), session->service<Texts>());
+    attach(session->service<LibraryStore>(), session->service<Router>(), session->service<Texts>(),
+           session->service<CatalogueQueries>());
 }
 
-void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* texts)
+void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* texts,
+                              CatalogueQueries* queries)
 {
     m_library = library;
     m_router = router;
     m_texts = texts;
+    m_queries = queries;
+    if (m_queries) {
+        // The full list: a favourite channel stays listed even when it is hidden.
+        m_channels = new CatalogueQuery(this);
+        m_channels->setName(QStringLiteral("channels"));
+        m_channels->setFiltered(false);
+        m_channels->setEnabled(false);
+        m_channels->setQueries(m_queries);
+        connect(m_channels, &CatalogueQuery::stateChanged, this, &LibraryPageState::readList);
+    }
+    connect(this, &LibraryPageState::pagesChanged, this, &LibraryPageState::syncQueries);
+    connect(this, &LibraryPageState::tabChanged, this, &LibraryPageState::syncQueries);
     if (m_library) {
         connect(m_library, &LibraryStore::stateChanged, this, [this] {
             readIds();
@@ -78,6 +96,86 @@ void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* text
     emit tabChanged();
     emit tabsChanged();
     emit pagesChanged();
+}
+
+void LibraryPageState::syncQueries()
+{
+    if (!m_queries)
+        return readList();
+    const int wanted = isVideoTab() ? m_pages : 0;
+    while (m_pageQueries.size() > wanted)
+        delete m_pageQueries.takeLast();
+    for (int i = 0; i < wanted; ++i) {
+        const QStringList ids = pageIds(i);
+        if (i == m_pageQueries.size()) {
+            auto* query = new CatalogueQuery(this);
+            query->setName(QStringLiteral("videos-by-ids"));
+            query->setParams(QVariant(ids));
+            query->setEnabled(!ids.isEmpty());
+            query->setQueries(m_queries);
+            connect(query, &CatalogueQuery::stateChanged, this, &LibraryPageState::readList);
+            m_pageQueries.append(query);
+        } else {
+            // A page whose ids changed keeps its cards until the new answer comes.
+            m_pageQueries.at(i)->setParams(QVariant(ids));
+            m_pageQueries.at(i)->setEnabled(!ids.isEmpty());
+        }
+    }
+    if (m_channels)
+        m_channels->setEnabled(!isVideoTab() && !m_ids.isEmpty());
+    readList();
+}
+
+void LibraryPageState::readList()
+{
+    // Videos of ids that left the list go at once, not when the new answer comes.
+    const QSet<QString> listed(m_ids.cbegin(), m_ids.cend());
+    QVariantList videos;
+    bool loadingMore = false;
+    bool moreFailed = false;
+    for (qsizetype i = 0; i < m_pageQueries.size(); ++i) {
+        const CatalogueQuery* q = m_pageQueries.at(i);
+        for (const QVariant& v : q->data().toList())
+            if (listed.contains(v.value<Video>().id))
+                videos.append(v);
+        if (i > 0) {
+            loadingMore = loadingMore || q->status() == u"pending";
+            moreFailed = moreFailed || q->status() == u"error";
+        }
+    }
+    const QString firstStatus =
+        m_pageQueries.isEmpty() ? QStringLiteral("pending") : m_pageQueries.first()->status();
+    const bool channelsLoaded = m_channels && m_channels->status() == u"success";
+    const QVariantList channels =
+        channelsLoaded ? channelsInOrder(m_channels->data()) : QVariantList();
+    const QString view = viewFor(firstStatus, int(videos.size()));
+    const bool more = isVideoTab() && hasMore() && !moreFailed
+        && (view == u"grid" || view == u"unavailable");
+    if (view == m_view && videos == m_videos && loadingMore == m_loadingMore
+        && moreFailed == m_moreFailed && more == m_showsMore && channelsLoaded == m_channelsLoaded
+        && channels == m_favoriteChannels)
+        return;
+    m_view = view;
+    m_showsMore = more;
+    m_videos = videos;
+    m_loadingMore = loadingMore;
+    m_moreFailed = moreFailed;
+    m_channelsLoaded = channelsLoaded;
+    m_favoriteChannels = channels;
+    emit listChanged();
+}
+
+void LibraryPageState::retry()
+{
+    if (!m_pageQueries.isEmpty())
+        m_pageQueries.first()->refetch();
+}
+
+void LibraryPageState::retryMore()
+{
+    for (qsizetype i = 1; i < m_pageQueries.size(); ++i)
+        if (m_pageQueries.at(i)->status() == u"error")
+            m_pageQueries.at(i)->refetch();
 }
 
 const QStringList& LibraryPageState::tabKeys()
@@ -215,7 +313,7 @@ void LibraryPageState::showMore()
     emit pagesChanged();
 }
 
-QString LibraryPageState::view(const QString& firstStatus, int videoCount) const
+QString LibraryPageState::viewFor(const QString& firstStatus, int videoCount) const
 {
     if (m_ids.isEmpty())
         return QStringLiteral("empty");

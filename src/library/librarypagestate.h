@@ -9,13 +9,16 @@
 
 namespace elmiro {
 
+class CatalogueQueries;
+class CatalogueQuery;
 class LibraryStore;
 class Router;
 class Texts;
 
-// The library page's decisions: the tab from the address, the tabs with their counts,
-// the ids of the shown list in pages of 48, what the list area shows, and the
-// clear-history button that asks for a second click.
+// The library page's model: the tab from the address, the tabs with their counts, the
+// ids of the shown list in pages of 48 with one catalogue query per page, the videos and
+// favourite channels they give, what the list area shows, and the clear-history button
+// that asks for a second click.
 class LibraryPageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -31,14 +34,25 @@ class LibraryPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY tabChanged FINAL)
     Q_PROPERTY(bool showsClearHistory READ showsClearHistory NOTIFY idsChanged FINAL)
     Q_PROPERTY(bool clearArmed READ clearArmed NOTIFY clearArmedChanged FINAL)
+    // What the list area shows: "empty", "loading", "error", "unavailable" or "grid".
+    Q_PROPERTY(QString view READ view NOTIFY listChanged FINAL)
+    Q_PROPERTY(QVariantList videos READ videos NOTIFY listChanged FINAL)
+    Q_PROPERTY(bool loadingMore READ isLoadingMore NOTIFY listChanged FINAL)
+    Q_PROPERTY(bool moreFailed READ moreFailed NOTIFY listChanged FINAL)
+    // "Show more" follows the ids: shown while ids are left, whatever the pages gave.
+    Q_PROPERTY(bool showsMore READ showsMore NOTIFY listChanged FINAL)
+    Q_PROPERTY(bool channelsLoaded READ channelsLoaded NOTIFY listChanged FINAL)
+    Q_PROPERTY(QVariantList favoriteChannels READ favoriteChannels NOTIFY listChanged FINAL)
 
 public:
     static constexpr int kPageSize = 48;
     static constexpr int kMaxPlaceholders = 10;
 
     explicit LibraryPageState(QObject* parent = nullptr);
+    ~LibraryPageState() override;
     // For tests and C++ use: the stores to work on instead of the window's.
-    void attach(LibraryStore* library, Router* router, Texts* texts);
+    void attach(LibraryStore* library, Router* router, Texts* texts,
+                CatalogueQueries* queries = nullptr);
 
     // The tab a "tab" query value names; "saved" for anything unknown.
     static QString tabFromQuery(const QString& value);
@@ -61,12 +75,22 @@ public:
     // The ids of page `index` (0-based) of the shown list.
     Q_INVOKABLE QStringList pageIds(int index) const;
     Q_INVOKABLE void showMore();
-    // What the list area shows: "empty", "loading", "error", "unavailable" or "grid",
-    // from the state of the first page's query and how many videos all pages gave.
-    Q_INVOKABLE QString view(const QString& firstStatus, int videoCount) const;
+    // The list area for the state of the first page's query and how many videos all
+    // pages gave.
+    QString viewFor(const QString& firstStatus, int videoCount) const;
+    QString view() const { return m_view; }
+    QVariantList videos() const { return m_videos; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool moreFailed() const { return m_moreFailed; }
+    bool showsMore() const { return m_showsMore; }
+    bool channelsLoaded() const { return m_channelsLoaded; }
+    QVariantList favoriteChannels() const { return m_favoriteChannels; }
     // The favourite channels found in the catalogue's channel list (a "channels" query's
     // data), in favourites order.
-    Q_INVOKABLE QVariantList channelsInOrder(const QVariant& channels) const;
+    QVariantList channelsInOrder(const QVariant& channels) const;
+    // "Try again" under the first page's error, and under a later page's.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void retryMore();
     // The first press arms; the second clears history and positions (undoable).
     Q_INVOKABLE void pressClearHistory();
     Q_INVOKABLE void disarmClearHistory();
@@ -80,15 +104,28 @@ signals:
     void idsChanged();
     void pagesChanged();
     void clearArmedChanged();
+    void listChanged();
 
 private:
     void readTab();
     void readIds();
     void setArmed(bool armed);
+    void syncQueries();
+    void readList();
 
     QPointer<LibraryStore> m_library;
     QPointer<Router> m_router;
     QPointer<Texts> m_texts;
+    QPointer<CatalogueQueries> m_queries;
+    QList<CatalogueQuery*> m_pageQueries;
+    CatalogueQuery* m_channels = nullptr;
+    QString m_view = QStringLiteral("empty");
+    QVariantList m_videos;
+    bool m_loadingMore = false;
+    bool m_moreFailed = false;
+    bool m_showsMore = false;
+    bool m_channelsLoaded = false;
+    QVariantList m_favoriteChannels;
     QString m_tab = QStringLiteral("saved");
     QStringList m_ids;
     int m_pages = 1;

@@ -1,6 +1,7 @@
 #include "livepage.h"
 
 #include "appconfig.h"
+#include "router.h"
 
 namespace elmiro::player {
 
@@ -32,7 +33,7 @@ QVariantMap tvChannelView(const TvChannel& channel, const QString& interfaceLang
         {QStringLiteral("streamUrl"), channel.streamUrl},
         {QStringLiteral("poster"), channel.poster},
         {QStringLiteral("siteUrl"), channel.siteUrl},
-        {QStringLiteral("address"), QStringLiteral("/live/tv/") + channel.slug},
+        {QStringLiteral("address"), entityAddress(QStringLiteral("liveTv"), channel.slug)},
     };
 }
 

@@ -459,7 +459,7 @@ void PlayerController::giveUp()
 void PlayerController::openWatchPage()
 {
     if (hasVideo() && m_router)
-        m_router->push(QStringLiteral("/watch/") + m_video.id);
+        m_router->push(watchAddress(m_video.id));
 }
 
 void PlayerController::recallFloat()
@@ -620,7 +620,7 @@ void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
     load(*video, time.toDouble(), true);
     m_float->clearFloatingVideo();
     if (m_router)
-        m_router->push(QStringLiteral("/watch/") + video->id);
+        m_router->push(watchAddress(video->id));
     if (m_bridge) {
         m_bridge->unminimize();
         m_bridge->show();

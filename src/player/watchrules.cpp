@@ -65,12 +65,11 @@ std::optional<NextVideo> autoplayNext(const Video& video, const QString& playlis
         if (position + 1 >= playlistVideos.size())
             return std::nullopt;
         const Video& next = playlistVideos.at(position + 1);
-        return NextVideo{next, QStringLiteral("/watch/") + next.id + QStringLiteral("?list=")
-                                   + encodeUriComponent(playlistId)};
+        return NextVideo{next, watchAddress(next.id, playlistId)};
     }
     for (const Video& r : related) {
         if (!chain.contains(r.id) && !isLiveOrUpcoming(r))
-            return NextVideo{r, QStringLiteral("/watch/") + r.id};
+            return NextVideo{r, watchAddress(r.id)};
     }
     return std::nullopt;
 }
@@ -287,8 +286,7 @@ QVariantMap WatchState::playlistNext() const
         return {};
     const Video& v = m_playlistVideos.at(m_position + 1);
     return {{QStringLiteral("title"), v.title},
-            {QStringLiteral("address"), QStringLiteral("/watch/") + v.id + QStringLiteral("?list=")
-                                            + encodeUriComponent(m_playlistId)}};
+            {QStringLiteral("address"), elmiro::watchAddress(v.id, m_playlistId)}};
 }
 
 QVariantMap WatchState::playlistPrevious() const
@@ -297,8 +295,7 @@ QVariantMap WatchState::playlistPrevious() const
         return {};
     const Video& v = m_playlistVideos.at(m_position - 1);
     return {{QStringLiteral("title"), v.title},
-            {QStringLiteral("address"), QStringLiteral("/watch/") + v.id + QStringLiteral("?list=")
-                                            + encodeUriComponent(m_playlistId)}};
+            {QStringLiteral("address"), elmiro::watchAddress(v.id, m_playlistId)}};
 }
 
 void WatchState::setResumeHidden(bool hidden)

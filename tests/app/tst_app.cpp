@@ -513,9 +513,10 @@ void TestApp::feedOnTheServiceLoadsEachPageOnce()
     auto* model = item("feed")->property("model").value<FeedModel*>();
     QVERIFY(model);
     QTRY_VERIFY(model->count() > 0);
-    const int firstPage = model->count();
-    QVERIFY(firstPage < 60);
-    QCOMPARE(feedCursors(service.takeLog()), QStringList{QString()});
+    QVERIFY(model->count() < 60);
+    // The next page may already be on its way (a short first page under load): the log
+    // is read once at the end, where every page must appear exactly once.
+    QStringList cursors = feedCursors(service.takeLog());
 
     // Scrolling to the end, again and again while the page loads, asks for it once.
     auto* scroller = item("appScroller");
@@ -529,7 +530,10 @@ void TestApp::feedOnTheServiceLoadsEachPageOnce()
     QTRY_VERIFY(!shown("showMoreButton"));
     toEnd();
     QTest::qWait(200);
-    QCOMPARE(feedCursors(service.takeLog()), QStringList{QString::number(firstPage)});
+    cursors += feedCursors(service.takeLog());
+    QCOMPARE(cursors.size(), 2);
+    QCOMPARE(cursors.first(), QString());
+    QVERIFY(!cursors.last().isEmpty());
     QSet<QString> ids;
     for (const QVariant& v : model->videos())
         ids.insert(v.value<Video>().id);

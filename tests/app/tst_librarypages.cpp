@@ -1,4 +1,5 @@
 #include "appconfig.h"
+#include "entities.h"
 #include "librarybackup.h"
 #include "librarystore.h"
 #include "privatebus.h"
@@ -391,9 +392,9 @@ void TestLibraryPages::libraryTabsInTheAddress()
 
     click("tab_channels");
     QTRY_VERIFY(shown("favoriteChannelsGrid"));
-    QTRY_VERIFY((cards = findItems(item("favoriteChannelsGrid"), "favoriteChannelCard")).size() ==
-                2);
-    QCOMPARE(cards[0]->property("channelId").toString(), "ch-word");
+    QTRY_VERIFY((cards = findItems(item("favoriteChannelsGrid"), "channelCard")).size() == 2);
+    QCOMPARE(cards[0]->property("channel").value<Channel>().id, "ch-word");
+    QCOMPARE(cards[0]->height(), cards[1]->height());
 }
 
 void TestLibraryPages::libraryShowsMoreInPagesOf48()
@@ -455,6 +456,16 @@ void TestLibraryPages::requestDialogReachesTheService()
     click("requestKind_other");
     QVERIFY(!shown("requestUrlHint"));
     QVERIFY(shown("requestCommentHint"));
+    // The comment field never shows more than the request carries.
+    auto* form = m_main->service<RequestForm>();
+    form->setComment(QString(1000, u'a'));
+    QTRY_COMPARE(item("requestComment")->property("text").toString().size(), 1000);
+    click("requestComment");
+    QTest::keyClick(m_main->view(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_main->view(), 'b');
+    QTRY_COMPARE(item("requestComment")->property("text").toString(), QString(1000, u'a'));
+    QCOMPARE(form->comment().size(), 1000);
+    form->setComment({});
     click("requestKind_add");
     click("requestUrl");
     for (const char* c = "@newchurch"; *c; ++c)

@@ -160,9 +160,11 @@ void TestUpdateViews::settingsRowOffersTheSameUpdate()
     row->setWidth(500);
     QTRY_VERIFY(row->height() > 0);
 
-    QCOMPARE(item("updateRowLabel")->property("text").toString(), QStringLiteral("Updates"));
-    QCOMPARE(item("updateRowHint")->property("text").toString(),
+    QCOMPARE(row->findChild<QQuickItem*>("rowLabel")->property("text").toString(),
+             QStringLiteral("Updates"));
+    QCOMPARE(row->findChild<QQuickItem*>("rowHint")->property("text").toString(),
              QStringLiteral("Version 0.1.33 is available"));
+    QVERIFY(row->height() >= 56); // as every settings row
     QCOMPARE(item("updateRowButton")->property("text").toString(),
              QStringLiteral("Update and restart"));
     click("updateRowButton");

@@ -127,6 +127,22 @@ void TestBrowsePages::categoriesToAPlaylistAndItsWatchAddress()
         return channelLink != nullptr;
     };
     QTRY_VERIFY(findLink());
+    // From the keyboard: the picture's link takes the focus, Tab goes on to the channel's,
+    // and Enter opens it. Space opens the picture's.
+    QQuickItem* card = channelLink;
+    while (card && card->objectName() != u"videoCard")
+        card = card->parentItem();
+    QVERIFY(card);
+    auto* pictureLink = card->findChild<QQuickItem*>("cardLink");
+    QVERIFY(pictureLink);
+    pictureLink->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_main->view(), Qt::Key_Tab);
+    QTRY_COMPARE(m_main->view()->activeFocusItem()->objectName(), QStringLiteral("cardChannelLink"));
+    QTest::keyClick(m_main->view(), Qt::Key_Return);
+    QTRY_COMPARE(router()->location(), QStringLiteral("/channels/ch-01"));
+    router()->back();
+    channelLink = nullptr;
+    QTRY_VERIFY(findLink());
     click(channelLink);
     QTRY_COMPARE(router()->location(), QStringLiteral("/channels/ch-01"));
     QTRY_VERIFY(shown("channelHeader"));

@@ -10,30 +10,6 @@
 
 using namespace elmiro;
 
-namespace {
-
-Tag speaker(const QString& slug, const QString& title, double videos,
-            QList<TagCategoryCount> categories = {})
-{
-    Tag t;
-    t.kind = QStringLiteral("person");
-    t.slug = slug;
-    t.title = title;
-    t.videos = videos;
-    t.categories = categories;
-    return t;
-}
-
-QVariantList variants(const QList<Tag>& tags)
-{
-    QVariantList out;
-    for (const Tag& t : tags)
-        out << QVariant::fromValue(t);
-    return out;
-}
-
-} // namespace
-
 // The page rules as the pages call them, on a real store in SQLite.
 class TestPages : public QObject, private StoresFixture {
     Q_OBJECT
@@ -42,9 +18,6 @@ private slots:
     void cleanup();
     void subscriberText_data();
     void subscriberText();
-    void channelsDescription();
-    void speakerListTabsAndLinks();
-    void sortOrderIsStoredPerList();
     void playlistFollowsTheStoredOrder();
 
 private:
@@ -90,59 +63,6 @@ void TestPages::subscriberText()
     m_settings->setUiLanguage(language);
     QCOMPARE(m_pages->subscriberText(count), text);
     QCOMPARE(m_pages->subscriberText(QVariant()), QString());
-}
-
-void TestPages::channelsDescription()
-{
-    QCOMPARE(m_pages->channelsDescription(false, 0, 0, {}), QString());
-    QCOMPARE(m_pages->channelsDescription(true, 13, 13, QStringLiteral("  ")),
-             QStringLiteral("13 channels"));
-    QCOMPARE(m_pages->channelsDescription(true, 13, 2, QStringLiteral("н")),
-             QStringLiteral("Showing 2 of 13"));
-}
-
-void TestPages::speakerListTabsAndLinks()
-{
-    const QVariantList tags =
-        variants({speaker("a b", QStringLiteral("Іван Петренко"), 10, {{"sermons", 10, {}, {}}}),
-                  speaker("c", QStringLiteral("Хор"), 4)});
-    QSignalSpy revisions(m_pages.get(), &Pages::revisionChanged);
-
-    QVariantMap list =
-        m_pages->speakerList(tags, QStringLiteral("name"), {}, QStringLiteral("hosts"));
-    QCOMPARE(list.value("selected").toString(), QString()); // nobody hosts: "All"
-    const QVariantList tabs = list.value("tabs").toList();
-    QCOMPARE(tabs.size(), 3); // All, Sermons, Other
-    QCOMPARE(tabs[0].toMap().value("count").toInt(), 2);
-    QCOMPARE(tabs[1].toMap().value("label").toString(), QStringLiteral("Sermons"));
-
-    const QVariantList groups = list.value("groups").toList();
-    const QVariantMap first = groups[0].toMap().value("speakers").toList()[0].toMap();
-    QCOMPARE(first.value("link").toString(), QStringLiteral("/people/a%20b?group=sermons"));
-    QCOMPARE(first.value("countText").toString(), QStringLiteral("10 videos"));
-    const QVariantMap other = groups[1].toMap().value("speakers").toList()[0].toMap();
-    QCOMPARE(other.value("link").toString(), QStringLiteral("/people/c"));
-
-    // The search narrows the groups and the counts of the tabs.
-    list = m_pages->speakerList(tags, QStringLiteral("name"), QStringLiteral("хор"),
-                                QStringLiteral("other"));
-    QCOMPARE(list.value("selected").toString(), QStringLiteral("other"));
-    QCOMPARE(list.value("tabs").toList()[0].toMap().value("count").toInt(), 1);
-    QCOMPARE(list.value("groups").toList().size(), 1);
-
-    // Changing the video languages changes the answers: views read again.
-    m_settings->update(QJsonObject{{"contentLanguages", QJsonArray{"uk"}}});
-    QVERIFY(revisions.count() > 0);
-}
-
-void TestPages::sortOrderIsStoredPerList()
-{
-    QCOMPARE(m_pages->sortOrder(QStringLiteral("people")), QStringLiteral("name"));
-    m_pages->setSortOrder(QStringLiteral("people"), QStringLiteral("videos"));
-    QCOMPARE(m_storage->readStored(QStringLiteral("people.sort"), {}), QJsonValue("videos"));
-    QCOMPARE(m_pages->sortOrder(QStringLiteral("topics")), QStringLiteral("name"));
-    m_storage->writeStored(QStringLiteral("topics.sort"), QJsonValue(42));
-    QCOMPARE(m_pages->sortOrder(QStringLiteral("topics")), QStringLiteral("name"));
 }
 
 void TestPages::playlistFollowsTheStoredOrder()

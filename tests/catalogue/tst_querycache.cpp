@@ -248,6 +248,11 @@ void TestQueryCache::refetchRunsAtOnce()
     m_client->failCall(1);
     m_cache->refetch(s->entry()); // a waiting retry runs now
     QCOMPARE(m_client->calls.size(), 3);
+
+    // A disabled query is never fetched, not even when asked to.
+    auto off = sub("videos", QJsonObject{{"channelIds", QJsonArray{}}}, false);
+    m_cache->refetch(off->entry());
+    QCOMPARE(m_client->calls.size(), 3);
 }
 
 void TestQueryCache::entriesAreCollectedAfterFiveMinutes()
@@ -478,6 +483,38 @@ void TestQueryCache::queryElementFollowsItsEntry()
     QVERIFY(!query.isPlaceholderData());
     QCOMPARE(query.data().toList().size(), 1);
     QVERIFY(state.size() >= 3);
+
+    // Open lists drop a channel the moment it is hidden, without a request.
+    VideoPage page;
+    page.items = {video("a", "c1"), video("b", "c2")};
+    for (const char* name : {"videos", "video-pages"}) {
+        m_hidden = {};
+        m_queries->hiddenChannelsChanged();
+        CatalogueQuery list;
+        list.setName(name);
+        list.setParams(QVariantMap{{"sort", "newest"}, {"limit", 12}});
+        list.setQueries(m_queries.get());
+        m_client->succeed(int(m_client->calls.size()) - 1, page);
+        QCOMPARE(list.data().toList().size(), 2);
+        const auto calls = m_client->calls.size();
+        QSignalSpy listState(&list, &CatalogueQuery::stateChanged);
+        m_hidden = {"c1"};
+        m_queries->hiddenChannelsChanged();
+        QVERIFY2(!listState.isEmpty(), name);
+        QCOMPARE(list.data().toList().size(), 1);
+        QCOMPARE(list.data().toList().first().value<Video>().id, QStringLiteral("b"));
+        QCOMPARE(m_client->calls.size(), calls);
+    }
+
+    // A disabled element asks for nothing, a retry included.
+    CatalogueQuery favourites;
+    favourites.setName("videos");
+    favourites.setParams(QVariantMap{{"channelIds", QVariantList{}}});
+    favourites.setEnabled(false);
+    const auto before = m_client->calls.size();
+    favourites.setQueries(m_queries.get());
+    favourites.refetch();
+    QCOMPARE(m_client->calls.size(), before);
 }
 
 void TestQueryCache::pagesThroughTheDemoCatalogue()

@@ -16,6 +16,9 @@ private slots:
     void addressFollowsTheLocation();
     void activeNavigation_data();
     void activeNavigation();
+    void anotherEntityRestartsThePage();
+    void entityAddressesOpenTheirOwnPage_data();
+    void entityAddressesOpenTheirOwnPage();
 };
 
 void TestRouter::routeTable_data()
@@ -172,6 +175,56 @@ void TestRouter::activeNavigation()
     QFETCH(bool, exact);
     QFETCH(bool, active);
     QCOMPARE(isActivePath(path, address, exact), active);
+}
+
+void TestRouter::anotherEntityRestartsThePage()
+{
+    Router router("/", nullptr);
+    QSignalSpy entity(&router, &Router::entityChanged);
+    router.push("/channels/a");
+    router.push("/channels/a?tab=playlists");
+    router.back();
+    QCOMPARE(entity.count(), 0); // another page, then the same channel
+    router.push("/channels/b");
+    QCOMPARE(entity.count(), 1);
+    router.back();
+    QCOMPARE(entity.count(), 2);
+    router.push("/watch/x");
+    router.push("/watch/y"); // the watch page follows its video itself
+    router.push("/people/x");
+    router.push("/topics/x");
+    QCOMPARE(entity.count(), 2);
+}
+
+void TestRouter::entityAddressesOpenTheirOwnPage_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("plain video") << "watch" << "abc_-12" << "/watch/abc_-12";
+    QTest::newRow("question mark") << "watch" << "a?list=x" << "/watch/a%3Flist%3Dx";
+    QTest::newRow("hash") << "channel" << "UC#1" << "/channels/UC%231";
+    QTest::newRow("slash") << "playlist" << "a/b" << "/playlists/a%2Fb";
+    QTest::newRow("space and Cyrillic") << "person" << "олег жук" << "/people/%D0%BE%D0%BB%D0%B5%D0%B3%20%D0%B6%D1%83%D0%BA";
+    QTest::newRow("percent") << "topic" << "100%" << "/topics/100%25";
+    QTest::newRow("category") << "category" << "sabbath-school" << "/categories/sabbath-school";
+    QTest::newRow("collection") << "collection" << "a&b" << "/collections/a%26b";
+    QTest::newRow("TV channel") << "liveTv" << "hope" << "/live/tv/hope";
+}
+
+void TestRouter::entityAddressesOpenTheirOwnPage()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, id);
+    QFETCH(QString, address);
+    QCOMPARE(entityAddress(route, id), address);
+    // The address leads back to the same page and the same id.
+    Router router("/", nullptr);
+    router.push(router.linkTo(route, id));
+    QCOMPARE(router.routeName(), route);
+    QCOMPARE(router.params().values().value(0).toString(), id);
+    QVERIFY(router.query().isEmpty());
+    QCOMPARE(watchAddress("a/b", "p?1"), QStringLiteral("/watch/a%2Fb?list=p%3F1"));
 }
 
 QTEST_GUILESS_MAIN(TestRouter)

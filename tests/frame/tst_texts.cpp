@@ -96,6 +96,10 @@ void TestTexts::lookup_data()
                                             << "nav.nothingHere";
     QTest::newRow("unknown plural key is the key")
         << "en" << "nav.nothing" << QVariantMap{{"count", 2}} << "nav.nothing";
+    QTest::newRow("language code from the catalogue")
+        << "en" << "languages.short.und" << QVariantMap{} << "—";
+    QTest::newRow("unknown language code from the catalogue")
+        << "en" << "languages.short.xx" << QVariantMap{} << "languages.short.xx";
 }
 
 void TestTexts::lookup()
@@ -103,9 +107,12 @@ void TestTexts::lookup()
     QFETCH(QString, language);
     QFETCH(QString, key);
     QFETCH(QVariantMap, values);
+    QFETCH(QString, expected);
     Texts texts(nullptr);
     texts.setLanguage(language);
-    QTEST(texts.translate(key, values), "expected");
+    QCOMPARE(texts.translate(key, values), expected);
+    // For keys built from catalogue values: nothing rather than the key.
+    QCOMPARE(texts.translateKnown(key, values), expected == key ? QString() : expected);
 }
 
 void TestTexts::languageSwitch()

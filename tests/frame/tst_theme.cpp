@@ -1,3 +1,4 @@
+#include "../host/privatebus.h"
 #include "iconprovider.h"
 #include "settings.h"
 #include "storage.h"
@@ -5,13 +6,46 @@
 #include "texts.h"
 #include "theme.h"
 
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDirIterator>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QThread>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace elmiro;
+
+// The desktop portal's settings as the test sets them; it answers from a thread of its
+// own, since the preferences read it with a blocking call.
+class FakePortal : public QObject {
+    Q_OBJECT
+public:
+    QHash<QString, QVariant> values;
+};
+
+class PortalSettingsAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    explicit PortalSettingsAdaptor(FakePortal* portal)
+        : QDBusAbstractAdaptor(portal)
+        , m_portal(portal)
+    {}
+
+public slots:
+    QDBusVariant Read(const QString& group, const QString& key)
+    {
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(m_portal->values.value(group + '/' + key))));
+    }
+
+private:
+    FakePortal* m_portal;
+};
 
 class TestTheme : public QObject {
     Q_OBJECT
@@ -23,6 +57,8 @@ private slots:
     void followsSettingsAndSystem();
     void reducedMotion();
     void tokens();
+    void systemPreferencesFollowTheDesktop();
+    void controlsQtDrawsTakeTheThemesColours();
     void iconsRenderTinted();
     void everyIconTheInterfaceNamesIsPacked();
 };
@@ -120,6 +156,83 @@ void TestTheme::tokens()
     QCOMPARE(light.shadowBlur, 28);
     QCOMPARE(dark.shadowOffsetY, 10);
     QCOMPARE(dark.accentFg, QColor(0x2b, 0x12, 0x05));
+}
+
+void TestTheme::systemPreferencesFollowTheDesktop()
+{
+    PrivateBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    QDBusConnection portalBus = bus.connect("portal");
+    QThread thread;
+    auto* portal = new FakePortal;
+    portal->values.insert("org.freedesktop.appearance/color-scheme", 1u);
+    portal->values.insert("org.gnome.desktop.interface/enable-animations", true);
+    new PortalSettingsAdaptor(portal);
+    portal->moveToThread(&thread);
+    thread.start();
+    QVERIFY(portalBus.registerObject("/org/freedesktop/portal/desktop", portal,
+                                     QDBusConnection::ExportAdaptors));
+    QVERIFY(portalBus.registerService("org.freedesktop.portal.Desktop"));
+    const auto changeSetting = [&](const QString& group, const QString& key, const QVariant& value) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged");
+        signal << group << key << QVariant::fromValue(QDBusVariant(value));
+        QVERIFY(portalBus.send(signal));
+    };
+
+    const QPalette before = QGuiApplication::palette();
+    {
+        SystemPreferences system;
+        QVERIFY(system.prefersDark()); // read at start
+        QVERIFY(!system.reducedMotion());
+
+        changeSetting("org.freedesktop.appearance", "color-scheme", 2u);
+        QTRY_VERIFY(!system.prefersDark());
+        changeSetting("org.kde.kdeglobals.KDE", "AnimationDurationFactor", 0.0);
+        QTRY_VERIFY(system.reducedMotion());
+        changeSetting("org.gnome.desktop.interface", "enable-animations", true);
+        QTRY_VERIFY(!system.reducedMotion());
+
+        // "No preference": the desktop's palette decides, and is followed.
+        changeSetting("org.freedesktop.appearance", "color-scheme", 0u);
+        QTRY_VERIFY(!system.prefersDark());
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, QColor(20, 20, 20));
+        QGuiApplication::setPalette(dark);
+        QTRY_VERIFY(system.prefersDark());
+        QGuiApplication::setPalette(before);
+        QTRY_VERIFY(!system.prefersDark());
+    }
+    portalBus.unregisterObject("/org/freedesktop/portal/desktop");
+    QMetaObject::invokeMethod(portal, [portal] { portal->deleteLater(); });
+    thread.quit();
+    thread.wait();
+    QDBusConnection::disconnectFromBus(QDBusConnection::sessionBus().name());
+}
+
+void TestTheme::controlsQtDrawsTakeTheThemesColours()
+{
+    // A tooltip in the dark theme is dark; the roles go to the item's palette, which its
+    // children and the window's popups inherit.
+    QQuickItem root;
+    QQuickItem child(&root);
+    const ThemeTokens dark = ThemeTokens::dark();
+    applyThemePalette(&root, dark);
+    QObject* palette = child.property("palette").value<QObject*>();
+    QVERIFY(palette);
+    QCOMPARE(palette->property("toolTipBase").value<QColor>(), dark.surface2);
+    QCOMPARE(palette->property("toolTipText").value<QColor>(), dark.fg);
+    QCOMPARE(palette->property("window").value<QColor>(), dark.bg);
+    QVERIFY(palette->property("mid").value<QColor>().alpha() == 255); // lines laid over the page
+    QCOMPARE(palette->property("disabled").value<QObject*>()->property("text").value<QColor>(),
+             dark.fg3);
+
+    // Switching back to light repaints every role named.
+    const ThemeTokens light = ThemeTokens::light();
+    applyThemePalette(&root, light);
+    for (const auto& [role, color] : themePalette(light).active)
+        QCOMPARE(palette->property(role).value<QColor>(), color);
 }
 
 void TestTheme::iconsRenderTinted()

@@ -1,5 +1,11 @@
+#include "../catalogue/fakecatalogueclient.h"
+
+#include "cataloguequeries.h"
 #include "entities.h"
 #include "keyvaluedatabase.h"
+#include "querycache.h"
+#include "scheduler.h"
+#include "settings.h"
 #include "librarypagestate.h"
 #include "librarystore.h"
 #include "router.h"
@@ -25,6 +31,7 @@ private slots:
     void listView();
     void clearHistoryArmsThenClears();
     void favouriteChannelsInFavouritesOrder();
+    void showMoreFollowsTheIdsPastUnavailableVideos();
 
 private:
     void make(const QString& location);
@@ -153,7 +160,7 @@ void TestLibraryPageState::listView()
     for (int i = 0; i < ids; ++i)
         m_library->toggleSaved(QString("v%1").arg(i));
     make("/library");
-    QTEST(m_page->view(status, videos), "view");
+    QTEST(m_page->viewFor(status, videos), "view");
     QCOMPARE(m_page->placeholderCount(), ids);
 }
 
@@ -209,5 +216,44 @@ void TestLibraryPageState::favouriteChannelsInFavouritesOrder()
     QVERIFY(m_page->channelsInOrder(QVariant()).isEmpty());
 }
 
+void TestLibraryPageState::showMoreFollowsTheIdsPastUnavailableVideos()
+{
+    Settings settings(*m_storage, *m_texts, "en_GB");
+    ManualScheduler clock;
+    FakeCatalogueClient client;
+    QueryCache cache(clock);
+    CatalogueQueries queries(client, cache, settings, *m_texts);
+    for (int i = 0; i < 50; ++i)
+        m_library->toggleSaved(QString("v%1").arg(i));
+    m_router = std::make_unique<Router>("/library", nullptr);
+    m_page = std::make_unique<LibraryPageState>();
+    m_page->attach(m_library.get(), m_router.get(), m_texts.get(), &queries);
+    QCOMPARE(client.calls.size(), 1);
+    QCOMPARE(client.calls[0].args.toArray().size(), 48);
+    QCOMPARE(m_page->view(), "loading");
+    QVERIFY(!m_page->showsMore());
+
+    // None of the newest 48 is in the catalogue any more: the older two stay reachable.
+    client.succeed(0, QList<Video>{});
+    QCOMPARE(m_page->view(), "unavailable");
+    QVERIFY(m_page->showsMore());
+    m_page->showMore();
+    QCOMPARE(client.calls.size(), 2);
+    QCOMPARE(client.calls[1].args.toArray(), (QJsonArray{"v1", "v0"}));
+    QVERIFY(m_page->isLoadingMore());
+    Video kept;
+    kept.id = "v0";
+    client.succeed(1, QList<Video>{kept});
+    QCOMPARE(m_page->view(), "grid");
+    QCOMPARE(m_page->videos().size(), 1);
+    QVERIFY(!m_page->showsMore());
+
+    // Unsaving drops the card at once, before the new answer.
+    m_library->toggleSaved("v0");
+    QVERIFY(m_page->videos().isEmpty());
+    m_page.reset();
+}
+
 QTEST_GUILESS_MAIN(TestLibraryPageState)
 #include "tst_librarypagestate.moc"
+

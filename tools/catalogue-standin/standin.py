@@ -9,6 +9,8 @@ Control paths (any method):
   /__fault?mode=...    switch every later /v1/ answer; parameters below
   /__log               the /v1/ requests received since the last /__log, as JSON, then forgets them
                        (a POST with its body)
+  /img/...             a small picture; "{{standin}}" in the fixture's texts reads as this
+                       server's own address, so fixtures name their pictures here
   POST /v1/requests    the write path: {"result": "exists"} for a suggested channel the
                        catalogue has, else {"result": "received"}
 
@@ -30,9 +32,11 @@ import json
 import os
 import random
 import socket
+import struct
 import sys
 import threading
 import time
+import zlib
 from datetime import datetime, timedelta, timezone
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
@@ -169,6 +173,20 @@ def page(items, values, size):
     return chunk, (str(end) if end < len(items) else None)
 
 
+def make_png(width, height, rgb):
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height))
+            + chunk(b"IEND", b""))
+
+
+PICTURE = make_png(32, 18, (128, 128, 128))
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "CatalogueStandin/1"
@@ -195,6 +213,8 @@ class Handler(BaseHTTPRequestHandler):
             with self.state.lock:
                 entries, self.state.log = self.state.log, []
             return self.send_json(200, entries)
+        if url.path.startswith("/img/"):
+            return self.send_picture()
         body = b""
         if self.command == "POST":
             length = int(self.headers.get("Content-Length") or 0)
@@ -274,8 +294,18 @@ class Handler(BaseHTTPRequestHandler):
 
     # The catalogue
 
+    def send_picture(self):
+        """The pictures of the fixtures ({{standin}}/img/...): one small grey PNG."""
+        self.send_response(200)
+        self.send_header("Content-Type", "image/png")
+        self.send_header("Content-Length", str(len(PICTURE)))
+        self.end_headers()
+        self.wfile.write(PICTURE)
+
     def send_json(self, status, value):
-        body = json.dumps(value, ensure_ascii=False).encode("utf-8")
+        # Fixtures name their pictures on this server, so tests never look up real hosts.
+        own = "http://127.0.0.1:%d" % self.server.server_address[1]
+        body = json.dumps(value, ensure_ascii=False).replace("{{standin}}", own).encode("utf-8")
         self.send_response(status)
         self.send_header("Content-Type", "application/json; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))

@@ -220,8 +220,12 @@ Item {
                             font.weight: Font.Medium
                         }
                         Rectangle {
+                            id: commentBox
+                            // Three rows high, taller as the text grows or as the viewer
+                            // drags the grip in the corner.
+                            property real draggedHeight: 0
                             Layout.fillWidth: true
-                            implicitHeight: Math.max(76, commentArea.implicitHeight)
+                            implicitHeight: Math.max(76, commentArea.implicitHeight, draggedHeight)
                             radius: Theme.radiusMd
                             color: Theme.bg
                             border.width: 1
@@ -242,6 +246,33 @@ Item {
                                 text: RequestForm.comment
                                 Accessible.name: Texts.t("request.comment")
                                 onTextChanged: if (text !== RequestForm.comment) RequestForm.comment = text
+                            }
+                            Item {
+                                objectName: "requestCommentGrip"
+                                anchors { right: parent.right; bottom: parent.bottom }
+                                width: 16
+                                height: 16
+                                Repeater {
+                                    model: [6, 10]
+                                    Rectangle {
+                                        required property int modelData
+                                        x: 16 - modelData - 2
+                                        y: 16 - 4
+                                        width: modelData * 1.2
+                                        height: 1
+                                        rotation: -45
+                                        transformOrigin: Item.Right
+                                        color: Theme.fg3
+                                    }
+                                }
+                                HoverHandler { cursorShape: Qt.SizeVerCursor }
+                                DragHandler {
+                                    property real startHeight: 0
+                                    target: null
+                                    xAxis.enabled: false
+                                    onActiveChanged: if (active) startHeight = commentBox.height
+                                    onTranslationChanged: if (active) commentBox.draggedHeight = Math.min(400, startHeight + translation.y)
+                                }
                             }
                         }
                         UiText {

@@ -12,7 +12,7 @@ Column {
     readonly property int columnCount: Math.max(1, Math.floor((width + 12) / (260 + 12)))
     readonly property real tileWidth: (width - (columnCount - 1) * 12) / columnCount
 
-    CatalogueQuery { id: categories; name: "categories" }
+    CategoriesPageModel { id: pageModel }
 
     BrowseHeader {
         width: page.width
@@ -21,8 +21,8 @@ Column {
     }
     QueryView {
         width: page.width
-        query: categories
-        isEmpty: !categories.data || categories.data.length === 0
+        query: pageModel.query
+        isEmpty: pageModel.categories.length === 0
         loading: Grid {
             columns: page.columnCount
             spacing: 12
@@ -40,7 +40,7 @@ Column {
             columns: page.columnCount
             spacing: 12
             Repeater {
-                model: [Pages.revision, Pages.categoriesByOrder(categories.data)][1]
+                model: pageModel.categories
                 AbstractButton {
                     id: tile
                     required property var modelData
@@ -52,7 +52,7 @@ Column {
                     scale: down ? 0.99 : 1
                     Accessible.role: Accessible.Link
                     Accessible.name: modelData.title
-                    onClicked: Router.push("/categories/" + encodeURIComponent(modelData.slug))
+                    onClicked: Router.push(modelData.link)
                     background: Rectangle {
                         radius: 16
                         color: tile.hovered ? Theme.surface2 : Theme.surface
@@ -69,7 +69,7 @@ Column {
                             color: Theme.accentSoft
                             Icon {
                                 anchors.centerIn: parent
-                                name: Pages.categoryIcon(tile.modelData.slug)
+                                name: tile.modelData.icon
                                 size: 18
                                 color: Theme.accent
                             }

@@ -9,7 +9,7 @@ Column {
     id: page
     objectName: "categoryPage"
 
-    readonly property string slug: [Router.location, Router.param("slug")][1]
+    readonly property string slug: (Router.params.slug || "")
     readonly property string switchKey: "sv.feed.showUpcoming"
     property bool showUpcoming: Browse.readSwitch(switchKey)
     property var filters: Browse.defaultFilters()

@@ -18,7 +18,7 @@ AbstractButton {
     scale: down ? 0.99 : 1
     Accessible.role: Accessible.Link
     Accessible.name: channel.title
-    onClicked: Router.push("/channels/" + encodeURIComponent(card.channel.id))
+    onClicked: Router.push(Router.linkTo("channel", card.channel.id))
 
     background: Rectangle {
         radius: 16

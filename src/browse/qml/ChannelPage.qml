@@ -11,11 +11,11 @@ Column {
     id: page
     objectName: "channelPage"
 
-    readonly property string channelId: [Router.location, Router.param("id")][1]
+    readonly property string channelId: (Router.params.id || "")
     readonly property var channelData: channel.data
     readonly property bool hasChannel: channelData !== undefined && channelData !== null
     readonly property var playlists: playlistsQuery.data || []
-    readonly property string tab: Pages.channelTab([Router.location, Router.queryValue("tab")][1], playlists.length)
+    readonly property string tab: Pages.channelTab((Router.query.tab || ""), playlists.length)
     readonly property bool favorite: [Library.favoriteChannelsCount, Library.isFavoriteChannel(channelId)][1]
     readonly property bool hidden: [Library.hiddenChannelsCount, Library.isHiddenChannel(channelId)][1]
     property var filters: Browse.defaultFilters()

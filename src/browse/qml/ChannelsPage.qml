@@ -9,18 +9,15 @@ Column {
     id: page
     objectName: "channelsPage"
 
-    readonly property var all: channels.data || []
-    readonly property string filterText: searchBox.searchText
-    readonly property var shown: [Pages.revision, Pages.filterChannels(all, filterText)][1]
-    readonly property bool searchable: Pages.showsListSearch(all.length)
-
-    CatalogueQuery { id: channels; name: "channels" }
+    ChannelsPageModel {
+        id: pageModel
+        filterText: searchBox.searchText
+    }
 
     BrowseHeader {
         width: page.width
         title: Texts.t("nav.channels")
-        description: [Pages.revision, Pages.channelsDescription(channels.status === "success", page.all.length,
-                                                                page.shown.length, page.searchable ? page.filterText : "")][1]
+        description: pageModel.description
         aside: [
             // The request form's suggestion button, when the form is installed.
             Loader {
@@ -30,7 +27,7 @@ Column {
             },
             ScopedSearchBox {
                 id: searchBox
-                visible: page.searchable
+                visible: pageModel.searchable
                 delay: 0
                 placeholder: Texts.t("filters.find")
                 fullWidth: page.width < 640 ? page.width : 0
@@ -40,8 +37,8 @@ Column {
 
     QueryView {
         width: page.width
-        query: channels
-        isEmpty: page.all.length === 0
+        query: pageModel.query
+        isEmpty: pageModel.total === 0
         loading: Grid {
             readonly property int columnCount: Math.max(1, Math.floor((page.width + 12) / (250 + 12)))
             columns: columnCount
@@ -55,11 +52,11 @@ Column {
             iconName: "tv"
             title: Texts.t("channels.empty")
         }
-        content: page.shown.length > 0 ? grid : noMatch
+        content: pageModel.channels.length > 0 ? grid : noMatch
     }
     Component {
         id: grid
-        ChannelGrid { channels: page.shown }
+        ChannelGrid { channels: pageModel.channels }
     }
     Component {
         id: noMatch

@@ -9,17 +9,16 @@ Column {
     id: page
     objectName: "collectionPage"
 
-    readonly property string slug: [Router.location, Router.param("slug")][1]
-    readonly property var record: collection.data ? collection.data.collection : null
-    readonly property var allVideos: collection.data ? collection.data.videos : []
-    readonly property var view: [Pages.revision, Pages.collectionView(allVideos, searchBox.text)][1]
-
-    CatalogueQuery { id: collection; name: "collection"; params: page.slug }
+    CollectionPageModel {
+        id: pageModel
+        slug: Router.params.slug || ""
+        searchText: searchBox.text
+    }
 
     QueryView {
         width: page.width
-        query: collection
-        isEmpty: !collection.data
+        query: pageModel.query
+        isEmpty: !pageModel.found
         loading: Column {
             spacing: 24
             Skeleton { width: page.width / 3; height: 32 }
@@ -43,11 +42,11 @@ Column {
         content: Column {
             BrowseHeader {
                 width: page.width
-                title: page.record ? page.record.title : ""
-                description: page.record ? page.record.description : ""
+                title: pageModel.title
+                description: pageModel.description
                 aside: ScopedSearchBox {
                     id: searchBoxItem
-                    visible: page.allVideos.length > 0
+                    visible: pageModel.hasVideos
                     delay: 0
                     placeholder: Texts.t("search.inCollection")
                     fullWidth: page.width < 640 ? page.width : 0
@@ -55,7 +54,7 @@ Column {
                 }
                 filters: SwitchChip {
                     objectName: "unwatchedSwitch"
-                    visible: page.allVideos.length > 0
+                    visible: pageModel.hasVideos
                     text: Texts.t("filters.unwatched")
                     hint: Texts.t("filters.unwatchedHint")
                     checked: Settings.unwatchedOnly
@@ -64,9 +63,9 @@ Column {
             }
             Loader {
                 width: page.width
-                sourceComponent: page.view.body === "grid" ? grid
-                               : page.view.body === "allWatched" ? allWatched
-                               : page.view.body === "noMatch" ? noMatch : empty
+                sourceComponent: pageModel.body === "grid" ? grid
+                               : pageModel.body === "allWatched" ? allWatched
+                               : pageModel.body === "noMatch" ? noMatch : empty
             }
         }
     }
@@ -77,7 +76,7 @@ Column {
     }
     Component {
         id: grid
-        CardGrid { videos: page.view.videos }
+        CardGrid { videos: pageModel.videos }
     }
     Component {
         id: allWatched

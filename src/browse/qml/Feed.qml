@@ -22,15 +22,11 @@ Item {
     readonly property string moreState: Browse.moreButtonState(pages.hasNextPage, pages.isFetchingNextPage,
                                                                 pages.isFetchNextPageError)
 
-    readonly property int columns: Math.max(1, Math.floor((width + 20) / (210 + 20)))
-    readonly property real cardWidth: (width - (columns - 1) * 20) / columns
-    readonly property real cardHeight: cardWidth * 9 / 16 + 10 + Math.round(14 * Theme.lineHeight) * 2
-                                       + Math.round(12 * Theme.lineHeight) * 2 + 4
-    readonly property real rowHeight: cardHeight + 28
-    readonly property int rows: Math.ceil(feedModel.count / columns)
+    readonly property int columns: gridLayout.columns
+    readonly property real cardWidth: gridLayout.cardWidth
 
     objectName: "feed"
-    implicitHeight: view === "grid" ? grid.parent.height + (moreState ? 32 + 32 : 0)
+    implicitHeight: view === "grid" ? grid.height + (moreState ? 32 + 32 : 0)
                   : view === "placeholder" ? placeholders.implicitHeight
                   : loader.implicitHeight
 
@@ -97,50 +93,57 @@ Item {
         }
     }
 
+    // Rows as tall as their tallest card; only those near the visible part exist. A row's
+    // cards are made in the background (a little per frame) inside cheap cells, so a page
+    // of new cards never holds up a frame; a cell shows the picture's shape until its card
+    // is ready.
+    CardGridLayout {
+        id: gridLayout
+        model: feedModel
+        width: feed.width
+        visibleTop: feed.visibleTop
+        visibleHeight: feed.view === "grid" ? feed.visibleHeight : 0
+    }
     Item {
+        id: grid
+        objectName: "feedGrid"
         visible: feed.view === "grid"
         width: feed.width
-        height: Math.max(0, feed.rows * feed.rowHeight - 28)
+        height: gridLayout.contentHeight
 
-        // A window onto the full grid, moved along with the page scroller. The cards of the
-        // visible part are made at once; those in the margins above and below (the view's
-        // cache buffer) are made a few per frame, so a page arriving never stalls a frame.
-        GridView {
-            id: grid
-            objectName: "feedGrid"
-            y: Math.max(0, Math.min(parent.height - height, feed.visibleTop))
-            // One pixel more than the columns need, so rounding never drops a column.
-            width: feed.width + 21
-            height: Math.min(parent.height, feed.visibleHeight)
-            interactive: false
-            currentIndex: -1
-            onYChanged: contentY = y
-            onContentYChanged: if (Math.abs(contentY - y) > 0.5) contentY = y
-            onCountChanged: contentY = y
-            cellWidth: feed.cardWidth + 20
-            cellHeight: feed.rowHeight
-            cacheBuffer: 400
-            model: feedModel
-            // Each card is made in the background (a little per frame) inside a cheap cell,
-            // so a page of new cards never holds up a frame; the cell shows the picture's
-            // shape until its card is ready.
+        Repeater {
+            model: gridLayout
             delegate: Item {
-                id: cell
-                required property var modelData
-                width: feed.cardWidth
-                height: feed.cardHeight
-                Rectangle {
-                    visible: card.status !== Loader.Ready
-                    width: parent.width
-                    height: width * 9 / 16
-                    radius: Theme.radiusLg
-                    color: Theme.surface2
-                }
-                Loader {
-                    id: card
-                    width: parent.width
-                    asynchronous: true
-                    sourceComponent: VideoCard { video: cell.modelData }
+                id: gridRow
+                required property real rowTop
+                required property real rowHeight
+                required property var videos
+                y: rowTop
+                width: grid.width
+                height: rowHeight
+                Repeater {
+                    model: gridRow.videos
+                    delegate: Item {
+                        id: cell
+                        required property var modelData
+                        required property int index
+                        x: index * (gridLayout.cardWidth + 20)
+                        width: gridLayout.cardWidth
+                        height: gridRow.height
+                        Rectangle {
+                            visible: card.status !== Loader.Ready
+                            width: parent.width
+                            height: width * 9 / 16
+                            radius: Theme.radiusLg
+                            color: Theme.surface2
+                        }
+                        Loader {
+                            id: card
+                            width: parent.width
+                            asynchronous: true
+                            sourceComponent: VideoCard { video: cell.modelData }
+                        }
+                    }
                 }
             }
         }
@@ -150,7 +153,7 @@ Item {
         objectName: "showMoreButton"
         visible: feed.view === "grid" && feed.moreState.length > 0
         anchors.horizontalCenter: parent.horizontalCenter
-        y: grid.parent.height + 32
+        y: grid.height + 32
         enabled: feed.moreState !== "loading"
         text: feed.moreState === "loading" ? Texts.t("common.loading")
             : feed.moreState === "retry" ? Texts.t("common.retry") : Texts.t("common.showMore")

@@ -8,14 +8,10 @@ Column {
     id: page
     objectName: "peoplePage"
 
-    property string sort: Pages.sortOrder("people")
-    readonly property var all: tags.data || []
-    readonly property var list: [Pages.revision, Pages.speakerList(all, sort, searchBox.searchText, [Router.location, Router.queryValue("g")][1])][1]
-    readonly property bool showsHeadings: list.selected === ""
-
-    Component.onCompleted: sort = sort
-
-    CatalogueQuery { id: tags; name: "tags"; params: "person" }
+    PeoplePageModel {
+        id: pageModel
+        searchText: searchBox.searchText
+    }
 
     BrowseHeader {
         width: page.width
@@ -23,33 +19,33 @@ Column {
         description: Texts.t("people.lead")
         aside: ScopedSearchBox {
             id: searchBox
-            visible: Pages.showsListSearch(page.all.length)
+            visible: pageModel.searchable
             delay: 0
             placeholder: Texts.t("people.find")
             fullWidth: page.width < 640 ? page.width : 0
         }
         tabs: TabStrip {
             objectName: "groupTabs"
-            visible: page.list.tabs.length > 0
+            visible: pageModel.tabs.length > 0
             width: parent.width
             label: Texts.t("people.rubrics")
-            tabs: page.list.tabs
-            selected: page.list.selected
-            onChosen: (key) => Router.replace(key ? "/people?g=" + encodeURIComponent(key) : "/people")
+            tabs: pageModel.tabs
+            selected: pageModel.selected
+            onChosen: (key) => pageModel.selectGroup(key)
         }
         tabsAside: SegmentedChoice {
             objectName: "sortChoice"
             label: Texts.t("people.sort")
-            options: [Pages.revision, Pages.sortOptions()][1]
-            selected: page.sort
-            onChosen: (value) => { page.sort = value; Pages.setSortOrder("people", value) }
+            options: pageModel.sortOptions
+            selected: pageModel.sort
+            onChosen: (value) => pageModel.sort = value
         }
     }
 
     QueryView {
         width: page.width
-        query: tags
-        isEmpty: page.list.groups.length === 0
+        query: pageModel.query
+        isEmpty: pageModel.groups.length === 0
         loading: TagGrid {
             width: page.width
             Repeater {
@@ -58,22 +54,22 @@ Column {
             }
         }
         empty: EmptyState {
-            objectName: page.all.length === 0 ? "peopleEmpty" : "peopleNoMatch"
+            objectName: pageModel.catalogueEmpty ? "peopleEmpty" : "peopleNoMatch"
             iconName: "mic"
-            title: page.all.length === 0 ? Texts.t("people.empty") : Texts.t("people.noMatch")
-            hint: page.all.length === 0 ? Texts.t("people.emptyHint") : ""
+            title: pageModel.catalogueEmpty ? Texts.t("people.empty") : Texts.t("people.noMatch")
+            hint: pageModel.catalogueEmpty ? Texts.t("people.emptyHint") : ""
         }
         content: Column {
             spacing: 28
             Repeater {
-                model: page.list.groups
+                model: pageModel.groups
                 Column {
                     required property var modelData
                     objectName: "group_" + modelData.key
                     width: page.width
                     spacing: 12
                     Row {
-                        visible: page.showsHeadings
+                        visible: pageModel.selected === ""
                         spacing: 8
                         UiText {
                             text: modelData.title

@@ -14,7 +14,7 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Link
     Accessible.name: playlist.title
-    onClicked: Router.push("/playlists/" + encodeURIComponent(card.playlist.id))
+    onClicked: Router.push(Router.linkTo("playlist", card.playlist.id))
     background: Item {}
     contentItem: Item {}
 
@@ -26,8 +26,8 @@ AbstractButton {
             id: stack
             width: parent.width
             height: 8 + thumb.height
-            scale: card.hovered ? 1.015 : 1
-            Behavior on scale { NumberAnimation { duration: 200 } }
+            scale: card.hovered && !Theme.reducedMotion ? 1.015 : 1
+            Behavior on scale { NumberAnimation { duration: Theme.reducedMotion ? 0 : 200 } }
             Rectangle {
                 x: 16; y: 0
                 width: parent.width - 32; height: 16

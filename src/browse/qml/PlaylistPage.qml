@@ -9,7 +9,7 @@ Item {
     id: page
     objectName: "playlistPage"
 
-    readonly property string playlistId: [Router.location, Router.param("id")][1]
+    readonly property string playlistId: (Router.params.id || "")
     readonly property var record: playlist.data ? playlist.data.playlist : null
     readonly property var view: [Pages.revision, Pages.playlistView(playlistId, playlist.data ? playlist.data.videos : [])][1]
     readonly property var videos: view.videos
@@ -77,7 +77,7 @@ Item {
                     variant: "link"
                     size: "sm"
                     text: page.record ? page.record.channelTitle : ""
-                    onClicked: Router.push("/channels/" + encodeURIComponent(page.record.channelId))
+                    onClicked: Router.push(Router.linkTo("channel", page.record.channelId))
                 }
                 UiText { anchors.verticalCenter: parent.verticalCenter; text: "·"; font.pixelSize: 13; color: Theme.fg3 }
                 UiText {

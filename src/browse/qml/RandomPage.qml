@@ -79,7 +79,7 @@ Column {
                 objectName: "randomWatch"
                 iconName: "play"
                 text: Texts.t("random.watch")
-                onClicked: Router.push("/watch/" + draw.video.id)
+                onClicked: Router.push(Router.linkTo("watch", draw.video.id))
             }
         }
     }

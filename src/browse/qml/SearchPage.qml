@@ -10,7 +10,7 @@ Column {
     id: page
     objectName: "searchPage"
 
-    readonly property string q: [Router.location, Router.queryValue("q")][1].trim()
+    readonly property string q: (Router.query.q || "").trim()
     property string sort: "relevance"
     property var filters: Browse.defaultFilters()
     readonly property var sections: [Pages.revision, Pages.searchSections(q, categories.data, speakers.data,
@@ -62,25 +62,25 @@ Column {
             objectName: "sectionCategories"
             title: Texts.t("search.categories")
             items: page.sections.categories
-            linkBase: "/categories/"
+            routeName: "category"
         }
         SearchSection {
             objectName: "sectionSpeakers"
             title: Texts.t("nav.people")
             items: page.sections.speakers
-            linkBase: "/people/"
+            routeName: "person"
         }
         SearchSection {
             objectName: "sectionTopics"
             title: Texts.t("search.topics")
             items: page.sections.topics
-            linkBase: "/topics/"
+            routeName: "topic"
         }
         SearchSection {
             objectName: "sectionCollections"
             title: Texts.t("search.collections")
             items: page.sections.collections
-            linkBase: "/collections/"
+            routeName: "collection"
         }
         Column {
             objectName: "sectionChannels"

@@ -6,7 +6,7 @@ Column {
     id: section
     property string title
     property var items: []
-    property string linkBase
+    property string routeName
 
     visible: items.length > 0
     width: parent ? parent.width : 0
@@ -26,7 +26,7 @@ Column {
             LinkChip {
                 required property var modelData
                 text: modelData.title
-                link: section.linkBase + encodeURIComponent(modelData.slug)
+                link: Router.linkTo(section.routeName, modelData.slug)
             }
         }
     }

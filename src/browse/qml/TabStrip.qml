@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
 
-// A wrapping row of tabs; `tabs` holds {key, label, count}.
+// A wrapping row of tabs; `tabs` holds {key, label, count} and, for a tab with an icon, icon.
 Flow {
     id: strip
     property var tabs: []
@@ -39,6 +39,13 @@ Flow {
                     id: tabRow
                     anchors.centerIn: parent
                     spacing: 6
+                    Icon {
+                        visible: name.length > 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: tab.modelData.icon || ""
+                        size: 16
+                        color: tab.isSelected ? Theme.accent : Theme.fg2
+                    }
                     UiText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: tab.modelData.label

@@ -7,15 +7,15 @@ import Elmiro.Browse
 Column {
     id: page
     property string kind: "person"
-    readonly property string key: [Router.location, Router.param("slug")][1] + "\n" + [Router.location, Router.queryValue("group")][1]
+    readonly property string key: (Router.params.slug || "") + "\n" + (Router.query.group || "")
 
     Repeater {
         model: [page.key]
         TagPageBody {
             width: page.width
             kind: page.kind
-            slug: [Router.location, Router.param("slug")][1]
-            groupParam: [Router.location, Router.queryValue("group")][1]
+            slug: (Router.params.slug || "")
+            groupParam: (Router.query.group || "")
             Component.onCompleted: { slug = slug; groupParam = groupParam }
         }
     }

@@ -56,16 +56,29 @@ Column {
         title: page.found ? page.tagData.title : "\u00a0"
         description: Texts.t("categories.disclosure")
         aside: [
-            UiButton {
-                objectName: "followButton"
+            // The hover is the wrapper's: a disabled button (thirty followed) gets none,
+            // and its tooltip says why it is disabled.
+            Item {
+                objectName: "followBox"
                 visible: page.found
-                iconName: page.follow.icon || ""
-                pressedLook: page.follow.following === true
-                enabled: page.follow.enabled !== false
-                text: page.follow.label || ""
+                implicitWidth: followButton.implicitWidth
+                implicitHeight: followButton.implicitHeight
+                HoverHandler { id: followHover }
                 ToolTip.text: page.follow.tooltip || ""
-                ToolTip.visible: hovered && ToolTip.text.length > 0
-                onClicked: Follows.toggleFollow(page.kind, page.slug, page.tagData.title)
+                ToolTip.visible: followHover.hovered && ToolTip.text.length > 0
+                ToolTip.delay: 500
+                UiButton {
+                    id: followButton
+                    objectName: "followButton"
+                    anchors.fill: parent
+                    iconName: page.follow.icon || ""
+                    pressedLook: page.follow.following === true
+                    enabled: page.follow.enabled !== false
+                    text: page.follow.label || ""
+                    Accessible.checkable: true
+                    Accessible.checked: pressedLook
+                    onClicked: Follows.toggleFollow(page.kind, page.slug, page.tagData.title)
+                }
             },
             ScopedSearchBox {
                 id: searchBox

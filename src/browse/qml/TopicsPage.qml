@@ -8,13 +8,10 @@ Column {
     id: page
     objectName: "topicsPage"
 
-    property string sort: Pages.sortOrder("topics")
-    readonly property var all: tags.data || []
-    readonly property var list: [Pages.revision, Pages.topicList(all, sort, searchBox.searchText)][1]
-
-    Component.onCompleted: sort = sort
-
-    CatalogueQuery { id: tags; name: "tags"; params: "topic" }
+    TopicsPageModel {
+        id: pageModel
+        searchText: searchBox.searchText
+    }
 
     BrowseHeader {
         width: page.width
@@ -24,9 +21,9 @@ Column {
             SegmentedChoice {
                 objectName: "sortChoice"
                 label: Texts.t("people.sort")
-                options: [Pages.revision, Pages.sortOptions()][1]
-                selected: page.sort
-                onChosen: (value) => { page.sort = value; Pages.setSortOrder("topics", value) }
+                options: pageModel.sortOptions
+                selected: pageModel.sort
+                onChosen: (value) => pageModel.sort = value
             },
             ScopedSearchBox {
                 id: searchBox
@@ -39,8 +36,8 @@ Column {
 
     QueryView {
         width: page.width
-        query: tags
-        isEmpty: page.list.topics.length === 0
+        query: pageModel.query
+        isEmpty: pageModel.topics.length === 0
         loading: TagGrid {
             width: page.width
             Repeater {
@@ -49,22 +46,22 @@ Column {
             }
         }
         empty: EmptyState {
-            objectName: page.list.total === 0 ? "topicsEmpty" : "topicsNoMatch"
+            objectName: pageModel.catalogueEmpty ? "topicsEmpty" : "topicsNoMatch"
             iconName: "hash"
-            title: page.list.total === 0 ? Texts.t("topics.empty") : Texts.t("topics.noMatch")
-            hint: page.list.total === 0 ? Texts.t("topics.emptyHint") : ""
+            title: pageModel.catalogueEmpty ? Texts.t("topics.empty") : Texts.t("topics.noMatch")
+            hint: pageModel.catalogueEmpty ? Texts.t("topics.emptyHint") : ""
         }
         content: TagGrid {
             width: page.width
             Repeater {
-                model: page.list.topics
+                model: pageModel.topics
                 TagCard {
                     required property var modelData
                     width: parent.cellWidth
                     title: modelData.title
                     iconName: modelData.icon
                     countText: modelData.countText
-                    link: "/topics/" + encodeURIComponent(modelData.slug)
+                    link: modelData.link
                 }
             }
         }

@@ -15,6 +15,7 @@ Item {
     readonly property bool hasReminder: [Library.remindersCount, Library.hasReminder(video.id)][1]
     readonly property bool active: hover.hovered || card.activeFocus || (menuLoader.item !== null && menuLoader.item.opened)
                                    || menuButton.activeFocus || reminderButton.activeFocus
+                                   || pictureLink.activeFocus || channelArea.activeFocus
     readonly property string badge: Browse.cardBadge(video)
 
     objectName: "videoCard"
@@ -30,20 +31,19 @@ Item {
         width: card.width
         height: width * 9 / 16
         scale: hover.hovered && !Theme.reducedMotion ? 1.015 : 1
-        Behavior on scale { NumberAnimation { duration: 200; easing: Theme.easing } }
+        Behavior on scale { NumberAnimation { duration: Theme.reducedMotion ? 0 : 200; easing: Theme.easing } }
 
         Thumbnail {
             anchors.fill: parent
             source: card.video.thumbnailUrl
         }
-        MouseArea {
+        LinkArea {
             id: pictureLink
             objectName: "cardLink"
             anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            Accessible.role: Accessible.Link
+            radius: Theme.radiusLg
+            address: Router.linkTo("watch", card.video.id)
             Accessible.name: card.video.title
-            onClicked: Router.push("/watch/" + card.video.id)
         }
 
         Rectangle {
@@ -177,16 +177,12 @@ Item {
                 text: card.video.title
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                // Two lines kept for every title so cards line up in grids and rows.
-                height: lineHeight * 2
+                // Never cut: a grid's row takes the height of its tallest card.
                 verticalAlignment: Text.AlignTop
                 wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
                 MouseArea {
                     anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: Router.push("/watch/" + card.video.id)
+                    onClicked: Router.push(Router.linkTo("watch", card.video.id))
                 }
             }
             UiText {
@@ -196,14 +192,20 @@ Item {
                 text: card.video.channelTitle
                 color: Theme.fg2
                 font.pixelSize: 12
-                font.underline: channelHover.hovered
+                font.underline: channelArea.hovered
                 wrapMode: Text.Wrap
-                maximumLineCount: 1
+                maximumLineCount: 2
                 elide: Text.ElideRight
-                HoverHandler { id: channelHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: Router.push("/channels/" + card.video.channelId) }
+                LinkArea {
+                    id: channelArea
+                    objectName: "cardChannelLink"
+                    anchors.fill: parent
+                    address: Router.linkTo("channel", card.video.channelId)
+                    Accessible.name: card.video.channelTitle
+                }
+                // The whole name, when it is cut.
                 ToolTip.text: card.video.channelTitle
-                ToolTip.visible: channelHover.hovered
+                ToolTip.visible: channelArea.hovered && truncated
                 ToolTip.delay: 500
             }
             Row {
@@ -217,6 +219,7 @@ Item {
                 Rectangle {
                     objectName: "languageBadge"
                     visible: [Settings.contentLanguages, Browse.showsLanguageBadge(card.video)][1]
+                             && langText.text.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     width: langText.implicitWidth + 8
                     height: 16
@@ -225,13 +228,13 @@ Item {
                     UiText {
                         id: langText
                         anchors.centerIn: parent
-                        text: Texts.t("languages.short." + card.video.language)
+                        text: Texts.known("languages.short." + card.video.language)
                         color: Theme.fg2
                         font.pixelSize: 10
                         font.weight: Font.DemiBold
                     }
                     HoverHandler { id: langHover }
-                    ToolTip.text: Texts.t("languages." + card.video.language)
+                    ToolTip.text: Texts.known("languages." + card.video.language)
                     ToolTip.visible: langHover.hovered
                     ToolTip.delay: 500
                 }
@@ -264,22 +267,9 @@ Item {
     }
     Component {
         id: menuComponent
-            Menu {
+            UiMenu {
                 id: menu
                 objectName: "cardMenu"
-                // The popup follows the theme, not the platform's palette.
-                palette.window: Theme.surface
-                palette.windowText: Theme.fg
-                palette.text: Theme.fg
-                palette.buttonText: Theme.fg
-                palette.base: Theme.surface
-                palette.button: Theme.surface2
-                palette.light: Theme.surface2
-                palette.midlight: Theme.surface2
-                palette.mid: Theme.line
-                palette.dark: Theme.fg2
-                palette.highlight: Theme.accent
-                palette.highlightedText: Theme.accentFg
                 parent: menuButton
                 y: menuButton.height
                 x: menuButton.width - width
@@ -287,53 +277,53 @@ Item {
                 readonly property bool later: [Library.watchLaterCount, Library.isInWatchLater(card.video.id)][1]
                 readonly property bool offersReminder: [Library.remindersCount, Browse.offersReminder(card.video)][1]
 
-                MenuItem {
+                UiMenuItem {
                     text: menu.saved ? Texts.t("library.unsave") : Texts.t("library.save")
-                    icon.source: "image://icons/" + (menu.saved ? "bookmark-check" : "bookmark") + "/" + Theme.fg2.toString().slice(1) + "/2"
+                    iconName: menu.saved ? "bookmark-check" : "bookmark"
                     onTriggered: Library.toggleSaved(card.video.id)
                 }
-                MenuItem {
+                UiMenuItem {
                     text: menu.later ? Texts.t("library.removeWatchLater") : Texts.t("library.addWatchLater")
-                    icon.source: "image://icons/" + (menu.later ? "clock-check" : "clock") + "/" + Theme.fg2.toString().slice(1) + "/2"
+                    iconName: menu.later ? "clock-check" : "clock"
                     onTriggered: Library.toggleWatchLater(card.video.id)
                 }
-                MenuItem {
+                UiMenuItem {
                     objectName: "menuReminder"
                     visible: menu.offersReminder
                     height: visible ? implicitHeight : 0
                     text: card.hasReminder ? Texts.t("reminders.remove") : Texts.t("reminders.add")
-                    icon.source: "image://icons/" + (card.hasReminder ? "bell-off" : "bell") + "/" + Theme.fg2.toString().slice(1) + "/2"
+                    iconName: card.hasReminder ? "bell-off" : "bell"
                     onTriggered: Browse.toggleReminder(card.video.id)
                 }
-                MenuItem {
+                UiMenuItem {
                     visible: card.continueActions
                     height: visible ? implicitHeight : 0
                     text: Texts.t("library.removeFromContinue")
-                    icon.source: "image://icons/x/" + Theme.fg2.toString().slice(1) + "/2"
+                    iconName: "x"
                     onTriggered: Library.removeProgress(card.video.id)
                 }
-                MenuItem {
+                UiMenuItem {
                     visible: card.historyActions
                     height: visible ? implicitHeight : 0
                     text: Texts.t("library.removeFromHistory")
-                    icon.source: "image://icons/rotate-ccw-clock/" + Theme.fg2.toString().slice(1) + "/2"
+                    iconName: "rotate-ccw-clock"
                     onTriggered: Library.removeFromHistory(card.video.id)
                 }
                 MenuSeparator {}
-                MenuItem {
+                UiMenuItem {
                     text: Texts.t("video.openOnYouTube")
-                    icon.source: "image://icons/external-link/" + Theme.fg2.toString().slice(1) + "/2"
+                    iconName: "external-link"
                     onTriggered: Browse.openOnSite(card.video)
                 }
-                MenuItem {
+                UiMenuItem {
                     text: Texts.t("video.copyLink")
-                    icon.source: "image://icons/link-2/" + Theme.fg2.toString().slice(1) + "/2"
+                    iconName: "link-2"
                     onTriggered: Browse.copyLink(card.video)
                 }
-                MenuItem {
+                UiMenuItem {
                     text: Texts.t("video.goToChannel")
-                    icon.source: "image://icons/tv/" + Theme.fg2.toString().slice(1) + "/2"
-                    onTriggered: Router.push("/channels/" + card.video.channelId)
+                    iconName: "tv"
+                    onTriggered: Router.push(Router.linkTo("channel", card.video.channelId))
                 }
             }
     }

@@ -59,12 +59,22 @@ Column {
         }
     }
 
+    FeedModel {
+        id: rowVideos
+        videos: row.videos
+    }
+    CardGridLayout {
+        id: rowLayout
+        model: rowVideos
+        width: 240
+    }
+
     ListView {
         id: line
         objectName: "rowLine"
         width: row.width
-        height: 12 + 240 * 9 / 16 + 10 + Math.round(14 * Theme.lineHeight) * 2
-                + Math.round(12 * Theme.lineHeight) * 2 + 4
+        // As tall as the tallest card: titles are never cut.
+        height: 12 + rowLayout.tallestCard
         orientation: ListView.Horizontal
         spacing: 20
         leftMargin: 8

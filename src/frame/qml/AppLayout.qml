@@ -60,6 +60,10 @@ Item {
                             y: 24
                             width: parent.width
                             source: Shell.pageFor(Router.routeName)
+                            Connections {
+                                target: Router
+                                function onEntityChanged() { page.active = false; page.active = true }
+                            }
                         }
                     }
 
@@ -98,7 +102,7 @@ Item {
                     id: scrollAnimation
                     target: scroller
                     property: "contentY"
-                    duration: 300
+                    duration: Theme.reducedMotion ? 0 : 300
                     easing.type: Easing.OutCubic
                 }
             }

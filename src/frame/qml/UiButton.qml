@@ -36,7 +36,8 @@ AbstractButton {
                                      : variant === "ghost" && !hovered ? Theme.fg2 : Theme.fg
 
     implicitHeight: [28, 32, 40][sizeIndex]
-    implicitWidth: leftPadding + rightPadding + row.implicitWidth
+    // From whatever content item shows (a derived button may bring its own).
+    implicitWidth: leftPadding + rightPadding + implicitContentWidth
     leftPadding: variant === "link" ? 0 : [10, 12, 20][sizeIndex]
     rightPadding: leftPadding
     spacing: [6, 8, 8][sizeIndex]

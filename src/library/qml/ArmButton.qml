@@ -23,8 +23,12 @@ UiButton {
         color: control.armed ? (control.down ? Qt.darker(control.danger, 1.1) : control.danger)
              : control.down ? control.downColor : control.hovered ? control.hoverColor : control.restColor
     }
+    // As wide as the wider of its two texts in the current language, so arming it never
+    // cuts its text nor moves what stands next to it.
+    TextMetrics { id: restMetrics; font: label.font; text: control.restText }
+    TextMetrics { id: armedMetrics; font: label.font; text: control.armedText }
     contentItem: Item {
-        implicitWidth: label.implicitWidth
+        implicitWidth: Math.ceil(Math.max(restMetrics.advanceWidth, armedMetrics.advanceWidth))
         implicitHeight: label.implicitHeight
         UiText {
             id: label

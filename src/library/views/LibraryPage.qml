@@ -10,64 +10,11 @@ Column {
     id: page
     objectName: "libraryPage"
     readonly property bool ready: true
-    // Bumped whenever one of the page queries changes, so the bindings below read again.
-    property int revision: 0
+    readonly property string view: pageState.view
     spacing: 0
 
     LibraryPageState { id: pageState }
 
-    // One "videos-by-ids" query per shown page of 48; earlier pages stay while the next loads.
-    Instantiator {
-        id: pageQueries
-        model: pageState.isVideoTab ? pageState.pageCount : 0
-        delegate: CatalogueQuery {
-            required property int index
-            name: "videos-by-ids"
-            params: (pageState.ids, pageState.pageIds(index))
-            enabled: (pageState.ids, pageState.pageCount, pageState.pageIds(index).length > 0)
-            onStateChanged: page.revision++
-        }
-        onCountChanged: page.revision++
-    }
-    CatalogueQuery {
-        id: channels
-        name: "channels"
-        filtered: false
-        enabled: !pageState.isVideoTab && pageState.ids.length > 0
-    }
-
-    readonly property var firstQuery: (page.revision, pageQueries.count > 0 ? pageQueries.objectAt(0) : null)
-    readonly property string firstStatus: (page.revision, firstQuery ? firstQuery.status : "pending")
-    readonly property var videos: {
-        page.revision
-        let out = []
-        for (let i = 0; i < pageQueries.count; ++i) {
-            const q = pageQueries.objectAt(i)
-            if (q && q.data)
-                out = out.concat(q.data)
-        }
-        return out
-    }
-    readonly property bool loadingMore: {
-        page.revision
-        for (let i = 1; i < pageQueries.count; ++i) {
-            const q = pageQueries.objectAt(i)
-            if (q && q.status === "pending")
-                return true
-        }
-        return false
-    }
-    // A later page that failed: its error shows under the cards already there.
-    readonly property var failedMore: {
-        page.revision
-        for (let i = 1; i < pageQueries.count; ++i) {
-            const q = pageQueries.objectAt(i)
-            if (q && q.status === "error")
-                return q
-        }
-        return null
-    }
-    readonly property string view: pageState.view(firstStatus, videos.length)
     readonly property int columns: Math.max(1, Math.floor((width + 20) / (210 + 20)))
     readonly property real cardWidth: (width - (columns - 1) * 20) / columns
 
@@ -125,7 +72,7 @@ Column {
     LoadErrorPanel {
         width: page.width
         visible: pageState.isVideoTab && page.view === "error"
-        onRetry: if (page.firstQuery) page.firstQuery.refetch()
+        onRetry: pageState.retry()
     }
     EmptyState {
         objectName: "libraryUnavailable"
@@ -135,56 +82,39 @@ Column {
         title: Texts.t("library.unavailable")
         hint: Texts.t("library.unavailableHint")
     }
-    Flow {
+    CardGrid {
         objectName: "libraryGrid"
         width: page.width
-        spacing: 20
         visible: pageState.isVideoTab && page.view === "grid"
-        Repeater {
-            model: parent.visible ? page.videos : []
-            VideoCard {
-                required property var modelData
-                width: page.cardWidth
-                video: modelData
-                historyActions: pageState.tab === "history" || pageState.tab === "continue"
-                continueActions: pageState.tab === "continue"
-            }
-        }
+        videos: visible ? pageState.videos : []
+        historyActions: pageState.tab === "history" || pageState.tab === "continue"
+        continueActions: pageState.tab === "continue"
     }
     LoadErrorPanel {
         objectName: "libraryMoreError"
         width: page.width
-        visible: pageState.isVideoTab && page.view === "grid" && page.failedMore !== null
-        onRetry: if (page.failedMore) page.failedMore.refetch()
+        visible: pageState.isVideoTab && (page.view === "grid" || page.view === "unavailable") && pageState.moreFailed
+        onRetry: pageState.retryMore()
     }
     Item {
         width: page.width
-        height: pageState.isVideoTab && pageState.hasMore && page.view === "grid" && page.failedMore === null ? 72 : 0
+        height: pageState.showsMore ? 72 : 0
         visible: height > 0
         UiButton {
             objectName: "libraryShowMore"
             anchors.centerIn: parent
-            text: page.loadingMore ? Texts.t("common.loading") : Texts.t("common.showMore")
-            enabled: !page.loadingMore
+            text: pageState.loadingMore ? Texts.t("common.loading") : Texts.t("common.showMore")
+            enabled: !pageState.loadingMore
             onClicked: pageState.showMore()
         }
     }
 
-    // The favourite channels, once the catalogue's channel list has loaded.
-    Grid {
+    // The favourite channels, once the catalogue's channel list has loaded, as the
+    // channels page shows channels.
+    ChannelGrid {
         objectName: "favoriteChannelsGrid"
-        readonly property int cols: Math.max(1, Math.floor((page.width + 12) / (250 + 12)))
         width: page.width
-        columns: cols
-        spacing: 12
-        visible: !pageState.isVideoTab && channels.status === "success"
-        Repeater {
-            model: parent.visible ? (pageState.ids, pageState.channelsInOrder(channels.data)) : []
-            FavoriteChannelCard {
-                required property var modelData
-                width: (page.width - (parent.cols - 1) * 12) / parent.cols
-                channel: modelData
-            }
-        }
+        visible: !pageState.isVideoTab && pageState.channelsLoaded
+        channels: visible ? pageState.favoriteChannels : []
     }
 }

@@ -42,7 +42,7 @@ AbstractButton {
                 color: AutoplaySleep.autoplay ? Theme.accent : Theme.surface2
                 border.width: AutoplaySleep.autoplay ? 0 : 1
                 border.color: Theme.line
-                Behavior on color { ColorAnimation { duration: 200 } }
+                Behavior on color { ColorAnimation { duration: Theme.reducedMotion ? 0 : 200 } }
                 Rectangle {
                     width: 12
                     height: 12
@@ -50,7 +50,7 @@ AbstractButton {
                     y: 2
                     x: AutoplaySleep.autoplay ? 14 : 2
                     color: "white"
-                    Behavior on x { NumberAnimation { duration: 200 } }
+                    Behavior on x { NumberAnimation { duration: Theme.reducedMotion ? 0 : 200 } }
                 }
             }
         }

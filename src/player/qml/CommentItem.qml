@@ -31,7 +31,6 @@ ColumnLayout {
             MouseArea {
                 anchors.fill: parent
                 enabled: !!commentRoot.comment.authorChannelUrl
-                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: Shell.openExternal(commentRoot.comment.authorChannelUrl)
             }
         }
@@ -52,7 +51,6 @@ ColumnLayout {
                         anchors.fill: parent
                         hoverEnabled: true
                         enabled: !!commentRoot.comment.authorChannelUrl
-                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                         onClicked: Shell.openExternal(commentRoot.comment.authorChannelUrl)
                     }
                 }
@@ -72,7 +70,7 @@ ColumnLayout {
                 selectedTextColor: Theme.fg
                 text: commentRoot.state_.commentHtml(commentRoot.comment.text, Theme.accent)
                 onLinkActivated: (link) => commentRoot.state_.openCommentLink(link)
-                HoverHandler { cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor }
+                HoverHandler { cursorShape: parent.hoveredLink !== "" ? Qt.ArrowCursor : Qt.IBeamCursor }
             }
             Row {
                 visible: commentRoot.comment.likeCount > 0

@@ -38,27 +38,27 @@ AbstractButton {
         }
     }
 
-    Menu {
+    UiMenu {
         id: menu
         y: trigger.height + 4
         width: Math.max(192, implicitWidth)
-        MenuItem { enabled: false; text: Texts.t("sleep.title") }
+        UiMenuItem { enabled: false; text: Texts.t("sleep.title") }
         Repeater {
             model: AutoplaySleep.choices
-            MenuItem {
+            UiMenuItem {
                 required property var modelData
                 text: Texts.t("sleep.minutes", { count: modelData })
                 onTriggered: AutoplaySleep.setSleepTimer(modelData)
             }
         }
-        MenuItem {
+        UiMenuItem {
             checkable: true
             checked: AutoplaySleep.sleepAtEnd
             text: Texts.t("sleep.end")
             onTriggered: AutoplaySleep.setSleepTimer("end")
         }
         MenuSeparator { visible: AutoplaySleep.sleepSet; height: visible ? implicitHeight : 0 }
-        MenuItem {
+        UiMenuItem {
             visible: AutoplaySleep.sleepSet
             height: visible ? implicitHeight : 0
             text: Texts.t("sleep.off")

@@ -37,16 +37,16 @@ AbstractButton {
         }
     }
 
-    Menu {
+    UiMenu {
         id: menu
         y: trigger.height + 4
-        MenuItem {
+        UiMenuItem {
             enabled: false
             text: Texts.t("player.speed")
         }
         Repeater {
             model: Player.rateChoices
-            MenuItem {
+            UiMenuItem {
                 required property var modelData
                 objectName: "speedChoice"
                 checkable: true

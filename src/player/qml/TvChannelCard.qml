@@ -26,7 +26,7 @@ Item {
         radius: 12
         color: "transparent"
         scale: hover.hovered && !Theme.reducedMotion ? 1.015 : 1
-        Behavior on scale { NumberAnimation { duration: 200; easing: Theme.easing } }
+        Behavior on scale { NumberAnimation { duration: Theme.reducedMotion ? 0 : 200; easing: Theme.easing } }
 
         // The poster cropped to the box with its rounded corners, under a hairline ring.
         Thumbnail {
@@ -58,6 +58,7 @@ Item {
         }
         Rectangle {
             anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
+            visible: langText.text.length > 0
             width: langText.implicitWidth + 12
             height: 20
             radius: 4
@@ -65,7 +66,7 @@ Item {
             UiText {
                 id: langText
                 anchors.centerIn: parent
-                text: Texts.t("languages.short." + card.channel.language)
+                text: Texts.known("languages.short." + card.channel.language)
                 color: "white"
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -98,7 +99,6 @@ Item {
     MouseArea {
         objectName: "cardLink"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
         onClicked: Router.push(card.channel.address)
     }
     FocusRing { target: card }

@@ -196,7 +196,8 @@ Item {
             objectName: "tvSubtitle"
             width: content.width
             text: lookup.found ? [page.channel.subtitle, Texts.t("live.tvAlways"),
-                                  Texts.t("languages." + page.channel.language)].join(" · ") : ""
+                                  Texts.known("languages." + page.channel.language)]
+                                 .filter(part => part.length > 0).join(" · ") : ""
             color: Theme.fg2
             font.pixelSize: 13
         }

@@ -246,7 +246,7 @@ Item {
                 UiButton {
                     variant: "link"; size: "sm"
                     text: page.known ? page.video.channelTitle : ""
-                    onClicked: Router.push("/channels/" + page.video.channelId)
+                    onClicked: Router.push(Router.linkTo("channel", page.video.channelId))
                 }
                 UiText { color: Theme.fg3; text: "·"; height: 28; verticalAlignment: Text.AlignVCenter }
                 Row {
@@ -369,7 +369,7 @@ Item {
                         id: chapterScroll
                         target: chapterRow
                         property: "contentX"
-                        duration: 300
+                        duration: Theme.reducedMotion ? 0 : 300
                         easing.type: Easing.OutCubic
                     }
                     delegate: AbstractButton {
@@ -458,7 +458,7 @@ Item {
                             objectName: "speakerLink"
                             variant: "link"; size: "sm"
                             text: modelData.title
-                            onClicked: Router.push("/people/" + modelData.slug)
+                            onClicked: Router.push(Router.linkTo("person", modelData.slug))
                         }
                     }
                 }
@@ -472,7 +472,7 @@ Item {
                             size: "sm"
                             iconName: watch.categoryIcon(modelData.slug)
                             text: modelData.title
-                            onClicked: Router.push("/categories/" + modelData.slug)
+                            onClicked: Router.push(Router.linkTo("category", modelData.slug))
                         }
                     }
                     Repeater {
@@ -483,7 +483,7 @@ Item {
                             size: "sm"
                             iconName: watch.topicIcon(modelData.slug)
                             text: modelData.title
-                            onClicked: Router.push("/topics/" + modelData.slug)
+                            onClicked: Router.push(Router.linkTo("topic", modelData.slug))
                         }
                     }
                 }
@@ -591,7 +591,7 @@ Item {
                         variant: "link"
                         Layout.fillWidth: true
                         text: playlistQuery.data ? playlistQuery.data.playlist.title : ""
-                        onClicked: Router.push("/playlists/" + watch.playlistId)
+                        onClicked: Router.push(Router.linkTo("playlist", watch.playlistId))
                     }
                     RowLayout {
                         Layout.fillWidth: true

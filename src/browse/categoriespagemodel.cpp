@@ -1,0 +1,38 @@
+#include "categoriespagemodel.h"
+
+#include "entities.h"
+#include "pagerules.h"
+#include "queryelement.h"
+#include "router.h"
+#include "vocabulary.h"
+
+namespace elmiro {
+
+CategoriesPageModel::CategoriesPageModel(QObject* parent)
+    : PageModel(parent)
+    , m_query(addQuery(QStringLiteral("categories")))
+{
+}
+
+void CategoriesPageModel::start()
+{
+    // Titles follow the interface language: the query reads its answer again then.
+    connect(m_query, &CatalogueQuery::stateChanged, this, &CategoriesPageModel::recompute);
+    recompute();
+}
+
+void CategoriesPageModel::recompute()
+{
+    QVariantList out;
+    for (const Category& c : categoriesByOrder(fromVariantList<Category>(m_query->data())))
+        out.append(QVariantMap{{QStringLiteral("slug"), c.slug},
+                               {QStringLiteral("title"), c.title},
+                               {QStringLiteral("icon"), categoryIcon(c.slug)},
+                               {QStringLiteral("link"), entityAddress(QStringLiteral("category"), c.slug)}});
+    if (out == m_categories)
+        return;
+    m_categories = out;
+    emit categoriesChanged();
+}
+
+} // namespace elmiro

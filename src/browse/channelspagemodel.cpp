@@ -1,0 +1,59 @@
+#include "channelspagemodel.h"
+
+#include "entities.h"
+#include "pagerules.h"
+#include "queryelement.h"
+#include "texts.h"
+
+namespace elmiro {
+
+ChannelsPageModel::ChannelsPageModel(QObject* parent)
+    : PageModel(parent)
+    , m_query(addQuery(QStringLiteral("channels")))
+{
+}
+
+void ChannelsPageModel::setFilterText(const QString& text)
+{
+    if (m_filterText == text)
+        return;
+    m_filterText = text;
+    emit filterTextChanged();
+    recompute();
+}
+
+void ChannelsPageModel::start()
+{
+    connect(m_query, &CatalogueQuery::stateChanged, this, &ChannelsPageModel::recompute);
+    if (services().texts)
+        connect(services().texts, &Texts::languageChanged, this, &ChannelsPageModel::recompute);
+    recompute();
+}
+
+void ChannelsPageModel::recompute()
+{
+    if (!isAttached())
+        return;
+    const QList<Channel> all = fromVariantList<Channel>(m_query->data());
+    const bool loaded = m_query->status() == u"success";
+    m_total = int(all.size());
+    m_searchable = showsListSearch(m_total);
+    // A filter the viewer can no longer see (the box hides at twelve channels or fewer)
+    // must not keep narrowing the list.
+    const QString applied = m_searchable ? m_filterText.trimmed() : QString();
+    const QList<Channel> shown = filterChannelsByName(all, applied);
+    m_channels = toVariantList(shown);
+    const Texts* texts = services().texts;
+    if (!loaded || !texts)
+        m_description.clear();
+    else if (!applied.isEmpty())
+        m_description = texts->translate(QStringLiteral("channels.countFiltered"),
+                                         {{QStringLiteral("shown"), shown.size()},
+                                          {QStringLiteral("total"), m_total}});
+    else
+        m_description = texts->translate(QStringLiteral("channels.count"),
+                                         {{QStringLiteral("count"), m_total}});
+    emit shownChanged();
+}
+
+} // namespace elmiro

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "pagemodel.h"
+
+#include <QVariantList>
+
+namespace elmiro {
+
+// The channels page: the catalogue's channels, filtered by name while the filter box
+// shows (more than twelve channels), and the count line above them.
+class ChannelsPageModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
+    Q_PROPERTY(bool searchable READ isSearchable NOTIFY shownChanged FINAL)
+    Q_PROPERTY(int total READ total NOTIFY shownChanged FINAL)
+    Q_PROPERTY(QVariantList channels READ channels NOTIFY shownChanged FINAL)
+    Q_PROPERTY(QString description READ description NOTIFY shownChanged FINAL)
+
+public:
+    explicit ChannelsPageModel(QObject* parent = nullptr);
+
+    QString filterText() const { return m_filterText; }
+    void setFilterText(const QString& text);
+    CatalogueQuery* query() const { return m_query; }
+    bool isSearchable() const { return m_searchable; }
+    int total() const { return m_total; }
+    QVariantList channels() const { return m_channels; }
+    QString description() const { return m_description; }
+
+signals:
+    void filterTextChanged();
+    void shownChanged();
+
+protected:
+    void start() override;
+
+private:
+    void recompute();
+
+    CatalogueQuery* m_query;
+    QString m_filterText;
+    bool m_searchable = false;
+    int m_total = 0;
+    QVariantList m_channels;
+    QString m_description;
+};
+
+} // namespace elmiro

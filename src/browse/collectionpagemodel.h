@@ -1,0 +1,63 @@
+#pragma once
+
+#include "pagemodel.h"
+
+#include <QVariant>
+#include <QVariantList>
+
+namespace elmiro {
+
+// One collection's page: the collection, its videos in the editors' order narrowed by
+// "Unwatched only" and the text filter, and what the body shows.
+class CollectionPageModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY slugChanged FINAL)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
+    Q_PROPERTY(bool found READ isFound NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QString description READ description NOTIFY viewChanged FINAL)
+    Q_PROPERTY(bool hasVideos READ hasVideos NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QString body READ body NOTIFY viewChanged FINAL) // "empty", "allWatched", "noMatch", "grid"
+    Q_PROPERTY(QVariantList videos READ videos NOTIFY viewChanged FINAL)
+
+public:
+    explicit CollectionPageModel(QObject* parent = nullptr);
+
+    QString slug() const { return m_slug; }
+    void setSlug(const QString& slug);
+    QString searchText() const { return m_search; }
+    void setSearchText(const QString& text);
+    CatalogueQuery* query() const { return m_query; }
+    bool isFound() const { return m_found; }
+    QString title() const { return m_title; }
+    QString description() const { return m_description; }
+    bool hasVideos() const { return m_hasVideos; }
+    QString body() const { return m_body; }
+    QVariantList videos() const { return m_videos; }
+
+signals:
+    void slugChanged();
+    void searchTextChanged();
+    void viewChanged();
+
+protected:
+    void start() override;
+
+private:
+    void recompute();
+
+    CatalogueQuery* m_query;
+    QString m_slug;
+    QString m_search;
+    bool m_found = false;
+    QString m_title;
+    QString m_description;
+    bool m_hasVideos = false;
+    QString m_body = QStringLiteral("empty");
+    QVariantList m_videos;
+};
+
+} // namespace elmiro

@@ -1,0 +1,248 @@
+#include "homepagemodel.h"
+
+#include "entities.h"
+#include "feedrules.h"
+#include "librarystore.h"
+#include "queryelement.h"
+#include "router.h"
+#include "settings.h"
+#include "texts.h"
+
+namespace elmiro {
+
+namespace {
+
+QStringList favoriteIds(const LibraryStore& library)
+{
+    QStringList ids;
+    for (const LibraryEntry& e : library.state().favoriteChannels)
+        ids << e.id;
+    return ids;
+}
+
+} // namespace
+
+int VideoRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant VideoRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row& row = m_rows.at(index.row());
+    switch (role) {
+    case KeyRole: return row.key;
+    case TitleRole: return row.title;
+    case LinkRole: return row.link;
+    case VideosRole: return row.videos;
+    case ShownRole: return row.shown;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> VideoRowsModel::roleNames() const
+{
+    return {{KeyRole, "key"}, {TitleRole, "title"}, {LinkRole, "link"}, {VideosRole, "videos"},
+            {ShownRole, "shown"}};
+}
+
+void VideoRowsModel::setRows(const QList<Row>& rows)
+{
+    const bool sameKeys = rows.size() == m_rows.size()
+        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
+                      [](const Row& a, const Row& b) { return a.key == b.key; });
+    if (!sameKeys) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+        emit countChanged();
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i) == m_rows.at(i))
+            continue;
+        m_rows[i] = rows.at(i);
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+HomePageModel::HomePageModel(QObject* parent)
+    : PageModel(parent)
+    , m_continue(addQuery(QStringLiteral("videos-by-ids"), QVariantList{}, false))
+    , m_collectionList(addQuery(QStringLiteral("collections"), true))
+    , m_channels(addQuery(QStringLiteral("channels")))
+    , m_collections(new VideoRowsModel(this))
+    , m_sections(new VideoRowsModel(this))
+{
+}
+
+void HomePageModel::start()
+{
+    const PageServices& s = services();
+    connect(m_continue, &CatalogueQuery::stateChanged, this, &HomePageModel::updateContinue);
+    connect(m_collectionList, &CatalogueQuery::stateChanged, this,
+            &HomePageModel::rebuildCollections);
+    connect(m_channels, &CatalogueQuery::stateChanged, this, &HomePageModel::updateSections);
+    if (s.library) {
+        connect(s.library, &LibraryStore::favoriteChannelsChanged, this,
+                &HomePageModel::rebuildSections);
+        connect(s.library, &LibraryStore::progressChanged, this, &HomePageModel::updateContinue);
+    }
+    if (s.settings)
+        connect(s.settings, &Settings::settingsChanged, this, &HomePageModel::updateSections);
+    if (s.texts)
+        connect(s.texts, &Texts::languageChanged, this, [this] {
+            updateSections();
+            updateCollections();
+        });
+    rebuildSections();
+    rebuildCollections();
+    updateContinue();
+}
+
+void HomePageModel::retry()
+{
+    for (CatalogueQuery* q : std::as_const(m_sectionQueries))
+        q->refetch();
+}
+
+void HomePageModel::rebuildSections()
+{
+    const LibraryStore* library = services().library;
+    const QList<HomeSection> table = homeSections(library ? favoriteIds(*library) : QStringList());
+    QStringList keys;
+    for (const HomeSection& section : table)
+        keys << section.key;
+    if (keys != m_sectionKeys) {
+        qDeleteAll(std::exchange(m_sectionQueries, {}));
+        m_sectionKeys = keys;
+        for (const HomeSection& section : table) {
+            auto* query = addQuery(QStringLiteral("videos"), section.query.toJson().toVariantMap(),
+                                   section.runs);
+            connect(query, &CatalogueQuery::stateChanged, this, &HomePageModel::updateSections);
+            m_sectionQueries.append(query);
+        }
+    } else {
+        // The favourites section keeps its query and follows the channel list.
+        for (qsizetype i = 0; i < table.size(); ++i) {
+            m_sectionQueries.at(i)->setParams(table.at(i).query.toJson().toVariantMap());
+            m_sectionQueries.at(i)->setEnabled(table.at(i).runs);
+        }
+    }
+    updateSections();
+}
+
+void HomePageModel::updateContinue()
+{
+    QStringList ids;
+    if (services().library) {
+        for (const ProgressEntry& e : continueWatching(services().library->state())) {
+            if (ids.size() == kRowSize)
+                break;
+            ids << e.id;
+        }
+    }
+    if (ids != m_continueIds) {
+        m_continueIds = ids;
+        // Disabled while empty; while a new list loads the previous answer stays, so
+        // removing a card never empties the row.
+        m_continue->setParams(QVariant(ids));
+        m_continue->setEnabled(!ids.isEmpty());
+    }
+    const QVariantList next =
+        ids.isEmpty() ? QVariantList() : toVariantList(inIdOrder(fromVariantList<Video>(m_continue->data()), ids));
+    // Positions are reported every second while a video plays: only a changed row counts.
+    if (next == m_continueVideos)
+        return;
+    m_continueVideos = next;
+    emit continueVideosChanged();
+    updateSections();
+}
+
+void HomePageModel::updateSections()
+{
+    if (!isAttached())
+        return;
+    const LibraryStore* library = services().library;
+    const QList<HomeSection> table = homeSections(library ? favoriteIds(*library) : QStringList());
+    QList<SectionState> states;
+    for (qsizetype i = 0; i < table.size() && i < m_sectionQueries.size(); ++i) {
+        const CatalogueQuery* q = m_sectionQueries.at(i);
+        states.append({q->status(), q->isFetching(), q->isEnabled(),
+                       int(q->data().toList().size())});
+    }
+    const bool showShorts = !services().settings || services().settings->homeShowShorts();
+    const QStringList visible = visibleSections(table, states, showShorts);
+
+    QList<VideoRowsModel::Row> rows;
+    for (qsizetype i = 0; i < table.size() && i < m_sectionQueries.size(); ++i) {
+        const HomeSection& section = table.at(i);
+        const bool shown = visible.contains(section.key);
+        QList<Video> videos = shown ? fromVariantList<Video>(m_sectionQueries.at(i)->data()) : QList<Video>();
+        if (section.key == u"upcoming")
+            videos = upcomingOrder(std::move(videos));
+        rows.append({section.key,
+                     services().texts ? services().texts->translate(section.titleKey)
+                                      : section.titleKey,
+                     section.link, toVariantList(videos), shown});
+    }
+    m_sections->setRows(rows);
+
+    const bool catalogueEmpty =
+        m_channels->status() == u"success" && m_channels->data().toList().isEmpty();
+    const QString view = [&] {
+        switch (homeView(states, !visible.isEmpty() || !m_continueVideos.isEmpty())) {
+        case HomeView::Loading: return QStringLiteral("loading");
+        case HomeView::Error: return QStringLiteral("error");
+        case HomeView::Empty: return QStringLiteral("empty");
+        case HomeView::Rows: return QStringLiteral("rows");
+        }
+        return QStringLiteral("loading");
+    }();
+    // The catalogue's emptiness changes the empty page's texts: announced with the view.
+    if (view != m_view || catalogueEmpty != m_catalogueEmpty) {
+        m_view = view;
+        m_catalogueEmpty = catalogueEmpty;
+        emit viewChanged();
+    }
+}
+
+void HomePageModel::rebuildCollections()
+{
+    QStringList slugs;
+    for (const QVariant& v : m_collectionList->data().toList())
+        slugs << v.value<Collection>().slug;
+    QStringList current;
+    for (const CatalogueQuery* q : std::as_const(m_collectionQueries))
+        current << q->params().toString();
+    if (slugs != current) {
+        qDeleteAll(std::exchange(m_collectionQueries, {}));
+        for (const QString& slug : std::as_const(slugs)) {
+            auto* query = addQuery(QStringLiteral("collection"), slug);
+            connect(query, &CatalogueQuery::stateChanged, this, &HomePageModel::updateCollections);
+            m_collectionQueries.append(query);
+        }
+    }
+    updateCollections();
+}
+
+void HomePageModel::updateCollections()
+{
+    const QVariantList list = m_collectionList->data().toList();
+    QList<VideoRowsModel::Row> rows;
+    for (qsizetype i = 0; i < list.size() && i < m_collectionQueries.size(); ++i) {
+        const Collection c = list.at(i).value<Collection>();
+        const CatalogueQuery* q = m_collectionQueries.at(i);
+        QVariantList videos;
+        if (q->status() == u"success")
+            videos = q->data().toMap().value(QStringLiteral("videos")).toList().mid(0, kRowSize);
+        const bool shown = !videos.isEmpty();
+        rows.append({c.slug, c.title, entityAddress(QStringLiteral("collection"), c.slug),
+                     std::move(videos), shown});
+    }
+    m_collections->setRows(rows);
+}
+
+} // namespace elmiro

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "pagemodel.h"
+
+#include <QAbstractListModel>
+#include <QVariantList>
+
+namespace elmiro {
+
+// Titled rows of video cards: a row's key, title, "show all" address, videos and whether
+// it shows. Setting rows with the same keys in the same order announces only the rows
+// that changed, so views keep their cards while one row's answer arrives.
+class VideoRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Rows come from a page model")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged FINAL)
+
+public:
+    struct Row {
+        QString key;
+        QString title;
+        QString link;
+        QVariantList videos;
+        bool shown = false;
+        bool operator==(const Row&) const = default;
+    };
+    enum Roles { KeyRole = Qt::UserRole + 1, TitleRole, LinkRole, VideosRole, ShownRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(const QList<Row>& rows);
+    const QList<Row>& rows() const { return m_rows; }
+
+signals:
+    void countChanged();
+
+private:
+    QList<Row> m_rows;
+};
+
+// The home page: continue watching, the editors' collections and the section rows, and
+// which of loading, error, empty or the rows shows.
+class HomePageModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString view READ view NOTIFY viewChanged FINAL) // "loading", "error", "empty", "rows"
+    Q_PROPERTY(bool catalogueEmpty READ isCatalogueEmpty NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QVariantList continueVideos READ continueVideos NOTIFY continueVideosChanged FINAL)
+    Q_PROPERTY(elmiro::VideoRowsModel* collections READ collections CONSTANT FINAL)
+    Q_PROPERTY(elmiro::VideoRowsModel* sections READ sections CONSTANT FINAL)
+
+public:
+    explicit HomePageModel(QObject* parent = nullptr);
+
+    QString view() const { return m_view; }
+    bool isCatalogueEmpty() const { return m_catalogueEmpty; }
+    QVariantList continueVideos() const { return m_continueVideos; }
+    VideoRowsModel* collections() const { return m_collections; }
+    VideoRowsModel* sections() const { return m_sections; }
+
+    // "Try again": the section queries that run are asked again.
+    Q_INVOKABLE void retry();
+
+signals:
+    void viewChanged();
+    void continueVideosChanged();
+
+protected:
+    void start() override;
+
+private:
+    void rebuildSections();
+    void rebuildCollections();
+    void updateContinue();
+    void updateSections();
+    void updateCollections();
+
+    CatalogueQuery* m_continue;
+    CatalogueQuery* m_collectionList;
+    CatalogueQuery* m_channels;
+    QList<CatalogueQuery*> m_sectionQueries;
+    QStringList m_sectionKeys;
+    QList<CatalogueQuery*> m_collectionQueries;
+    QStringList m_continueIds;
+    VideoRowsModel* m_collections;
+    VideoRowsModel* m_sections;
+    QString m_view = QStringLiteral("loading");
+    bool m_catalogueEmpty = false;
+    QVariantList m_continueVideos;
+};
+
+} // namespace elmiro

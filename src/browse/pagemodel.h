@@ -1,0 +1,58 @@
+#pragma once
+
+#include "queryelement.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+
+namespace elmiro {
+
+class CatalogueQueries;
+class LibraryStore;
+class Router;
+class Settings;
+class Storage;
+class Texts;
+
+// The window's services a page model works with.
+struct PageServices {
+    CatalogueQueries* queries = nullptr;
+    Texts* texts = nullptr;
+    Settings* settings = nullptr;
+    LibraryStore* library = nullptr;
+    Router* router = nullptr;
+    Storage* storage = nullptr;
+};
+
+// The base of the pages' models: a typed object a page instantiates with its inputs as
+// properties, which owns the page's catalogue queries and hands out what the page shows
+// as notifying properties. It finds its window's services once QML has built it; a test
+// gives them with `attach`.
+class PageModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+
+public:
+    explicit PageModel(QObject* parent = nullptr);
+
+    void attach(const PageServices& services);
+    bool isAttached() const { return m_attached; }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+protected:
+    // Called once the services are known: subscribe the queries, compute the outputs.
+    virtual void start() = 0;
+    const PageServices& services() const { return m_services; }
+    // A query owned by the model; it runs once the model has started.
+    CatalogueQuery* addQuery(const QString& name, const QVariant& params = {}, bool enabled = true);
+
+private:
+    PageServices m_services;
+    QList<CatalogueQuery*> m_pending;
+    bool m_attached = false;
+};
+
+} // namespace elmiro

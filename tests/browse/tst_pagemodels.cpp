@@ -1,0 +1,375 @@
+#include "../catalogue/fakecatalogueclient.h"
+
+#include "cataloguequeries.h"
+#include "categoriespagemodel.h"
+#include "channelspagemodel.h"
+#include "collectionpagemodel.h"
+#include "homepagemodel.h"
+#include "peoplepagemodel.h"
+#include "router.h"
+#include "topicspagemodel.h"
+#include "querycache.h"
+#include "queryelement.h"
+#include "scheduler.h"
+#include "storesfixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace elmiro;
+
+namespace {
+
+Channel channel(const QString& id, const QString& title, const QString& language = "uk")
+{
+    Channel c;
+    c.id = id;
+    c.title = title;
+    c.primaryLanguage = language;
+    return c;
+}
+
+Video video(const QString& id)
+{
+    Video v;
+    v.id = id;
+    v.channelId = QStringLiteral("c1");
+    v.title = id;
+    return v;
+}
+
+QStringList idsOf(const QVariantList& videos)
+{
+    QStringList out;
+    for (const QVariant& v : videos)
+        out << v.value<Video>().id;
+    return out;
+}
+
+} // namespace
+
+// The pages' models against a catalogue whose answers the test gives, on real stores.
+class TestPageModels : public QObject, private StoresFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void categoriesInTheEditorsOrder();
+    void channelsFilterOnlyWhileItsBoxShows();
+    void collectionFollowsHistoryAndFilters();
+    void continueRowKeepsItsCardsWhileItReloads();
+    void homeRetryAsksOnlyForSectionsThatRun();
+    void topicsOnlyInOtherLanguagesAreNoMatch();
+    void speakersInGroupsWithTabsAndLinks();
+
+private:
+    PageServices services() const
+    {
+        return {m_queries.get(), m_texts.get(), m_settings.get(), m_library.get(), nullptr,
+                m_storage.get()};
+    }
+    // The open requests of one operation, oldest first.
+    QList<int> open(const QString& op) const
+    {
+        QList<int> out;
+        for (int i = 0; i < m_client->calls.size(); ++i)
+            if (m_client->calls[i].op == op && !m_client->calls[i].answered)
+                out << i;
+        return out;
+    }
+
+    std::unique_ptr<ManualScheduler> m_clock;
+    std::unique_ptr<FakeCatalogueClient> m_client;
+    std::unique_ptr<QueryCache> m_cache;
+    std::unique_ptr<CatalogueQueries> m_queries;
+};
+
+void TestPageModels::init()
+{
+    setUpStores(QStringLiteral("en_GB"), [] { return qint64(1'700'000'000'000); });
+    m_settings->update(
+        QJsonObject{{"uiLanguage", "en"}, {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
+    m_clock = std::make_unique<ManualScheduler>();
+    m_client = std::make_unique<FakeCatalogueClient>();
+    m_cache = std::make_unique<QueryCache>(*m_clock);
+    m_queries = std::make_unique<CatalogueQueries>(*m_client, *m_cache, *m_settings, *m_texts);
+}
+
+void TestPageModels::cleanup()
+{
+    m_queries.reset();
+    m_cache.reset();
+    m_client.reset();
+    m_clock.reset();
+    tearDownStores();
+}
+
+void TestPageModels::categoriesInTheEditorsOrder()
+{
+    CategoriesPageModel model;
+    QSignalSpy changed(&model, &CategoriesPageModel::categoriesChanged);
+    model.attach(services());
+    m_client->succeed(open("listCategories").first(),
+                      QList<Category>{{"kids", "Діти", 2}, {"sermons", "Проповіді", 1}});
+    const QVariantList list = model.categories();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0].toMap().value("slug").toString(), QStringLiteral("sermons"));
+    QCOMPARE(list[0].toMap().value("title").toString(), QStringLiteral("Sermons")); // in English
+    QCOMPARE(list[0].toMap().value("icon").toString(), QStringLiteral("church"));
+    QCOMPARE(list[1].toMap().value("link").toString(), QStringLiteral("/categories/kids"));
+    // The interface language changes the known titles without a request.
+    changed.clear();
+    m_settings->setUiLanguage(QStringLiteral("uk"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(model.categories()[0].toMap().value("title").toString(), QStringLiteral("Проповіді"));
+    QCOMPARE(m_client->calls.size(), 1);
+}
+
+void TestPageModels::channelsFilterOnlyWhileItsBoxShows()
+{
+    ChannelsPageModel model;
+    QSignalSpy shown(&model, &ChannelsPageModel::shownChanged);
+    model.setFilterText(QStringLiteral("hope"));
+    model.attach(services());
+    QVERIFY(model.description().isEmpty()); // nothing loaded yet
+
+    QList<Channel> list{channel("h", "Hope Channel", "ru")};
+    for (int i = 0; i < 12; ++i)
+        list << channel(QString::number(i), QStringLiteral("Channel %1").arg(i));
+    m_client->succeed(open("listChannels").first(), list);
+    QVERIFY(model.isSearchable());
+    QCOMPARE(model.total(), 13);
+    QCOMPARE(model.channels().size(), 1);
+    QCOMPARE(model.description(), QStringLiteral("Showing 1 of 13"));
+
+    // Russian leaves the video languages: twelve channels, the box hides, and the text
+    // the viewer can no longer see or clear stops filtering.
+    shown.clear();
+    m_settings->toggleContentLanguage(QStringLiteral("ru"));
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(!model.isSearchable());
+    QCOMPARE(model.channels().size(), 12);
+    QCOMPARE(model.description(), QStringLiteral("12 channels"));
+
+    // The description follows the interface language.
+    m_settings->setUiLanguage(QStringLiteral("uk"));
+    QVERIFY(model.description() != QStringLiteral("12 channels"));
+    QVERIFY(model.description().contains(u"12"));
+}
+
+void TestPageModels::collectionFollowsHistoryAndFilters()
+{
+    CollectionPageModel model;
+    model.attach(services());
+    QVERIFY(m_client->calls.isEmpty()); // no slug, no request
+    model.setSlug(QStringLiteral("easter"));
+    CollectionWithVideos answer;
+    answer.collection.slug = QStringLiteral("easter");
+    answer.collection.title = QStringLiteral("Easter");
+    answer.videos = {video("a"), video("b")};
+    m_client->succeed(open("getCollection").first(), std::optional<CollectionWithVideos>(answer));
+    QVERIFY(model.isFound());
+    QCOMPARE(model.title(), QStringLiteral("Easter"));
+    QCOMPARE(model.body(), QStringLiteral("grid"));
+    QCOMPARE(idsOf(model.videos()), (QStringList{"a", "b"}));
+
+    // "Unwatched only" follows the history as it changes.
+    m_settings->setUnwatchedOnly(true);
+    m_library->recordWatch(QStringLiteral("a"));
+    QCOMPARE(idsOf(model.videos()), QStringList{"b"});
+    m_library->recordWatch(QStringLiteral("b"));
+    QCOMPARE(model.body(), QStringLiteral("allWatched"));
+    m_settings->setUnwatchedOnly(false);
+    model.setSearchText(QStringLiteral("nothing like it"));
+    QCOMPARE(model.body(), QStringLiteral("noMatch"));
+    QVERIFY(model.hasVideos());
+}
+
+void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
+{
+    for (const char* id : {"a", "b", "c"})
+        m_library->setProgress(id, 120, 1200);
+    HomePageModel model;
+    QAbstractItemModelTester sections(model.sections());
+    QAbstractItemModelTester collections(model.collections());
+    QSignalSpy continueChanged(&model, &HomePageModel::continueVideosChanged);
+    model.attach(services());
+    QCOMPARE(open("getVideosByIds").size(), 1);
+    const int first = open("getVideosByIds").first();
+    m_client->succeed(first, QList<Video>{video("a"), video("b"), video("c")});
+    QCOMPARE(idsOf(model.continueVideos()).size(), 3);
+
+    // The "x" of a card: the row drops it at once and keeps the others while the new
+    // list loads, and still when that answer fails.
+    m_library->removeProgress(QStringLiteral("b"));
+    const QStringList left = idsOf(model.continueVideos());
+    QCOMPARE(left.size(), 2);
+    QVERIFY(!left.contains("b"));
+    const QList<int> again = open("getVideosByIds");
+    QCOMPARE(again.size(), 1);
+    m_client->failCall(again.first());
+    m_clock->advance(60'000);
+    for (int call : open("getVideosByIds"))
+        m_client->failCall(call);
+    m_clock->advance(60'000);
+    for (int call : open("getVideosByIds"))
+        m_client->failCall(call);
+    QCOMPARE(idsOf(model.continueVideos()), left);
+
+    // Every section answered empty: the continue row alone makes the page show rows.
+    for (int call : open("listVideos"))
+        m_client->succeed(call, VideoPage{});
+    QCOMPARE(model.view(), QStringLiteral("rows"));
+    for (int row = 0; row < model.sections()->rowCount(); ++row)
+        QVERIFY(!model.sections()->data(model.sections()->index(row), VideoRowsModel::ShownRole).toBool());
+}
+
+void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()
+{
+    HomePageModel model;
+    model.attach(services());
+    QList<int> sections = open("listVideos");
+    QVERIFY(!sections.isEmpty());
+    // No favourite channels: their section never asks, with or without channels.
+    for (int call : sections)
+        QVERIFY(!m_client->calls[call].args.toObject().contains("channelIds"));
+    for (int round = 0; round < 3; ++round) {
+        for (int call : open("listVideos"))
+            m_client->failCall(call);
+        m_clock->advance(60'000);
+    }
+    QCOMPARE(model.view(), QStringLiteral("error"));
+    const auto before = m_client->calls.size();
+    model.retry();
+    const QList<int> asked = open("listVideos");
+    QCOMPARE(asked.size(), sections.size());
+    QCOMPARE(m_client->calls.size(), before + sections.size());
+    for (int call : asked)
+        QVERIFY(!m_client->calls[call].args.toObject().contains("channelIds"));
+
+    // A favourite channel brings its section; its videos show in its row.
+    m_library->toggleFavoriteChannel(QStringLiteral("fav"));
+    const QList<int> favourites = [&] {
+        QList<int> out;
+        for (int call : open("listVideos"))
+            if (m_client->calls[call].args.toObject().value("channelIds").toArray()
+                == QJsonArray{"fav"})
+                out << call;
+        return out;
+    }();
+    QCOMPARE(favourites.size(), 1);
+    VideoPage page;
+    page.items = {video("f1")};
+    m_client->succeed(favourites.first(), page);
+    for (int call : open("listVideos"))
+        m_client->succeed(call, VideoPage{});
+    QCOMPARE(model.view(), QStringLiteral("rows"));
+    bool found = false;
+    for (int row = 0; row < model.sections()->rowCount(); ++row) {
+        const QModelIndex i = model.sections()->index(row);
+        if (i.data(VideoRowsModel::KeyRole).toString() != u"favorites")
+            continue;
+        found = true;
+        QVERIFY(i.data(VideoRowsModel::ShownRole).toBool());
+        QCOMPARE(idsOf(i.data(VideoRowsModel::VideosRole).toList()), QStringList{"f1"});
+        QCOMPARE(i.data(VideoRowsModel::TitleRole).toString(), m_texts->translate("home.fromFavorites"));
+    }
+    QVERIFY(found);
+}
+
+void TestPageModels::topicsOnlyInOtherLanguagesAreNoMatch()
+{
+    m_settings->update(QJsonObject{{"contentLanguages", QJsonArray{"uk"}}});
+    TopicsPageModel model;
+    model.attach(services());
+    QCOMPARE(model.sort(), QStringLiteral("name"));
+    const auto topic = [](const char* slug, const char* title, QList<TagLanguageCount> counts) {
+        Tag t;
+        t.kind = QStringLiteral("topic");
+        t.slug = slug;
+        t.title = title;
+        t.byLanguage = counts;
+        return t;
+    };
+    m_client->succeed(open("listTags").first(),
+                      QList<Tag>{topic("prayer", "Prayer", {{"en", 3}}),
+                                 topic("hope", "Hope", {{"uk", 2}, {"en", 1}}),
+                                 topic("faith", "Faith", {{"uk", 5}})});
+    QCOMPARE(model.topics().size(), 2);
+    QCOMPARE(model.topics().first().toMap().value("title").toString(), QStringLiteral("Faith"));
+    QCOMPARE(model.topics().first().toMap().value("link").toString(), QStringLiteral("/topics/faith"));
+    QCOMPARE(model.topics().last().toMap().value("countText").toString(), QStringLiteral("2 videos"));
+
+    // By videos, kept for the next visit.
+    model.setSort(QStringLiteral("videos"));
+    QCOMPARE(model.topics().first().toMap().value("slug").toString(), QStringLiteral("faith"));
+    TopicsPageModel again;
+    again.attach(services());
+    QCOMPARE(again.sort(), QStringLiteral("videos"));
+
+    // A search only English topics match: "no match", not "no topics yet".
+    model.setSearchText(QStringLiteral("pray"));
+    QVERIFY(model.topics().isEmpty());
+    QVERIFY(!model.isCatalogueEmpty());
+    // English joins the video languages: the topic shows.
+    m_settings->toggleContentLanguage(QStringLiteral("en"));
+    QCOMPARE(model.topics().size(), 1);
+}
+
+void TestPageModels::speakersInGroupsWithTabsAndLinks()
+{
+    Router router("/people?g=hosts", nullptr);
+    PageServices with = services();
+    with.router = &router;
+    PeoplePageModel model;
+    model.attach(with);
+    Tag preacher;
+    preacher.kind = QStringLiteral("person");
+    preacher.slug = QStringLiteral("a b");
+    preacher.title = QStringLiteral("Іван Петренко");
+    preacher.videos = 10;
+    preacher.categories = QList<TagCategoryCount>{{"sermons", 10, {}, {}}};
+    Tag choir;
+    choir.kind = QStringLiteral("person");
+    choir.slug = QStringLiteral("c");
+    choir.title = QStringLiteral("Хор");
+    choir.videos = 4;
+    m_client->succeed(open("listTags").first(), QList<Tag>{preacher, choir});
+
+    QCOMPARE(model.selected(), QString()); // nobody hosts: "All"
+    QCOMPARE(model.tabs().size(), 3); // All, Sermons, Other
+    QCOMPARE(model.tabs()[0].toMap().value("count").toInt(), 2);
+    QCOMPARE(model.tabs()[1].toMap().value("label").toString(), QStringLiteral("Sermons"));
+    const QVariantMap first = model.groups()[0].toMap().value("speakers").toList()[0].toMap();
+    QCOMPARE(first.value("link").toString(), QStringLiteral("/people/a%20b?group=sermons"));
+    QCOMPARE(first.value("countText").toString(), QStringLiteral("10 videos"));
+    const QVariantMap other = model.groups()[1].toMap().value("speakers").toList()[0].toMap();
+    QCOMPARE(other.value("link").toString(), QStringLiteral("/people/c"));
+    QVERIFY(!model.isSearchable()); // two speakers: no search box
+
+    // A group from the tabs goes to the address; the search narrows the counts.
+    QSignalSpy list(&model, &PeoplePageModel::listChanged);
+    model.selectGroup(QStringLiteral("other"));
+    QCOMPARE(router.location(), QStringLiteral("/people?g=other"));
+    QCOMPARE(model.selected(), QStringLiteral("other"));
+    // (names show in the interface's script: the choir is searched as it reads)
+    model.setSearchText(other.value("title").toString().left(3).toLower());
+    QCOMPARE(model.tabs()[0].toMap().value("count").toInt(), 1);
+    QCOMPARE(model.groups().size(), 1);
+    QVERIFY(list.size() >= 2);
+
+    // The order is kept per list.
+    model.setSort(QStringLiteral("videos"));
+    QCOMPARE(m_storage->readStored(QStringLiteral("people.sort"), {}), QJsonValue("videos"));
+    m_storage->writeStored(QStringLiteral("topics.sort"), QJsonValue(42));
+    TopicsPageModel topics;
+    topics.attach(services());
+    QCOMPARE(topics.sort(), QStringLiteral("name"));
+    model.attach(with); // a second attach changes nothing
+}
+
+QTEST_GUILESS_MAIN(TestPageModels)
+#include "tst_pagemodels.moc"
