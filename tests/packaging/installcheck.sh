@@ -32,7 +32,7 @@ case "${1:-}" in
         grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
     done
     # Nothing outside /usr, nothing of the build tree.
-    if dpkg-deb --contents "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/(bin|share/(applications|metainfo|icons|doc)/?)|usr/?$|$)' \
+    if dpkg-deb --contents "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/(bin|share/(applications|metainfo|icons|doc)/?)|usr/share/?$|usr/?$|$)' \
         | grep -Ev '^\./usr/share/(icons/hicolor|doc/elmiro)(/|$)'; then
         fail "unexpected files in the package (above)"
     fi
@@ -65,7 +65,8 @@ done
 home=$scratch/home
 mkdir -p "$home"
 status=0
-env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="${DISPLAY:-}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" \
+env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-}" \
+    XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" \
     XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
     ELMIRO_DATA_DIR="$home/library" DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" \
     QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-}" \
