@@ -222,6 +222,16 @@ void TestBrowsePages::channelsPageFiltersByName()
 void TestBrowsePages::channelPageHidesItsChannelElsewhere()
 {
     start(m_standin.baseUrl());
+    // Another channel starts without the search of the one before.
+    router()->push("/channels/ch-01");
+    QTRY_VERIFY(shown("scopedSearch"));
+    click("scopedSearch");
+    for (const char* c = "zz"; *c; ++c)
+        QTest::keyClick(m_main->view(), *c);
+    QTRY_COMPARE(item("scopedSearch")->property("searchText").toString(), QStringLiteral("zz"));
+    router()->push("/channels/ch-03");
+    QTRY_VERIFY(shown("scopedSearch"));
+    QCOMPARE(item("scopedSearch")->property("text").toString(), QString());
     router()->push("/channels/ch-01?tab=playlists");
     QTRY_VERIFY(shown("playlistCard"));
     router()->push("/channels/ch-02?tab=playlists");
