@@ -2,14 +2,24 @@ import QtQuick
 import Elmiro.Frame
 import Elmiro.Browse
 
-// Video cards of a fixed list in as many equal columns as fit at 210 px, rows as tall as
-// their tallest card. Only the rows near the visible part of the page exist, so a list of
-// hundreds of videos never makes (nor loads the pictures of) every card.
+// Video cards in as many equal columns as fit at 210 px, rows as tall as their tallest
+// card. Only the rows near the visible part of the page exist, so a list of hundreds of
+// videos never makes (nor loads the pictures of) every card. With `asynchronous` (a feed)
+// a row's cards are made in the background (a little per frame) inside cheap cells, so
+// a page of new cards never holds up a frame; a cell shows the picture's shape until its
+// card is ready.
+//
+// The cards are `videos` (a fixed list) or the rows of `model` (a list model with the
+// video in "modelData", as a feed's).
 Item {
     id: grid
     property var videos: []
+    property var model: null
     property bool historyActions: false
     property bool continueActions: false
+    property bool asynchronous: false
+    readonly property int columns: gridLayout.columns
+    readonly property real cardWidth: gridLayout.cardWidth
 
     objectName: "cardGrid"
     implicitHeight: gridLayout.contentHeight
@@ -26,6 +36,7 @@ Item {
     }
     Component.onCompleted: Qt.callLater(grid.measure)
     onHeightChanged: Qt.callLater(grid.measure)
+    onVisibleChanged: Qt.callLater(grid.measure)
     Connections {
         target: Shell.scroller
         function onContentYChanged() { grid.measure() }
@@ -34,14 +45,14 @@ Item {
 
     FeedModel {
         id: list
-        videos: grid.videos
+        videos: grid.model ? [] : grid.videos
     }
     CardGridLayout {
         id: gridLayout
-        model: list
+        model: grid.model || list
         width: grid.width
         visibleTop: grid.visibleTop
-        visibleHeight: grid.visibleHeight
+        visibleHeight: grid.visible ? grid.visibleHeight : 0
     }
     Repeater {
         model: gridLayout
@@ -55,14 +66,30 @@ Item {
             height: rowHeight
             Repeater {
                 model: gridRow.videos
-                VideoCard {
+                delegate: Item {
+                    id: cell
                     required property var modelData
                     required property int index
                     x: index * (gridLayout.cardWidth + 20)
                     width: gridLayout.cardWidth
-                    video: modelData
-                    historyActions: grid.historyActions
-                    continueActions: grid.continueActions
+                    height: gridRow.height
+                    Rectangle {
+                        visible: card.status !== Loader.Ready
+                        width: parent.width
+                        height: width * 9 / 16
+                        radius: Theme.radiusLg
+                        color: Theme.surface2
+                    }
+                    Loader {
+                        id: card
+                        width: parent.width
+                        asynchronous: grid.asynchronous
+                        sourceComponent: VideoCard {
+                            video: cell.modelData
+                            historyActions: grid.historyActions
+                            continueActions: grid.continueActions
+                        }
+                    }
                 }
             }
         }

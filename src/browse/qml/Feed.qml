@@ -22,8 +22,8 @@ Item {
     readonly property string moreState: Browse.moreButtonState(pages.hasNextPage, pages.isFetchingNextPage,
                                                                 pages.isFetchNextPageError)
 
-    readonly property int columns: gridLayout.columns
-    readonly property real cardWidth: gridLayout.cardWidth
+    readonly property int columns: grid.columns
+    readonly property real cardWidth: grid.cardWidth
 
     objectName: "feed"
     implicitHeight: view === "grid" ? grid.height + (moreState ? 32 + 32 : 0)
@@ -51,18 +51,7 @@ Item {
         enabled: feed.enabled && feed.upcomingFirst
     }
 
-    // The part of the page scroller that shows, in this item's coordinates.
-    property real visibleTop: 0
-    property real visibleHeight: 0
-    function measure() {
-        const scroller = Shell.scroller
-        if (!scroller)
-            return
-        visibleTop = scroller.contentY - feed.mapToItem(scroller.contentItem, 0, 0).y
-        visibleHeight = scroller.height
-    }
     function check() {
-        measure()
         const scroller = Shell.scroller
         if (!scroller || !feed.enabled || feed.view === "placeholder" || feed.view === "error")
             return
@@ -93,60 +82,14 @@ Item {
         }
     }
 
-    // Rows as tall as their tallest card; only those near the visible part exist. A row's
-    // cards are made in the background (a little per frame) inside cheap cells, so a page
-    // of new cards never holds up a frame; a cell shows the picture's shape until its card
-    // is ready.
-    CardGridLayout {
-        id: gridLayout
-        model: feedModel
-        width: feed.width
-        visibleTop: feed.visibleTop
-        visibleHeight: feed.view === "grid" ? feed.visibleHeight : 0
-    }
-    Item {
+    CardGrid {
         id: grid
         objectName: "feedGrid"
         visible: feed.view === "grid"
         width: feed.width
-        height: gridLayout.contentHeight
-
-        Repeater {
-            model: gridLayout
-            delegate: Item {
-                id: gridRow
-                required property real rowTop
-                required property real rowHeight
-                required property var videos
-                y: rowTop
-                width: grid.width
-                height: rowHeight
-                Repeater {
-                    model: gridRow.videos
-                    delegate: Item {
-                        id: cell
-                        required property var modelData
-                        required property int index
-                        x: index * (gridLayout.cardWidth + 20)
-                        width: gridLayout.cardWidth
-                        height: gridRow.height
-                        Rectangle {
-                            visible: card.status !== Loader.Ready
-                            width: parent.width
-                            height: width * 9 / 16
-                            radius: Theme.radiusLg
-                            color: Theme.surface2
-                        }
-                        Loader {
-                            id: card
-                            width: parent.width
-                            asynchronous: true
-                            sourceComponent: VideoCard { video: cell.modelData }
-                        }
-                    }
-                }
-            }
-        }
+        height: implicitHeight
+        model: feedModel
+        asynchronous: true
     }
 
     UiButton {
