@@ -112,12 +112,12 @@ void HomePageModel::rebuildSections()
 {
     const LibraryStore* library = services().library;
     const QList<HomeSection> table = homeSections(library ? favoriteIds(*library) : QStringList());
-    QStringList keys;
-    for (const HomeSection& section : table)
-        keys << section.key;
-    if (keys != m_sectionKeys) {
+    const bool sameSections = table.size() == m_table.size()
+        && std::equal(table.cbegin(), table.cend(), m_table.cbegin(),
+                      [](const HomeSection& a, const HomeSection& b) { return a.key == b.key; });
+    m_table = table;
+    if (!sameSections) {
         qDeleteAll(std::exchange(m_sectionQueries, {}));
-        m_sectionKeys = keys;
         for (const HomeSection& section : table) {
             auto* query = addQuery(QStringLiteral("videos"), section.query.toJson().toVariantMap(),
                                    section.runs);
@@ -165,10 +165,9 @@ void HomePageModel::updateSections()
 {
     if (!isAttached())
         return;
-    const LibraryStore* library = services().library;
-    const QList<HomeSection> table = homeSections(library ? favoriteIds(*library) : QStringList());
+    const QList<HomeSection>& table = m_table;
     QList<SectionState> states;
-    for (qsizetype i = 0; i < table.size() && i < m_sectionQueries.size(); ++i) {
+    for (qsizetype i = 0; i < table.size(); ++i) {
         const CatalogueQuery* q = m_sectionQueries.at(i);
         states.append({q->status(), q->isFetching(), q->isEnabled(),
                        int(q->data().toList().size())});
@@ -177,7 +176,7 @@ void HomePageModel::updateSections()
     const QStringList visible = visibleSections(table, states, showShorts);
 
     QList<VideoRowsModel::Row> rows;
-    for (qsizetype i = 0; i < table.size() && i < m_sectionQueries.size(); ++i) {
+    for (qsizetype i = 0; i < table.size(); ++i) {
         const HomeSection& section = table.at(i);
         const bool shown = visible.contains(section.key);
         QList<Video> videos = shown ? fromVariantList<Video>(m_sectionQueries.at(i)->data()) : QList<Video>();

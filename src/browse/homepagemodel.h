@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedrules.h"
 #include "pagemodel.h"
 
 #include <QAbstractListModel>
@@ -85,7 +86,7 @@ private:
     CatalogueQuery* m_collectionList;
     CatalogueQuery* m_channels;
     QList<CatalogueQuery*> m_sectionQueries;
-    QStringList m_sectionKeys;
+    QList<HomeSection> m_table; // the sections for the current favourites
     QList<CatalogueQuery*> m_collectionQueries;
     QStringList m_continueIds;
     VideoRowsModel* m_collections;
