@@ -174,24 +174,23 @@ QString Texts::translateKnown(const QString& key, const QVariantMap& values) con
 
 QJSValue Texts::knownTranslator()
 {
-    if (m_knownTranslator.isUndefined()) {
+    return boundMethod(m_knownTranslator, QStringLiteral("translateKnown"));
+}
+
+QJSValue Texts::boundMethod(QJSValue& cache, const QString& name)
+{
+    if (cache.isUndefined()) {
         QJSEngine* engine = qjsEngine(this);
         if (!engine)
             return QJSValue();
-        m_knownTranslator = engine->newQObject(this).property(QStringLiteral("translateKnown"));
+        cache = engine->newQObject(this).property(name);
     }
-    return m_knownTranslator;
+    return cache;
 }
 
 QJSValue Texts::translator()
 {
-    if (m_translator.isUndefined()) {
-        QJSEngine* engine = qjsEngine(this);
-        if (!engine)
-            return QJSValue();
-        m_translator = engine->newQObject(this).property(QStringLiteral("translate"));
-    }
-    return m_translator;
+    return boundMethod(m_translator, QStringLiteral("translate"));
 }
 
 } // namespace elmiro

@@ -49,6 +49,8 @@ signals:
 private:
     QJSValue translator();
     QJSValue knownTranslator();
+    // A method of this object as a script function, made once per engine.
+    QJSValue boundMethod(QJSValue& cache, const QString& name);
 
     QString m_language = QStringLiteral("uk");
     QJSValue m_translator;
