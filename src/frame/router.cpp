@@ -3,6 +3,8 @@
 #include "windowhost.h"
 #include "windowsession.h"
 
+#include <algorithm>
+
 namespace elmiro {
 
 namespace {
@@ -70,7 +72,8 @@ const QList<RouteDef>& routeTable()
         {"library", "library", "nav.library"},
         {"settings", "settings", "nav.settings"},
         {"legal", "legal", "legal.sidebarLink"},
-        {"watch", "watch/:id", "search.videos"},
+        // The player must not be torn down between one video and the next.
+        {"watch", "watch/:id", "search.videos", true},
         {"search", "search", "search.title"},
         {"notFound", "*", "common.notFound"},
     };
@@ -107,6 +110,14 @@ RouteMatch matchRoute(const QString& path)
 QString encodeUriComponent(const QString& text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, "!~*'()"));
+}
+
+bool keepsPage(const QString& routeName)
+{
+    const auto& table = routeTable();
+    return std::any_of(table.cbegin(), table.cend(), [&](const RouteDef& r) {
+        return r.name == routeName && r.keepsPage;
+    });
 }
 
 QString entityAddress(const QString& routeName, const QString& id)
@@ -236,9 +247,7 @@ void Router::refresh()
     const RouteMatch before = m_match;
     m_match = matchRoute(m_current.path);
     emit locationChanged();
-    // The watch page follows its video itself: the player must not be torn down between
-    // one video and the next.
-    if (m_match.name == before.name && m_match.params != before.params && m_match.name != u"watch")
+    if (m_match.name == before.name && m_match.params != before.params && !keepsPage(m_match.name))
         emit entityChanged();
 }
 

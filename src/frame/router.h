@@ -8,12 +8,14 @@
 
 namespace elmiro {
 
-// One route of the table: its name, its pattern ("channels/:id", "" for the home page)
-// and the text key a page header shows until the page itself exists.
+// One route of the table: its name, its pattern ("channels/:id", "" for the home page),
+// the text key a page header shows until the page itself exists, and whether its page
+// follows a change of its parameter itself rather than being made afresh.
 struct RouteDef {
     QString name;
     QString pattern;
     QString titleKey;
+    bool keepsPage = false;
 };
 
 // What an address resolves to. Unknown paths resolve to "notFound".
@@ -34,6 +36,7 @@ struct Location {
 
 const QList<RouteDef>& routeTable();
 RouteMatch matchRoute(const QString& path);
+bool keepsPage(const QString& routeName);
 // Percent-encoding of one URI component: everything but letters, digits and -_.!~*'().
 QString encodeUriComponent(const QString& text);
 // The address of one entity's page: the route's pattern with its parameter replaced by
@@ -109,8 +112,8 @@ signals:
     void locationChanged();
     void historyChanged();
     // The same route for another entity ("/channels/a" to "/channels/b"): the page
-    // starts afresh, without the filters and search of the one before. Not for the
-    // watch page, which follows its video itself.
+    // starts afresh, without the filters and search of the one before. Not for a route
+    // whose page keeps itself (the watch page follows its video).
     void entityChanged();
 
 private:
