@@ -5,6 +5,8 @@
 #include "formatting.h"
 #include "hostbridge.h"
 #include "librarystore.h"
+#include "peoplerules.h"
+#include "pagerules.h"
 #include "settings.h"
 #include "shell.h"
 #include "storage.h"
@@ -29,21 +31,6 @@ Video toVideo(const QVariant& value)
     if (value.userType() == qMetaTypeId<QJSValue>())
         return toVideo(value.value<QJSValue>().toVariant());
     return {};
-}
-
-QList<Video> toVideos(const QVariant& value)
-{
-    const QVariant plain =
-        value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
-    QList<Video> out;
-    const QVariantList list = plain.toList();
-    out.reserve(list.size());
-    for (const QVariant& v : list) {
-        Video video = toVideo(v);
-        if (video.isValid())
-            out.append(std::move(video));
-    }
-    return out;
 }
 
 QVariantMap toMap(const QVariant& value)
@@ -95,11 +82,12 @@ Browse::Browse(Settings& settings, Texts& texts, LibraryStore& library, Storage&
 {
     if (!m_clock)
         m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    m_now = double(m_clock());
     auto* timer = new QTimer(this);
     timer->setInterval(60'000);
     connect(timer, &QTimer::timeout, this, [this] {
-        ++m_minute;
-        emit minuteChanged();
+        m_now = double(m_clock());
+        emit nowChanged();
     });
     timer->start();
 }
@@ -114,25 +102,49 @@ QString Browse::cardBadge(const QVariant& video) const
     return elmiro::cardBadge(toVideo(video));
 }
 
+QString Browse::queryViewState(const QString& status, bool hasData, bool isEmpty) const
+{
+    return elmiro::queryViewState(status, hasData, isEmpty);
+}
+
+QString Browse::topicIcon(const QString& slug) const
+{
+    return elmiro::topicIcon(slug);
+}
+
+QString Browse::avatarInitial(const QString& title) const
+{
+    return initialOf(title);
+}
+
+QString Browse::watchWithListAddress(const QString& videoId, const QString& playlistId) const
+{
+    return elmiro::watchWithListAddress(videoId, playlistId);
+}
+
 QString Browse::durationText(const QVariant& video) const
 {
     return formatDuration(toVideo(video).durationSeconds);
 }
 
-QString Browse::timeLine(const QVariant& video) const
+QString Browse::timeLine(const QVariant& video, const QString& language, double now) const
 {
-    return cardTimeLine(toVideo(video), m_texts.language(), m_clock());
+    return cardTimeLine(toVideo(video), language, qint64(now));
 }
 
-bool Browse::showsLanguageBadge(const QVariant& video) const
+QString Browse::relativeTime(const QString& time, const QString& language, double now) const
 {
-    return elmiro::showsLanguageBadge(toVideo(video), m_settings.contentLanguages());
+    return formatRelativeTime(time, language, qint64(now));
 }
 
-bool Browse::offersReminder(const QVariant& video) const
+bool Browse::showsLanguageBadge(const QVariant& video, const QStringList& contentLanguages) const
 {
-    const Video v = toVideo(video);
-    return elmiro::offersReminder(v, m_library.hasReminder(v.id));
+    return elmiro::showsLanguageBadge(toVideo(video), contentLanguages);
+}
+
+bool Browse::offersReminder(const QVariant& video, bool hasReminder) const
+{
+    return elmiro::offersReminder(toVideo(video), hasReminder);
 }
 
 void Browse::toggleReminder(const QString& videoId)
@@ -152,24 +164,6 @@ void Browse::copyLink(const QVariant& video) const
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(youtubeWatchUrl(toVideo(video).youtubeId));
-}
-
-QVariantList Browse::feedList(const QVariant& upcoming, const QVariant& pages,
-                              bool hideWatched) const
-{
-    QList<Video> list = elmiro::feedList(toVideos(upcoming), toVideos(pages));
-    if (hideWatched) {
-        QSet<QString> history;
-        for (const LibraryEntry& e : m_library.state().history)
-            history.insert(e.id);
-        list = withoutWatched(list, history);
-    }
-    return toVariantList(list);
-}
-
-int Browse::listCount(const QVariant& upcoming, const QVariant& pages) const
-{
-    return int(toVideos(upcoming).size() + toVideos(pages).size());
 }
 
 QString Browse::feedView(const QString& status, bool hasData, int listCount, int shownCount,
@@ -238,44 +232,9 @@ QStringList Browse::toggleContentType(const QStringList& chosen, const QStringLi
     return elmiro::toggleContentType(chosen, offered, type);
 }
 
-bool Browse::isActiveSearch(const QString& text) const
-{
-    return elmiro::isActiveSearch(text);
-}
-
-bool Browse::readSwitch(const QString& fullKey) const
-{
-    return storedSwitchValue(m_storage.readRaw(fullKey));
-}
-
 void Browse::writeSwitch(const QString& fullKey, bool on)
 {
     m_storage.writeRaw(fullKey, on ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-QVariantList Browse::periods() const
-{
-    static const char* keys[] = {"newVideos.h24", "newVideos.d3", "newVideos.d7", "newVideos.d30"};
-    QVariantList out;
-    const QList<int>& hours = newVideoPeriods();
-    for (qsizetype i = 0; i < hours.size(); ++i)
-        out.append(
-            QVariantMap{{QStringLiteral("key"), hours[i]},
-                        {QStringLiteral("label"), m_texts.translate(QLatin1StringView(keys[i]))}});
-    return out;
-}
-
-int Browse::parsePeriod(const QString& text) const
-{
-    return elmiro::parsePeriod(text);
-}
-
-QVariantMap Browse::newVideosQuery(const QVariant& state, int periodHours, bool showUpcoming,
-                                   const QString& search) const
-{
-    return fromQuery(elmiro::newVideosQuery(FilterState::fromMap(toMap(state)),
-                                            m_settings.contentLanguages(), periodHours,
-                                            showUpcoming, search));
 }
 
 } // namespace elmiro

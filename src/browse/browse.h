@@ -22,8 +22,9 @@ class Browse : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Changes every minute so relative times follow the clock.
-    Q_PROPERTY(int minute READ minute NOTIFY minuteChanged FINAL)
+    // The time in milliseconds, moved on every minute: relative times take it as an input
+    // and so follow the clock.
+    Q_PROPERTY(double now READ now NOTIFY nowChanged FINAL)
 
 public:
     using Clock = std::function<qint64()>;
@@ -31,14 +32,24 @@ public:
            HostBridge* bridge, Shell* shell, Clock clock, QObject* parent);
     static Browse* create(QQmlEngine* engine, QJSEngine*);
 
-    int minute() const { return m_minute; }
+    double now() const { return m_now; }
+
+    // What a query view shows: "loading", "error", "empty" or "content".
+    Q_INVOKABLE QString queryViewState(const QString& status, bool hasData, bool isEmpty) const;
+    Q_INVOKABLE QString topicIcon(const QString& slug) const;
+    Q_INVOKABLE QString avatarInitial(const QString& title) const;
+    // A video's watch address with its playlist beside it.
+    Q_INVOKABLE QString watchWithListAddress(const QString& videoId, const QString& playlistId) const;
 
     // Cards
     Q_INVOKABLE QString cardBadge(const QVariant& video) const;
     Q_INVOKABLE QString durationText(const QVariant& video) const;
-    Q_INVOKABLE QString timeLine(const QVariant& video) const;
-    Q_INVOKABLE bool showsLanguageBadge(const QVariant& video) const;
-    Q_INVOKABLE bool offersReminder(const QVariant& video) const;
+    // The card's time line in `language` at `now`.
+    Q_INVOKABLE QString timeLine(const QVariant& video, const QString& language, double now) const;
+    // "3 days ago" for an ISO time, in `language` at `now`.
+    Q_INVOKABLE QString relativeTime(const QString& time, const QString& language, double now) const;
+    Q_INVOKABLE bool showsLanguageBadge(const QVariant& video, const QStringList& contentLanguages) const;
+    Q_INVOKABLE bool offersReminder(const QVariant& video, bool hasReminder) const;
     // Asks for notification permission first when a reminder is being set; the answer
     // does not matter, the reminder is set either way.
     Q_INVOKABLE void toggleReminder(const QString& videoId);
@@ -46,9 +57,6 @@ public:
     Q_INVOKABLE void copyLink(const QVariant& video) const;
 
     // Feeds
-    Q_INVOKABLE QVariantList feedList(const QVariant& upcoming, const QVariant& pages,
-                                      bool hideWatched) const;
-    Q_INVOKABLE int listCount(const QVariant& upcoming, const QVariant& pages) const;
     Q_INVOKABLE QString feedView(const QString& status, bool hasData, int listCount, int shownCount,
                                  bool hasNextPage) const;
     Q_INVOKABLE QString moreButtonState(bool hasNextPage, bool isFetchingNextPage,
@@ -59,7 +67,7 @@ public:
     Q_INVOKABLE QVariantMap feedPageQuery(const QVariant& query, bool upcomingFirst) const;
     Q_INVOKABLE QVariantMap upcomingBlockQuery(const QVariant& query) const;
 
-    // Filters and the new-videos page
+    // Filters
     Q_INVOKABLE QVariantMap defaultFilters() const;
     Q_INVOKABLE bool showsFilterReset(const QVariant& state, const QStringList& kinds) const;
     Q_INVOKABLE QString contentTypeTextKey(const QString& type) const;
@@ -68,16 +76,10 @@ public:
     Q_INVOKABLE QStringList offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const;
     Q_INVOKABLE QStringList toggleContentType(const QStringList& chosen, const QStringList& offered,
                                               const QString& type) const;
-    Q_INVOKABLE bool isActiveSearch(const QString& text) const;
-    Q_INVOKABLE bool readSwitch(const QString& fullKey) const;
     Q_INVOKABLE void writeSwitch(const QString& fullKey, bool on);
-    Q_INVOKABLE QVariantList periods() const;
-    Q_INVOKABLE int parsePeriod(const QString& text) const;
-    Q_INVOKABLE QVariantMap newVideosQuery(const QVariant& state, int periodHours,
-                                           bool showUpcoming, const QString& search) const;
 
 signals:
-    void minuteChanged();
+    void nowChanged();
 
 private:
     Settings& m_settings;
@@ -87,7 +89,7 @@ private:
     QPointer<HostBridge> m_bridge;
     QPointer<Shell> m_shell;
     Clock m_clock;
-    int m_minute = 0;
+    double m_now = 0;
 };
 
 } // namespace elmiro

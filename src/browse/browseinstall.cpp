@@ -2,7 +2,6 @@
 
 #include "browse.h"
 #include "librarystore.h"
-#include "pages.h"
 #include "playlistorderstore.h"
 #include "settings.h"
 #include "shell.h"
@@ -33,8 +32,6 @@ void installBrowse(WindowSession& session)
         return;
     session.addService(
         new Browse(*settings, *texts, *library, *storage, session.bridge(), shell, {}, nullptr));
-    session.addService(new Pages(*settings, *texts, *library, *storage,
-                                 session.service<PlaylistOrderStore>(), nullptr));
     if (!shell || !session.isMain())
         return;
     shell->setPage(QStringLiteral("home"), browseQml("HomePage.qml"));

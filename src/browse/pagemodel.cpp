@@ -1,15 +1,15 @@
 #include "pagemodel.h"
 
 #include "cataloguequeries.h"
+#include "followsstore.h"
 #include "librarystore.h"
+#include "playlistorderstore.h"
 #include "queryelement.h"
 #include "router.h"
 #include "settings.h"
 #include "storage.h"
 #include "texts.h"
 #include "windowsession.h"
-
-
 #include <utility>
 
 namespace elmiro {
@@ -19,16 +19,30 @@ PageModel::PageModel(QObject* parent)
 {
 }
 
+bool PageModel::findServices()
+{
+    WindowSession* session = WindowSession::of(qmlEngine(this));
+    if (!session)
+        return false;
+    m_services = {session->service<CatalogueQueries>(), session->service<Texts>(),
+                  session->service<Settings>(), session->service<LibraryStore>(),
+                  session->service<Router>(), session->service<Storage>(),
+                  session->service<FollowsStore>(), session->service<PlaylistOrderStore>()};
+    return true;
+}
+
+void PageModel::classBegin()
+{
+    if (!m_attached)
+        findServices();
+}
+
 void PageModel::componentComplete()
 {
     if (m_attached)
         return;
-    WindowSession* session = WindowSession::of(qmlEngine(this));
-    if (!session)
-        return;
-    attach({session->service<CatalogueQueries>(), session->service<Texts>(),
-            session->service<Settings>(), session->service<LibraryStore>(),
-            session->service<Router>(), session->service<Storage>()});
+    if (m_services.queries || findServices())
+        attach(m_services);
 }
 
 void PageModel::attach(const PageServices& services)

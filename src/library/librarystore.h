@@ -33,7 +33,6 @@ class LibraryStore : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Library)
     QML_SINGLETON
-    Q_PROPERTY(int revision READ revision NOTIFY stateChanged FINAL)
     Q_PROPERTY(int savedCount READ savedCount NOTIFY savedChanged FINAL)
     Q_PROPERTY(int watchLaterCount READ watchLaterCount NOTIFY watchLaterChanged FINAL)
     Q_PROPERTY(int historyCount READ historyCount NOTIFY historyChanged FINAL)

@@ -33,7 +33,6 @@ void PlaylistOrderStore::setNewestFirst(const QString& playlistId, bool on)
         next.remove(playlistId);
     m_storage.writeRaw(QString(kKey), toJsonText(next));
     m_order = next;
-    ++m_revision;
     emit changed();
 }
 

@@ -17,7 +17,6 @@ class PlaylistOrderStore : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(PlaylistOrder)
     QML_SINGLETON
-    Q_PROPERTY(int revision READ revision NOTIFY changed FINAL)
 
 public:
     static constexpr QLatin1StringView kKey{"sv.playlistOrder"};
@@ -26,7 +25,6 @@ public:
     PlaylistOrderStore(Storage& storage, QObject* parent);
     static PlaylistOrderStore* create(QQmlEngine* engine, QJSEngine*);
 
-    int revision() const { return m_revision; }
     Q_INVOKABLE bool isNewestFirst(const QString& playlistId) const;
     Q_INVOKABLE void setNewestFirst(const QString& playlistId, bool on);
 
@@ -49,7 +47,6 @@ signals:
 private:
     Storage& m_storage;
     QJsonObject m_order;
-    int m_revision = 0;
 };
 
 } // namespace elmiro

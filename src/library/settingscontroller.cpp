@@ -40,6 +40,8 @@ void SettingsController::attach(Settings* settings, LibraryStore* library, Follo
                 &SettingsController::historyChanged);
         connect(m_library, &LibraryStore::progressChanged, this,
                 &SettingsController::historyChanged);
+        connect(m_library, &LibraryStore::hiddenChannelsChanged, this,
+                &SettingsController::hiddenChannelsChanged);
     }
     if (m_follows)
         connect(m_follows, &FollowsStore::changed, this, &SettingsController::notifyNoteChanged);
@@ -50,7 +52,7 @@ void SettingsController::attach(Settings* settings, LibraryStore* library, Follo
     if (m_settings)
         connect(m_settings, &Settings::settingsChanged, this,
                 &SettingsController::notificationsChanged);
-    emit attachedChanged();
+    emit hiddenChannelsChanged();
     emit notifyNoteChanged();
     emit clearChanged();
     emit historyChanged();
@@ -215,10 +217,24 @@ bool SettingsController::hasCategory(const QVariant& categories, const QString& 
     return false;
 }
 
-QVariantList SettingsController::hiddenChannels(const QVariant& channels) const
+QVariantMap SettingsController::notifications() const
+{
+    QVariantMap out;
+    for (const char* which : {"newVideos", "live", "tags"})
+        out.insert(QLatin1StringView(which), notification(QLatin1StringView(which)));
+    return out;
+}
+
+void SettingsController::setChannels(const QVariant& channels)
+{
+    m_channels = channels;
+    emit hiddenChannelsChanged();
+}
+
+QVariantList SettingsController::hiddenChannels() const
 {
     QHash<QString, QString> titles;
-    const QVariantList list = channels.toList();
+    const QVariantList list = m_channels.toList();
     for (const QVariant& c : list) {
         const Channel channel = c.value<Channel>();
         titles.insert(channel.id, channel.title);

@@ -31,9 +31,13 @@ class SettingsController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString clearDataHint READ clearDataHint NOTIFY clearChanged FINAL)
     Q_PROPERTY(QString clearDataLabel READ clearDataLabel NOTIFY clearChanged FINAL)
     Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY historyChanged FINAL)
-    // True once the stores are found; bindings that call the operations below read it
-    // so that they are evaluated again then.
-    Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged FINAL)
+    // The notification switches: {newVideos, live, tags}.
+    Q_PROPERTY(QVariantMap notifications READ notifications NOTIFY notificationsChanged FINAL)
+    // The catalogue's channel list (a "channels" query's data), for the hidden channels' titles.
+    Q_PROPERTY(QVariant channels READ channels WRITE setChannels NOTIFY hiddenChannelsChanged FINAL)
+    // The hidden channels newest first as {id, title}: the title from `channels`, the id
+    // while it is not loaded.
+    Q_PROPERTY(QVariantList hiddenChannels READ hiddenChannels NOTIFY hiddenChannelsChanged FINAL)
 
 public:
     explicit SettingsController(QObject* parent = nullptr);
@@ -51,6 +55,10 @@ public:
     QString clearDataLabel() const;
     bool canClearHistory() const;
     bool isAttached() const;
+    QVariantMap notifications() const;
+    QVariant channels() const { return m_channels; }
+    void setChannels(const QVariant& channels);
+    QVariantList hiddenChannels() const;
 
     // `which` is "newVideos", "live" or "tags". Turning on first asks the system; a
     // refusal leaves the switch off and shows the refusal note.
@@ -64,9 +72,6 @@ public:
 
     // Whether the catalogue's categories (a "categories" query's data) hold `slug`.
     Q_INVOKABLE static bool hasCategory(const QVariant& categories, const QString& slug);
-    // The hidden channels newest first as {id, title}: the title from the catalogue's
-    // channel list (a "channels" query's data), the id while it is not loaded.
-    Q_INVOKABLE QVariantList hiddenChannels(const QVariant& channels) const;
 
     void classBegin() override {}
     void componentComplete() override;
@@ -78,7 +83,7 @@ signals:
     void clearChanged();
     void historyChanged();
     void notificationsChanged();
-    void attachedChanged();
+    void hiddenChannelsChanged();
 
 private:
     void apply(const QString& which, bool on);
@@ -89,6 +94,7 @@ private:
     QPointer<FollowsStore> m_follows;
     QPointer<Texts> m_texts;
     QPointer<HostBridge> m_bridge;
+    QVariant m_channels;
     bool m_denied = false;
     int m_asking = 0;
     bool m_armed = false;

@@ -4,6 +4,11 @@
 #include "categoriespagemodel.h"
 #include "channelspagemodel.h"
 #include "collectionpagemodel.h"
+#include "feedpagemodels.h"
+#include "followsstore.h"
+#include "itemstates.h"
+#include "playlistorderstore.h"
+#include "playlistpagemodel.h"
 #include "homepagemodel.h"
 #include "peoplepagemodel.h"
 #include "router.h"
@@ -64,12 +69,21 @@ private slots:
     void homeRetryAsksOnlyForSectionsThatRun();
     void topicsOnlyInOtherLanguagesAreNoMatch();
     void speakersInGroupsWithTabsAndLinks();
+    void feedPagesMakeTheirQueryFromTheirInputs();
+    void newVideosReadTheAddressOnce();
+    void channelPageTabsAndState();
+    void subscriberText_data();
+    void subscriberText();
+    void speakerPageSeriesAndFollow();
+    void searchSectionsAndSorts();
+    void playlistFollowsTheStoredOrder();
+    void videoStateFollowsTheLibrary();
 
 private:
     PageServices services() const
     {
         return {m_queries.get(), m_texts.get(), m_settings.get(), m_library.get(), nullptr,
-                m_storage.get()};
+                m_storage.get(), m_follows.get(), m_order.get()};
     }
     // The open requests of one operation, oldest first.
     QList<int> open(const QString& op) const
@@ -85,6 +99,8 @@ private:
     std::unique_ptr<FakeCatalogueClient> m_client;
     std::unique_ptr<QueryCache> m_cache;
     std::unique_ptr<CatalogueQueries> m_queries;
+    std::unique_ptr<FollowsStore> m_follows;
+    std::unique_ptr<PlaylistOrderStore> m_order;
 };
 
 void TestPageModels::init()
@@ -96,10 +112,14 @@ void TestPageModels::init()
     m_client = std::make_unique<FakeCatalogueClient>();
     m_cache = std::make_unique<QueryCache>(*m_clock);
     m_queries = std::make_unique<CatalogueQueries>(*m_client, *m_cache, *m_settings, *m_texts);
+    m_follows = std::make_unique<FollowsStore>(*m_storage, *m_texts, nullptr);
+    m_order = std::make_unique<PlaylistOrderStore>(*m_storage, nullptr);
 }
 
 void TestPageModels::cleanup()
 {
+    m_order.reset();
+    m_follows.reset();
     m_queries.reset();
     m_cache.reset();
     m_client.reset();
@@ -369,6 +389,272 @@ void TestPageModels::speakersInGroupsWithTabsAndLinks()
     topics.attach(services());
     QCOMPARE(topics.sort(), QStringLiteral("name"));
     model.attach(with); // a second attach changes nothing
+}
+
+void TestPageModels::feedPagesMakeTheirQueryFromTheirInputs()
+{
+    m_storage->writeRaw(QStringLiteral("sv.feed.showUpcoming"), QStringLiteral("0"));
+    CategoryPageModel model;
+    model.setSlug(QStringLiteral("sermons"));
+    model.setUpcomingKey(QStringLiteral("sv.feed.showUpcoming"));
+    QSignalSpy query(&model, &FeedPageModel::feedQueryChanged);
+    model.attach(services());
+    QVERIFY(!model.showUpcoming()); // as stored
+    QCOMPARE(query.size(), 1);
+    QCOMPARE(model.feedQuery().value("categorySlug").toString(), QStringLiteral("sermons"));
+    QCOMPARE(model.feedQuery().value("languages").toStringList(),
+             (QStringList{"uk", "ru", "en", "und"}));
+    QCOMPARE(model.title(), QStringLiteral("\u00a0")); // the feed runs before the categories
+    QVERIFY(!model.isUnknown());
+
+    // Each input changes the query once; the same value again changes nothing.
+    QVariantMap filters = model.filters();
+    filters.insert(QStringLiteral("duration"), QStringLiteral("long"));
+    model.setFilters(filters);
+    model.setFilters(filters);
+    QCOMPARE(query.size(), 2);
+    QCOMPARE(model.feedQuery().value("duration").toString(), QStringLiteral("long"));
+    model.setSearchText(QStringLiteral("h"));
+    QVERIFY(!model.isSearching());
+    model.setSearchText(QStringLiteral("hope"));
+    QVERIFY(model.isSearching());
+    QCOMPARE(model.feedQuery().value("search").toString(), QStringLiteral("hope"));
+    // The video languages are an input too: no binding has to remember them.
+    query.clear();
+    m_settings->toggleContentLanguage(QStringLiteral("ru"));
+    QCOMPARE(query.size(), 1);
+    QCOMPARE(model.feedQuery().value("languages").toStringList(), (QStringList{"uk", "en", "und"}));
+
+    // The categories arrive: the title, or "unknown" for a slug that is not among them.
+    m_client->succeed(open("listCategories").first(), QList<Category>{{"sermons", "Проповіді", 1}});
+    QCOMPARE(model.title(), QStringLiteral("Sermons"));
+    model.setSlug(QStringLiteral("nowhere"));
+    QVERIFY(model.isUnknown());
+}
+
+void TestPageModels::newVideosReadTheAddressOnce()
+{
+    m_storage->writeRaw(QStringLiteral("sv.new.showUpcoming"), QStringLiteral("0"));
+    NewVideosPageModel model;
+    model.setPeriodParam(QStringLiteral("72"));
+    model.setTypeParam(QStringLiteral("upcoming"));
+    model.setUpcomingKey(QStringLiteral("sv.new.showUpcoming"));
+    model.attach(services());
+    QCOMPARE(model.period(), 72);
+    QVERIFY(model.showUpcoming()); // the address turns it on over the stored "off"
+    QCOMPARE(model.feedQuery().value("withinHours").toDouble(), 72.0);
+    QCOMPARE(model.periods().size(), 4);
+    QCOMPARE(model.periods()[0].toMap().value("label").toString(), QStringLiteral("24 hours"));
+
+    // Later address changes do not move the page; a period that is not offered is refused.
+    model.setPeriodParam(QStringLiteral("24"));
+    QCOMPARE(model.period(), 72);
+    model.setPeriod(5);
+    QCOMPARE(model.period(), 72);
+    model.setPeriod(720);
+    QCOMPARE(model.feedQuery().value("withinHours").toDouble(), 720.0);
+
+    NewVideosPageModel plain;
+    plain.setPeriodParam(QStringLiteral("junk"));
+    plain.attach(services());
+    QCOMPARE(plain.period(), 24);
+    QVERIFY(!plain.showUpcoming());
+}
+
+void TestPageModels::channelPageTabsAndState()
+{
+    ChannelPageModel model;
+    model.setTabParam(QStringLiteral("playlists"));
+    model.attach(services());
+    QVERIFY(m_client->calls.isEmpty()); // no id, no request
+    QVERIFY(!model.isLoading());
+    model.setChannelId(QStringLiteral("c/1"));
+    QVERIFY(model.isLoading());
+    QCOMPARE(model.feedQuery().value("channelId").toString(), QStringLiteral("c/1"));
+    QCOMPARE(model.tabAddress(QStringLiteral("playlists")),
+             QStringLiteral("/channels/c%2F1?tab=playlists"));
+
+    Channel record = channel(QStringLiteral("c/1"), QStringLiteral("Hope"));
+    record.languages = {QStringLiteral("uk"), QStringLiteral("xx")};
+    record.subscriberCount = 12345;
+    m_client->succeed(open("getChannel").first(), std::optional<Channel>(record));
+    QVERIFY(model.isFound());
+    QVERIFY(!model.isLoading());
+    QCOMPARE(model.title(), QStringLiteral("Hope"));
+    // No playlists: the videos, whatever the address asks for, and one tab.
+    m_client->succeed(open("listChannelPlaylists").first(), QList<Playlist>{});
+    QCOMPARE(model.tab(), QStringLiteral("videos"));
+    QCOMPARE(model.tabs().size(), 1);
+    QCOMPARE(model.tabs()[0].toMap().value("label").toString(), QStringLiteral("Videos"));
+
+    // The channel as the viewer sees it: an unknown language code shows nothing.
+    ChannelState state;
+    state.setChannel(model.channel());
+    state.attach(services());
+    QCOMPARE(state.metaText(), QStringLiteral("Ukrainian · 12.3K subscribers"));
+    QSignalSpy marks(&state, &ChannelState::marksChanged);
+    m_library->toggleHiddenChannel(QStringLiteral("c/1"));
+    QVERIFY(state.isHidden());
+    m_library->toggleFavoriteChannel(QStringLiteral("other"));
+    QCOMPARE(marks.size(), 1); // another channel's change says nothing
+    m_settings->setUiLanguage(QStringLiteral("uk"));
+    QCOMPARE(state.metaText(), QStringLiteral("Українська · 12,3\u00a0тис. підписників"));
+}
+
+void TestPageModels::subscriberText_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("compact from 10000") << "en" << 12345.0 << "12.3K subscribers";
+    QTest::newRow("singular") << "en" << 1.0 << "1 subscriber";
+    QTest::newRow("in full below 10000") << "en" << 9999.0 << "9,999 subscribers";
+    QTest::newRow("Ukrainian few") << "uk" << 3.0 << "3 підписники";
+    QTest::newRow("Ukrainian many") << "uk" << 5.0 << "5 підписників";
+}
+
+void TestPageModels::subscriberText()
+{
+    QFETCH(QString, language);
+    QFETCH(double, count);
+    QFETCH(QString, text);
+    m_settings->setUiLanguage(language);
+    QCOMPARE(elmiro::subscriberText(*m_texts, count), text);
+    QCOMPARE(elmiro::subscriberText(*m_texts, std::nullopt), QString());
+}
+
+void TestPageModels::speakerPageSeriesAndFollow()
+{
+    TagPageModel model;
+    model.setKind(QStringLiteral("person"));
+    model.setSlug(QStringLiteral("ivan"));
+    model.setGroupParam(QStringLiteral("cat:kids"));
+    model.attach(services());
+    QVERIFY(!model.isFeedReady()); // a speaker's feed waits for the series
+    QVERIFY(!model.isUnknown());
+
+    Tag speaker;
+    speaker.kind = QStringLiteral("person");
+    speaker.slug = QStringLiteral("ivan");
+    speaker.title = QStringLiteral("Іван");
+    speaker.videos = 7;
+    speaker.categories = QList<TagCategoryCount>{{"sermons", 5, {}, {}}, {"kids", 2, {}, {}}};
+    m_client->succeed(open("listCategories").first(),
+                      QList<Category>{{"sermons", "Проповіді", 1}, {"kids", "Діти", 2}});
+    m_client->succeed(open("listTags").first(), QList<Tag>{speaker});
+    QVERIFY(model.isFound());
+    QVERIFY(model.isFeedReady());
+    QVERIFY(model.series().size() >= 2);
+    // The address picked the series; the feed asks for its categories.
+    QCOMPARE(model.seriesKey(), QStringLiteral("cat:kids"));
+    QCOMPARE(model.feedQuery().value("categorySlug").toString(), QStringLiteral("kids"));
+    model.setSeriesKey(QStringLiteral("no such series"));
+    QCOMPARE(model.seriesKey(), QStringLiteral("cat:kids"));
+
+    // Following changes the button; thirty followed disable it for a new one.
+    QSignalSpy follow(&model, &TagPageModel::followChanged);
+    QVERIFY(!model.follow().value("following").toBool());
+    model.toggleFollow();
+    QCOMPARE(follow.size(), 1);
+    QVERIFY(model.follow().value("following").toBool());
+    QCOMPARE(m_follows->entries().first().title, model.tag().value<Tag>().title);
+    model.toggleFollow();
+    for (int i = 0; i < FollowsStore::kCapacity; ++i)
+        m_follows->toggleFollow(QStringLiteral("topic"), QString::number(i), QString::number(i));
+    QVERIFY(!model.follow().value("enabled").toBool());
+    QVERIFY(!model.follow().value("tooltip").toString().isEmpty());
+
+    // A slug the answer does not hold is unknown, and its feed does not run.
+    model.setSlug(QStringLiteral("nobody"));
+    QVERIFY(model.isUnknown());
+    QVERIFY(!model.isFeedReady());
+}
+
+void TestPageModels::searchSectionsAndSorts()
+{
+    SearchPageModel model;
+    model.setQ(QStringLiteral("  hope "));
+    model.attach(services());
+    QCOMPARE(model.q(), QStringLiteral("hope"));
+    QVERIFY(!model.sections().value("any").toBool());
+    QCOMPARE(model.sections().value("channels").toList().size(), 0);
+    QCOMPARE(model.feedQuery().value("search").toString(), QStringLiteral("hope"));
+    QCOMPARE(model.feedQuery().value("sort").toString(), QStringLiteral("relevance"));
+
+    m_client->succeed(open("listChannels").first(),
+                      QList<Channel>{channel("h", "Hope Channel"), channel("o", "Other")});
+    QCOMPARE(model.sections().value("channels").toList().size(), 1);
+    QVERIFY(model.sections().value("any").toBool());
+
+    model.setSort(QStringLiteral("sideways"));
+    QCOMPARE(model.sort(), QStringLiteral("relevance"));
+    model.setSort(QStringLiteral("newest"));
+    QCOMPARE(model.feedQuery().value("sort").toString(), QStringLiteral("newest"));
+    QCOMPARE(model.sorts().size(), 5);
+    m_settings->setUiLanguage(QStringLiteral("uk"));
+    QVERIFY(model.sorts()[0].toMap().value("label").toString() != QStringLiteral("Relevance"));
+}
+
+void TestPageModels::playlistFollowsTheStoredOrder()
+{
+    PlaylistWithVideos answer;
+    answer.playlist.id = QStringLiteral("pl");
+    answer.playlist.title = QStringLiteral("Series");
+    for (int i = 1; i <= 3; ++i) {
+        Video v = video(QStringLiteral("v%1").arg(i));
+        v.publishedAt = QStringLiteral("2024-05-0%1T00:00:00.000Z").arg(i);
+        answer.videos << v;
+    }
+    m_library->recordWatch(QStringLiteral("v1"));
+    m_library->setProgress(QStringLiteral("v1"), 100, 100);
+
+    PlaylistPageModel model;
+    model.attach(services());
+    model.setPlaylistId(QStringLiteral("pl"));
+    m_client->succeed(open("getPlaylist").first(), std::optional<PlaylistWithVideos>(answer));
+    QCOMPARE(idsOf(model.videos()), (QStringList{"v1", "v2", "v3"}));
+    QCOMPARE(model.continueIndex(), 1);
+    QCOMPARE(model.watchAddress(1), QStringLiteral("/watch/v2?list=pl"));
+    QCOMPARE(model.watchAddress(7), QString());
+
+    // The viewer's order, from the switch's own object.
+    PlaylistState order;
+    order.setPlaylistId(QStringLiteral("pl"));
+    order.attach(services());
+    QSignalSpy view(&model, &PlaylistPageModel::viewChanged);
+    order.setNewestFirst(true);
+    QVERIFY(order.isNewestFirst());
+    QCOMPARE(view.size(), 1);
+    QCOMPARE(idsOf(model.videos()), (QStringList{"v3", "v2", "v1"}));
+    QCOMPARE(model.continueIndex(), -1); // v1 is last now and finished
+    // Progress moves "Continue": back in the author's order, v3 begun.
+    order.setNewestFirst(false);
+    m_library->setProgress(QStringLiteral("v3"), 30, 100);
+    QCOMPARE(model.continueIndex(), 2);
+}
+
+void TestPageModels::videoStateFollowsTheLibrary()
+{
+    VideoState state;
+    state.setVideoId(QStringLiteral("a"));
+    QSignalSpy changed(&state, &VideoState::stateChanged);
+    state.attach(services());
+    QVERIFY(!state.isSaved());
+    m_library->toggleSaved(QStringLiteral("a"));
+    m_library->toggleWatchLater(QStringLiteral("a"));
+    QVERIFY(state.isSaved());
+    QVERIFY(state.isInWatchLater());
+    const int before = int(changed.size());
+    m_library->toggleSaved(QStringLiteral("b")); // another video: no change signal
+    QCOMPARE(int(changed.size()), before);
+    m_library->setProgress(QStringLiteral("a"), 300, 1200);
+    QCOMPARE(state.progress(), 0.25);
+    QVERIFY(state.listProgress().value("started").toBool());
+    state.setVideoId(QStringLiteral("b"));
+    QVERIFY(state.isSaved());
+    QCOMPARE(state.progress(), 0.0);
+    QVERIFY(state.listProgress().value("share").isNull());
 }
 
 QTEST_GUILESS_MAIN(TestPageModels)

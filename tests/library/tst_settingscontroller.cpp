@@ -69,6 +69,7 @@ void TestSettingsController::permissionDecidesTheSwitch()
     m_controller->setNotification(which, true);
     QTRY_VERIFY(!m_controller->askingPermission());
     QCOMPARE(m_controller->notification(which), on);
+    QCOMPARE(m_controller->notifications().value(which).toBool(), on);
     QCOMPARE(m_controller->notifyDenied(), !on);
     QCOMPARE(m_bridge->calls, asked);
     // The stored record says the same.
@@ -145,12 +146,19 @@ void TestSettingsController::hiddenChannelRowsAndCategories()
     known.id = "c1";
     known.title = "Kyiv church";
     const QVariantList channels{QVariant::fromValue(known)};
-    QCOMPARE(m_controller->hiddenChannels(QVariant()),
+    QCOMPARE(m_controller->hiddenChannels(),
              (QVariantList{QVariantMap{{"id", "c2"}, {"title", "c2"}},
                            QVariantMap{{"id", "c1"}, {"title", "c1"}}}));
-    QCOMPARE(m_controller->hiddenChannels(channels),
+    QSignalSpy rows(m_controller.get(), &SettingsController::hiddenChannelsChanged);
+    m_controller->setChannels(channels);
+    QCOMPARE(m_controller->hiddenChannels(),
              (QVariantList{QVariantMap{{"id", "c2"}, {"title", "c2"}},
                            QVariantMap{{"id", "c1"}, {"title", "Kyiv church"}}}));
+    // Unhiding one takes its row away.
+    m_library->toggleHiddenChannel("c2");
+    QVERIFY(rows.count() >= 2);
+    QCOMPARE(m_controller->hiddenChannels(),
+             (QVariantList{QVariantMap{{"id", "c1"}, {"title", "Kyiv church"}}}));
 
     Category sermons;
     sermons.slug = "sermons";

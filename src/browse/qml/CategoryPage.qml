@@ -9,17 +9,14 @@ Column {
     id: page
     objectName: "categoryPage"
 
-    readonly property string slug: (Router.params.slug || "")
-    readonly property string switchKey: "sv.feed.showUpcoming"
-    property bool showUpcoming: Browse.readSwitch(switchKey)
-    property var filters: Browse.defaultFilters()
-    readonly property string searchText: searchBox.searchText
-    readonly property bool searching: Browse.isActiveSearch(searchText)
-    readonly property bool unknown: Pages.isUnknownCategory(slug, categories.status, categories.data)
+    readonly property bool unknown: pageModel.unknown
 
-    Component.onCompleted: showUpcoming = showUpcoming
-
-    CatalogueQuery { id: categories; name: "categories" }
+    CategoryPageModel {
+        id: pageModel
+        slug: Router.params.slug || ""
+        upcomingKey: "sv.feed.showUpcoming"
+        searchText: searchBox.searchText
+    }
 
     NotFoundPage {
         visible: page.unknown
@@ -29,7 +26,7 @@ Column {
     BrowseHeader {
         visible: !page.unknown
         width: page.width
-        title: [Pages.revision, Pages.categoryTitle(page.slug, categories.data)][1]
+        title: pageModel.title
         aside: ScopedSearchBox {
             id: searchBox
             placeholder: Texts.t("search.inCategory")
@@ -39,13 +36,13 @@ Column {
             objectName: "filterBar"
             width: page.width
             kinds: ["period", "language", "channel", "duration"]
-            filters: page.filters
+            filters: pageModel.filters
             noUnwatched: true
-            onChanged: (next) => page.filters = next
+            onChanged: (next) => pageModel.filters = next
             trailing: SwitchGroup {
-                showUpcoming: page.showUpcoming
-                storeKey: page.switchKey
-                onUpcomingToggled: (on) => page.showUpcoming = on
+                showUpcoming: pageModel.showUpcoming
+                storeKey: pageModel.upcomingKey
+                onUpcomingToggled: (on) => pageModel.showUpcoming = on
             }
         }
     }
@@ -53,11 +50,11 @@ Column {
     Feed {
         visible: !page.unknown
         width: page.width
-        enabled: page.slug.length > 0 && !page.unknown
-        query: [Settings.contentLanguages, Pages.categoryQuery(page.filters, page.slug, page.showUpcoming, page.searchText)][1]
+        enabled: pageModel.slug.length > 0 && !page.unknown
+        query: pageModel.feedQuery
         hideWatched: Settings.unwatchedOnly
-        upcomingFirst: page.showUpcoming
-        empty: page.searching ? searchEmpty : categoryEmpty
+        upcomingFirst: pageModel.showUpcoming
+        empty: pageModel.searching ? searchEmpty : categoryEmpty
     }
     Component {
         id: searchEmpty

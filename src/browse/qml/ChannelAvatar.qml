@@ -59,7 +59,7 @@ Rectangle {
         objectName: "avatarInitial"
         anchors.centerIn: parent
         visible: !avatar.showsPicture
-        text: Pages.avatarInitial(avatar.channel ? avatar.channel.title : "")
+        text: Browse.avatarInitial(avatar.channel ? avatar.channel.title : "")
         font.pixelSize: avatar.initialSize
         font.weight: Font.DemiBold
         color: Theme.fg2

@@ -9,7 +9,12 @@ import Elmiro.Browse
 AbstractButton {
     id: card
     property var channel
-    readonly property bool favorite: [Library.favoriteChannelsCount, Library.isFavoriteChannel(channel.id)][1]
+    readonly property bool favorite: channelState.favorite
+
+    ChannelState {
+        id: channelState
+        channel: card.channel
+    }
 
     objectName: "channelCard"
     implicitHeight: Math.max(104, column.implicitHeight + 28)
@@ -59,7 +64,7 @@ AbstractButton {
             UiText {
                 width: parent.width
                 visible: text.length > 0
-                text: [Pages.revision, Pages.languageNames(card.channel.languages)][1]
+                text: channelState.languagesText
                 font.pixelSize: 12
                 color: Theme.fg3
                 elide: Text.ElideRight
@@ -68,7 +73,7 @@ AbstractButton {
                 objectName: "subscriberText"
                 width: parent.width
                 visible: text.length > 0
-                text: [Pages.revision, Pages.subscriberText(card.channel.subscriberCount)][1]
+                text: channelState.subscribersText
                 font.pixelSize: 12
                 color: Theme.fg3
             }

@@ -11,31 +11,33 @@ Column {
     id: page
     objectName: "channelPage"
 
-    readonly property string channelId: (Router.params.id || "")
-    readonly property var channelData: channel.data
-    readonly property bool hasChannel: channelData !== undefined && channelData !== null
-    readonly property var playlists: playlistsQuery.data || []
-    readonly property string tab: Pages.channelTab((Router.query.tab || ""), playlists.length)
-    readonly property bool favorite: [Library.favoriteChannelsCount, Library.isFavoriteChannel(channelId)][1]
-    readonly property bool hidden: [Library.hiddenChannelsCount, Library.isHiddenChannel(channelId)][1]
-    property var filters: Browse.defaultFilters()
-    readonly property string searchText: searchBox.searchText
-    readonly property bool searching: Browse.isActiveSearch(searchText)
+    readonly property string channelId: pageModel.channelId
+    readonly property bool hasChannel: pageModel.found
+    readonly property string tab: pageModel.tab
     readonly property bool narrow: width < 640
 
-    CatalogueQuery { id: channel; name: "channel"; params: page.channelId }
-    CatalogueQuery { id: playlistsQuery; name: "channelPlaylists"; params: page.channelId }
+    ChannelPageModel {
+        id: pageModel
+        channelId: Router.params.id || ""
+        tabParam: Router.query.tab || ""
+        searchText: searchBox.searchText
+    }
+    ChannelState {
+        id: channelState
+        channel: pageModel.channel
+        channelId: pageModel.channelId
+    }
 
     Skeleton {
         objectName: "channelPlaceholder"
-        visible: !page.hasChannel && channel.status === "pending"
+        visible: pageModel.loading
         width: page.width
         height: 96
         radius: 16
     }
     EmptyState {
         objectName: "channelNotFound"
-        visible: !page.hasChannel && channel.status !== "pending"
+        visible: !page.hasChannel && !pageModel.loading
         width: page.width
         iconName: "tv"
         title: Texts.t("channels.notFound")
@@ -55,7 +57,7 @@ Column {
             rowSpacing: 16
             ChannelAvatar {
                 Layout.alignment: Qt.AlignTop
-                channel: page.channelData
+                channel: pageModel.channel
                 size: 80
                 initialSize: 30
             }
@@ -65,7 +67,7 @@ Column {
                 UiText {
                     objectName: "channelTitle"
                     width: parent.width
-                    text: page.hasChannel ? page.channelData.title : ""
+                    text: pageModel.title
                     font.pixelSize: 26
                     font.weight: Font.Bold
                     font.letterSpacing: -0.4
@@ -75,7 +77,7 @@ Column {
                     objectName: "channelMeta"
                     width: parent.width
                     visible: text.length > 0
-                    text: page.hasChannel ? [Pages.revision, Pages.channelMeta(page.channelData)][1] : ""
+                    text: channelState.metaText
                     font.pixelSize: 13
                     color: Theme.fg3
                     wrapMode: Text.Wrap
@@ -84,7 +86,7 @@ Column {
                     objectName: "channelDescription"
                     width: Math.min(parent.width, 672)
                     visible: text.length > 0
-                    text: page.hasChannel ? page.channelData.description : ""
+                    text: pageModel.description
                     textFormat: TextEdit.PlainText
                     readOnly: true
                     selectByMouse: true
@@ -104,35 +106,35 @@ Column {
                     UiButton {
                         objectName: "channelFavorite"
                         iconName: "heart"
-                        iconFilled: page.favorite
-                        pressedLook: page.favorite
-                        text: page.favorite ? Texts.t("channels.inFavorites") : Texts.t("channels.addFavorite")
+                        iconFilled: channelState.favorite
+                        pressedLook: channelState.favorite
+                        text: channelState.favorite ? Texts.t("channels.inFavorites") : Texts.t("channels.addFavorite")
                         Accessible.checkable: true
-                        Accessible.checked: page.favorite
+                        Accessible.checked: channelState.favorite
                         onClicked: Library.toggleFavoriteChannel(page.channelId)
                     }
                     UiButton {
                         objectName: "channelOnSite"
                         iconName: "external-link"
                         text: Texts.t("channels.openOnYouTube")
-                        enabled: page.hasChannel && page.channelData.url.length > 0
-                        onClicked: Shell.openExternal(page.channelData.url)
+                        enabled: pageModel.url.length > 0
+                        onClicked: Shell.openExternal(pageModel.url)
                     }
                     UiButton {
                         objectName: "channelHide"
                         variant: "ghost"
                         iconName: "eye-off"
-                        pressedLook: page.hidden
-                        text: page.hidden ? Texts.t("channels.unhide") : Texts.t("channels.hide")
+                        pressedLook: channelState.hidden
+                        text: channelState.hidden ? Texts.t("channels.unhide") : Texts.t("channels.hide")
                         Accessible.checkable: true
-                        Accessible.checked: page.hidden
+                        Accessible.checked: channelState.hidden
                         onClicked: Library.toggleHiddenChannel(page.channelId)
                     }
                 }
                 UiText {
                     objectName: "hiddenNote"
                     width: parent.width
-                    visible: page.hidden
+                    visible: channelState.hidden
                     text: Texts.t("channels.hiddenNote")
                     font.pixelSize: 12
                     color: Theme.fg3
@@ -148,14 +150,9 @@ Column {
                 objectName: "channelTabs"
                 width: parent.width
                 label: Texts.t("playlists.channelSections")
-                tabs: {
-                    const out = [{ key: "videos", label: Texts.t("playlists.tabVideos") }]
-                    if (page.playlists.length > 0)
-                        out.push({ key: "playlists", label: Texts.t("playlists.tabPlaylists"), count: page.playlists.length })
-                    return out
-                }
+                tabs: pageModel.tabs
                 selected: page.tab
-                onChosen: (key) => Router.replace(Pages.channelTabAddress(page.channelId, key))
+                onChosen: (key) => Router.replace(pageModel.tabAddress(key))
             }
             tabsAside: ScopedSearchBox {
                 id: searchBox
@@ -167,9 +164,9 @@ Column {
                 visible: page.tab === "videos"
                 width: page.width
                 kinds: ["language", "category", "duration", "contentType"]
-                categorySlugs: page.hasChannel ? page.channelData.categorySlugs : []
-                filters: page.filters
-                onChanged: (next) => page.filters = next
+                categorySlugs: pageModel.categorySlugs
+                filters: pageModel.filters
+                onChanged: (next) => pageModel.filters = next
             }
         }
 
@@ -177,9 +174,9 @@ Column {
             visible: page.tab === "videos"
             width: parent.width
             enabled: page.tab === "videos" && page.channelId.length > 0
-            query: [Settings.contentLanguages, Pages.channelQuery(page.filters, page.channelId, page.searchText)][1]
+            query: pageModel.feedQuery
             hideWatched: Settings.unwatchedOnly
-            empty: page.searching ? searchEmpty : channelEmpty
+            empty: pageModel.searching ? searchEmpty : channelEmpty
         }
 
         Grid {
@@ -191,7 +188,7 @@ Column {
             columnSpacing: 20
             rowSpacing: 28
             Repeater {
-                model: page.tab === "playlists" ? page.playlists : []
+                model: page.tab === "playlists" ? pageModel.playlists : []
                 PlaylistCard {
                     required property var modelData
                     width: (parent.width - (parent.columnCount - 1) * 20) / parent.columnCount
@@ -212,13 +209,13 @@ Column {
                 Binding {
                     target: ownerFooter.item
                     property: "channelUrl"
-                    value: page.channelData ? page.channelData.url : ""
+                    value: pageModel.url
                     when: ownerFooter.item !== null
                 }
                 Binding {
                     target: ownerFooter.item
                     property: "channelTitle"
-                    value: page.channelData ? page.channelData.title : ""
+                    value: pageModel.title
                     when: ownerFooter.item !== null
                 }
             }

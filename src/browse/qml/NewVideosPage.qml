@@ -12,19 +12,12 @@ Column {
     id: page
     objectName: "newVideosPage"
 
-    readonly property string switchKey: "sv.new.showUpcoming"
-    // Read once per visit from the address; the page never writes back into it.
-    property int period: Browse.parsePeriod(Router.queryValue("period"))
-    property bool showUpcoming: Router.queryValue("type") === "upcoming" || Browse.readSwitch(switchKey)
-    property var filters: Browse.defaultFilters()
-    property string searchText
-
-    readonly property bool searching: Browse.isActiveSearch(searchText)
-
-    Component.onCompleted: {
-        // Break the bindings: later address changes do not move the page's state.
-        period = period
-        showUpcoming = showUpcoming
+    // The address gives the period and the switch once per visit.
+    NewVideosPageModel {
+        id: pageModel
+        periodParam: Router.queryValue("period")
+        typeParam: Router.queryValue("type")
+        upcomingKey: "sv.new.showUpcoming"
     }
 
     ColumnLayout {
@@ -66,12 +59,12 @@ Column {
                     }
                     clear()
                     searchDelay.stop()
-                    page.searchText = ""
+                    pageModel.searchText = ""
                 }
                 Timer {
                     id: searchDelay
                     interval: 300
-                    onTriggered: page.searchText = searchBox.text.trim()
+                    onTriggered: pageModel.searchText = searchBox.text.trim()
                 }
                 Icon {
                     anchors.left: parent.left
@@ -93,7 +86,7 @@ Column {
                     onClicked: {
                         searchBox.clear()
                         searchDelay.stop()
-                        page.searchText = ""
+                        pageModel.searchText = ""
                     }
                 }
             }
@@ -109,9 +102,9 @@ Column {
                 objectName: "periodTabs"
                 width: parent.width - switches.width - 16
                 label: Texts.t("newVideos.period")
-                tabs: Browse.periods()
-                selected: page.period
-                onChosen: (key) => page.period = key
+                tabs: pageModel.periods
+                selected: pageModel.period
+                onChosen: (key) => pageModel.period = key
             }
             Row {
                 id: switches
@@ -128,10 +121,10 @@ Column {
                     objectName: "upcomingSwitch"
                     text: Texts.t("filters.upcoming")
                     hint: Texts.t("filters.upcomingHint")
-                    checked: page.showUpcoming
+                    checked: pageModel.showUpcoming
                     onToggled: {
-                        page.showUpcoming = checked
-                        Browse.writeSwitch(page.switchKey, checked)
+                        pageModel.showUpcoming = checked
+                        Browse.writeSwitch(pageModel.upcomingKey, checked)
                     }
                 }
             }
@@ -147,19 +140,19 @@ Column {
             objectName: "filterBar"
             Layout.fillWidth: true
             Layout.bottomMargin: 24
-            filters: page.filters
+            filters: pageModel.filters
             noUnwatched: true
             noUpcoming: true
-            onChanged: (next) => page.filters = next
+            onChanged: (next) => pageModel.filters = next
         }
     }
 
     Feed {
         width: page.width
-        query: [Settings.contentLanguages, Browse.newVideosQuery(page.filters, page.period, page.showUpcoming, page.searchText)][1]
+        query: pageModel.feedQuery
         hideWatched: Settings.unwatchedOnly
-        upcomingFirst: page.showUpcoming
-        empty: page.searching ? searchEmpty : periodEmpty
+        upcomingFirst: pageModel.showUpcoming
+        empty: pageModel.searching ? searchEmpty : periodEmpty
     }
     Component {
         id: searchEmpty

@@ -9,6 +9,10 @@ Row {
     property string playlistId
 
     objectName: "orderSwitch"
+    PlaylistState {
+        id: playlistState
+        playlistId: order.playlistId
+    }
     spacing: 8
     Icon { anchors.verticalCenter: parent.verticalCenter; name: "arrow-down-up"; size: 16; color: Theme.fg3 }
     SegmentedChoice {
@@ -16,7 +20,7 @@ Row {
         label: Texts.t("playlists.order")
         options: [{ value: "author", label: Texts.t("playlists.orderAuthor") },
                   { value: "newest", label: Texts.t("playlists.orderNewest") }]
-        selected: [PlaylistOrder.revision, PlaylistOrder.isNewestFirst(order.playlistId) ? "newest" : "author"][1]
-        onChosen: (value) => PlaylistOrder.setNewestFirst(order.playlistId, value === "newest")
+        selected: playlistState.newestFirst ? "newest" : "author"
+        onChosen: (value) => playlistState.newestFirst = value === "newest"
     }
 }

@@ -63,7 +63,7 @@ AbstractButton {
                     Icon { anchors.verticalCenter: parent.verticalCenter; name: "list-video"; size: 12; color: "white" }
                     UiText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: [Pages.revision, Pages.videoCountText(card.playlist.videoCount)][1]
+                        text: Texts.t("playlists.videoCount", { count: card.playlist.videoCount })
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
                         color: "white"

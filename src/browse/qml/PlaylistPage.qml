@@ -9,23 +9,25 @@ Item {
     id: page
     objectName: "playlistPage"
 
-    readonly property string playlistId: (Router.params.id || "")
-    readonly property var record: playlist.data ? playlist.data.playlist : null
-    readonly property var view: [Pages.revision, Pages.playlistView(playlistId, playlist.data ? playlist.data.videos : [])][1]
-    readonly property var videos: view.videos
-    readonly property int continueIndex: view.continueIndex
+    readonly property string playlistId: pageModel.playlistId
+    readonly property var record: pageModel.playlist
+    readonly property var videos: pageModel.videos
+    readonly property int continueIndex: pageModel.continueIndex
     readonly property real columnWidth: Math.min(896, width)
 
     implicitHeight: queryView.implicitHeight
 
-    CatalogueQuery { id: playlist; name: "playlist"; params: page.playlistId }
+    PlaylistPageModel {
+        id: pageModel
+        playlistId: Router.params.id || ""
+    }
 
     QueryView {
         id: queryView
         x: (page.width - page.columnWidth) / 2
         width: page.columnWidth
-        query: playlist
-        isEmpty: !playlist.data || page.videos.length === 0
+        query: pageModel.query
+        isEmpty: !page.record || page.videos.length === 0
         loading: Column {
             Skeleton { width: page.columnWidth * 2 / 3; height: 32 }
             Item { width: 1; height: 12 }
@@ -82,7 +84,7 @@ Item {
                 UiText { anchors.verticalCenter: parent.verticalCenter; text: "·"; font.pixelSize: 13; color: Theme.fg3 }
                 UiText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: [Pages.revision, Pages.videoCountText(page.videos.length)][1]
+                    text: Texts.t("playlists.videoCount", { count: page.videos.length })
                     font.pixelSize: 13
                     color: Theme.fg3
                 }
@@ -96,17 +98,14 @@ Item {
                     iconName: "play"
                     text: page.continueIndex >= 0 ? Texts.t("playlists.continue", { index: page.continueIndex + 1 })
                                                   : Texts.t("playlists.play")
-                    onClicked: {
-                        const target = page.videos[Math.max(0, page.continueIndex)]
-                        Router.push(Pages.watchWithListAddress(target.id, page.playlistId))
-                    }
+                    onClicked: Router.push(pageModel.watchAddress(Math.max(0, page.continueIndex)))
                 }
                 UiButton {
                     objectName: "playlistFromStart"
                     visible: page.continueIndex >= 0
                     iconName: "rotate-ccw"
                     text: Texts.t("playlists.fromStart")
-                    onClicked: Router.push(Pages.watchWithListAddress(page.videos[0].id, page.playlistId))
+                    onClicked: Router.push(pageModel.watchAddress(0))
                 }
             }
             Item { width: 1; height: 16 }

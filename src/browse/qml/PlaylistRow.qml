@@ -13,8 +13,8 @@ AbstractButton {
     property bool current: false
     property bool compact: false
 
-    readonly property var progress: [Pages.revision, Pages.listProgress(video.id)][1]
-    readonly property string duration: Pages.durationText(video.durationSeconds)
+    readonly property var progress: videoState.listProgress
+    readonly property string duration: Browse.durationText(video)
 
     objectName: "playlistRow"
     implicitHeight: content.implicitHeight + 2 * padding
@@ -24,7 +24,12 @@ AbstractButton {
     Accessible.role: Accessible.Link
     Accessible.name: video.title
     Accessible.selected: current
-    onClicked: Router.push(Pages.watchWithListAddress(row.video.id, row.playlistId))
+    onClicked: Router.push(Browse.watchWithListAddress(row.video.id, row.playlistId))
+
+    VideoState {
+        id: videoState
+        videoId: row.video.id
+    }
 
     background: Rectangle {
         radius: Theme.radiusLg
@@ -110,7 +115,7 @@ AbstractButton {
                     }
                     UiText {
                         visible: !row.compact
-                        text: [Browse.minute, Pages.relativeTime(row.video.publishedAt)][1]
+                        text: Browse.relativeTime(row.video.publishedAt, Texts.language, Browse.now)
                         font.pixelSize: 12
                         color: Theme.fg3
                     }

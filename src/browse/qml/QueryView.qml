@@ -12,7 +12,7 @@ Item {
     property Component content
     property bool isEmpty: false
 
-    readonly property string viewState: Pages.queryViewState(query ? query.status : "pending",
+    readonly property string viewState: Browse.queryViewState(query ? query.status : "pending",
                                                          query ? query.data !== undefined && query.data !== null : false,
                                                          isEmpty)
 

@@ -10,17 +10,13 @@ Column {
     id: page
     objectName: "searchPage"
 
-    readonly property string q: (Router.query.q || "").trim()
-    property string sort: "relevance"
-    property var filters: Browse.defaultFilters()
-    readonly property var sections: [Pages.revision, Pages.searchSections(q, categories.data, speakers.data,
-                                                                           topics.data, collections.data, channels.data)][1]
+    readonly property string q: pageModel.q
+    readonly property var sections: pageModel.sections
 
-    CatalogueQuery { id: channels; name: "channels" }
-    CatalogueQuery { id: categories; name: "categories" }
-    CatalogueQuery { id: collections; name: "collections"; params: false }
-    CatalogueQuery { id: speakers; name: "tags"; params: "person" }
-    CatalogueQuery { id: topics; name: "tags"; params: "topic" }
+    SearchPageModel {
+        id: pageModel
+        q: Router.query.q || ""
+    }
 
     // Without a query: the prompt.
     PageHeader {
@@ -45,16 +41,16 @@ Column {
             width: page.width
             title: Texts.t("search.resultsFor", { q: page.q })
             aside: SortMenu {
-                options: [Pages.revision, Pages.searchSorts()][1]
-                selected: page.sort
-                onChosen: (value) => page.sort = value
+                options: pageModel.sorts
+                selected: pageModel.sort
+                onChosen: (value) => pageModel.sort = value
             }
             filters: FilterBar {
                 objectName: "filterBar"
                 width: page.width
                 kinds: ["language", "category", "channel", "duration", "period"]
-                filters: page.filters
-                onChanged: (next) => page.filters = next
+                filters: pageModel.filters
+                onChanged: (next) => pageModel.filters = next
             }
         }
 
@@ -110,7 +106,7 @@ Column {
         Feed {
             width: page.width
             enabled: page.q.length > 0
-            query: [Settings.contentLanguages, Pages.searchQuery(page.filters, page.q, page.sort)][1]
+            query: pageModel.feedQuery
             hideWatched: Settings.unwatchedOnly
             empty: Component {
                 EmptyState {

@@ -13,39 +13,25 @@ Column {
     property string groupParam
 
     readonly property bool isPerson: kind === "person"
-    readonly property var tagData: [Pages.revision, Pages.findTag(tags.data, slug)][1]
-    readonly property bool found: tagData !== null && tagData !== undefined
-    readonly property bool unknown: tags.status === "success" && !found
-    readonly property var series: isPerson ? [Pages.revision, Pages.speakerSeries(tags.data, slug, categories.data)][1] : []
-    property string seriesKey
-    readonly property var currentSeries: {
-        for (let i = 0; i < series.length; ++i)
-            if (series[i].key === seriesKey)
-                return series[i]
-        return null
-    }
-    readonly property string switchKey: "sv.feed.showUpcoming"
-    property bool showUpcoming: Browse.readSwitch(switchKey)
-    property var filters: Browse.defaultFilters()
-    readonly property string searchText: searchBox.searchText
-    readonly property bool searching: Browse.isActiveSearch(searchText)
-    readonly property var follow: [Follows.count, Follows.button(kind, slug)][1]
+    readonly property bool found: pageModel.found
+    readonly property bool unknown: pageModel.unknown
+    readonly property var series: pageModel.series
+    readonly property var follow: pageModel.follow
 
-    Component.onCompleted: {
-        showUpcoming = showUpcoming
-        seriesKey = Pages.initialSeries(groupParam, series)
+    TagPageModel {
+        id: pageModel
+        kind: page.kind
+        slug: page.slug
+        groupParam: page.groupParam
+        upcomingKey: "sv.feed.showUpcoming"
+        searchText: searchBox.searchText
     }
-    // A speaker with series always has one chosen; the address only picks the first.
-    onSeriesChanged: if (!currentSeries) seriesKey = Pages.initialSeries(groupParam, series)
-
-    CatalogueQuery { id: tags; name: "tags"; params: page.kind }
-    CatalogueQuery { id: categories; name: "categories" }
 
     EmptyState {
         objectName: "tagNotFound"
         visible: page.unknown
         width: page.width
-        iconName: page.isPerson ? "mic" : Pages.topicIcon(page.slug)
+        iconName: page.isPerson ? "mic" : Browse.topicIcon(page.slug)
         title: Texts.t("common.notFound")
         hint: Texts.t("common.notFoundHint")
     }
@@ -53,7 +39,7 @@ Column {
     BrowseHeader {
         visible: !page.unknown
         width: page.width
-        title: page.found ? page.tagData.title : "\u00a0"
+        title: page.found ? pageModel.tag.title : "\u00a0"
         description: Texts.t("categories.disclosure")
         aside: [
             // The hover is the wrapper's: a disabled button (thirty followed) gets none,
@@ -77,7 +63,7 @@ Column {
                     text: page.follow.label || ""
                     Accessible.checkable: true
                     Accessible.checked: pressedLook
-                    onClicked: Follows.toggleFollow(page.kind, page.slug, page.tagData.title)
+                    onClicked: pageModel.toggleFollow()
                 }
             },
             ScopedSearchBox {
@@ -92,8 +78,8 @@ Column {
             width: parent.width
             label: Texts.t("people.rubrics")
             tabs: page.series
-            selected: page.seriesKey
-            onChosen: (key) => page.seriesKey = key
+            selected: pageModel.seriesKey
+            onChosen: (key) => pageModel.seriesKey = key
         }
         hasTabs: page.series.length > 1
         filters: FilterBar {
@@ -101,13 +87,13 @@ Column {
             width: page.width
             kinds: page.isPerson ? ["period", "language", "channel", "duration"]
                                  : ["period", "language", "category", "channel", "duration"]
-            filters: page.filters
+            filters: pageModel.filters
             noUnwatched: true
-            onChanged: (next) => page.filters = next
+            onChanged: (next) => pageModel.filters = next
             trailing: SwitchGroup {
-                showUpcoming: page.showUpcoming
-                storeKey: page.switchKey
-                onUpcomingToggled: (on) => page.showUpcoming = on
+                showUpcoming: pageModel.showUpcoming
+                storeKey: pageModel.upcomingKey
+                onUpcomingToggled: (on) => pageModel.showUpcoming = on
             }
         }
     }
@@ -115,12 +101,11 @@ Column {
     Feed {
         visible: !page.unknown
         width: page.width
-        enabled: page.slug.length > 0 && !page.unknown && (!page.isPerson || tags.status !== "pending")
-        query: [Settings.contentLanguages, Pages.tagQuery(page.filters, page.slug, page.currentSeries,
-                                                          page.showUpcoming, page.searchText)][1]
+        enabled: pageModel.feedReady
+        query: pageModel.feedQuery
         hideWatched: Settings.unwatchedOnly
-        upcomingFirst: page.showUpcoming
-        empty: page.searching ? searchEmpty : tagEmpty
+        upcomingFirst: pageModel.showUpcoming
+        empty: pageModel.searching ? searchEmpty : tagEmpty
     }
     Component {
         id: searchEmpty
@@ -135,7 +120,7 @@ Column {
         id: tagEmpty
         EmptyState {
             objectName: "tagEmpty"
-            iconName: page.isPerson ? "mic" : Pages.topicIcon(page.slug)
+            iconName: page.isPerson ? "mic" : Browse.topicIcon(page.slug)
             title: Texts.t("newVideos.empty")
             hint: Texts.t("newVideos.emptyHint")
         }

@@ -12,7 +12,7 @@ Item {
     property bool continueActions: false
 
     readonly property bool isUpcoming: video.liveStatus === "upcoming"
-    readonly property bool hasReminder: [Library.remindersCount, Library.hasReminder(video.id)][1]
+    readonly property bool hasReminder: videoState.reminder
     readonly property bool active: hover.hovered || card.activeFocus || (menuLoader.item !== null && menuLoader.item.opened)
                                    || menuButton.activeFocus || reminderButton.activeFocus
                                    || pictureLink.activeFocus || channelArea.activeFocus
@@ -25,6 +25,10 @@ Item {
     Accessible.name: video.title
 
     HoverHandler { id: hover }
+    VideoState {
+        id: videoState
+        videoId: card.video.id
+    }
 
     Item {
         id: picture
@@ -103,7 +107,7 @@ Item {
             }
         }
         Rectangle {
-            readonly property real fraction: [Library.revision, Number(Library.progressFraction(card.video.id)) || 0][1]
+            readonly property real fraction: videoState.progress
             objectName: "progressBar"
             visible: fraction > 0
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
@@ -212,13 +216,13 @@ Item {
                 spacing: 6
                 UiText {
                     objectName: "cardTime"
-                    text: [Browse.minute, Browse.timeLine(card.video)][1]
+                    text: Browse.timeLine(card.video, Texts.language, Browse.now)
                     color: Theme.fg3
                     font.pixelSize: 12
                 }
                 Rectangle {
                     objectName: "languageBadge"
-                    visible: [Settings.contentLanguages, Browse.showsLanguageBadge(card.video)][1]
+                    visible: Browse.showsLanguageBadge(card.video, Settings.contentLanguages)
                              && langText.text.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     width: langText.implicitWidth + 8
@@ -273,9 +277,9 @@ Item {
                 parent: menuButton
                 y: menuButton.height
                 x: menuButton.width - width
-                readonly property bool saved: [Library.savedCount, Library.isSaved(card.video.id)][1]
-                readonly property bool later: [Library.watchLaterCount, Library.isInWatchLater(card.video.id)][1]
-                readonly property bool offersReminder: [Library.remindersCount, Browse.offersReminder(card.video)][1]
+                readonly property bool saved: videoState.saved
+                readonly property bool later: videoState.watchLater
+                readonly property bool offersReminder: Browse.offersReminder(card.video, card.hasReminder)
 
                 UiMenuItem {
                     text: menu.saved ? Texts.t("library.unsave") : Texts.t("library.save")

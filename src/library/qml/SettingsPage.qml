@@ -13,9 +13,12 @@ Item {
 
     implicitHeight: column.implicitHeight
 
-    SettingsController { id: controller }
+    SettingsController {
+        id: controller
+        channels: channelList.data
+    }
     CatalogueQuery { id: categories; name: "categories" }
-    CatalogueQuery { id: channels; name: "channels"; filtered: false }
+    CatalogueQuery { id: channelList; name: "channels"; filtered: false }
 
     Component.onDestruction: LibraryBackup.clearMessage()
 
@@ -204,8 +207,7 @@ Item {
                     ToggleSwitch {
                         objectName: "notify_" + modelData.which
                         Accessible.name: Texts.t(modelData.key)
-                        on: (controller.attached, Settings.notifyNewVideos, Settings.notifyLive,
-                             Settings.notifyTags, controller.notification(modelData.which))
+                        on: controller.notifications[modelData.which] === true
                         enabled: !controller.askingPermission
                         onToggled: (wanted) => controller.setNotification(modelData.which, wanted)
                     }
@@ -234,8 +236,6 @@ Item {
             objectName: "sectionHiddenChannels"
             width: parent.width
             title: Texts.t("settings.hiddenChannels")
-            readonly property var hiddenRows: [controller.attached, Library.hiddenChannelsCount, Library.revision,
-                                          controller.hiddenChannels(channels.data)][3]
             SettingsRow {
                 first: true
                 visible: Library.hiddenChannelsCount === 0
@@ -244,7 +244,7 @@ Item {
                 hint: Texts.t("settings.hiddenChannelsHint")
             }
             Repeater {
-                model: hiddenSection.hiddenRows
+                model: controller.hiddenChannels
                 delegate: SettingsRow {
                     required property var modelData
                     required property int index

@@ -282,10 +282,13 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 id: actions
-                // The library's answers, read again whenever it changes.
-                readonly property bool reminder: [Library.revision, Library.hasReminder(page.videoId)][1]
-                readonly property bool saved: [Library.revision, Library.isSaved(page.videoId)][1]
-                readonly property bool later: [Library.revision, Library.isInWatchLater(page.videoId)][1]
+                readonly property bool reminder: videoState.reminder
+                readonly property bool saved: videoState.saved
+                readonly property bool later: videoState.watchLater
+                VideoState {
+                    id: videoState
+                    videoId: page.videoId
+                }
                 UiButton {
                     visible: page.upcoming || actions.reminder
                     iconName: actions.reminder ? "bell-ring" : "bell"

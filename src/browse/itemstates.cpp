@@ -1,0 +1,211 @@
+#include "itemstates.h"
+
+#include "entities.h"
+#include "formatting.h"
+#include "librarystate.h"
+#include "librarystore.h"
+#include "pagerules.h"
+#include "playlistorderstore.h"
+#include "texts.h"
+#include "vocabulary.h"
+
+#include <QJSValue>
+#include <QJsonObject>
+
+namespace elmiro {
+
+namespace {
+
+Channel channelOf(const QVariant& value)
+{
+    const QVariant v = value.userType() == qMetaTypeId<QJSValue>()
+                           ? value.value<QJSValue>().toVariant()
+                           : value;
+    if (v.canConvert<Channel>() && v.userType() == qMetaTypeId<Channel>())
+        return v.value<Channel>();
+    if (v.userType() == QMetaType::QVariantMap)
+        return Channel::fromJson(QJsonObject::fromVariantMap(v.toMap()));
+    return {};
+}
+
+} // namespace
+
+QString subscriberText(const Texts& texts, const std::optional<double>& count)
+{
+    if (!count)
+        return {};
+    const double n = *count;
+    const QString v = formatCount(n, texts.language());
+    if (n >= 10000)
+        return texts.translate(QStringLiteral("channels.subscribersCompact"),
+                               {{QStringLiteral("value"), v}});
+    return texts.translate(QStringLiteral("channels.subscribers"),
+                           {{QStringLiteral("count"), n}, {QStringLiteral("value"), v}});
+}
+
+QString languageNamesText(const Texts& texts, const QStringList& codes)
+{
+    QStringList names;
+    for (const QString& code : codes) {
+        const QString name = texts.translateKnown(languageNameKey(code));
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// --- VideoState -------------------------------------------------------------------------
+
+VideoState::VideoState(QObject* parent)
+    : PageModel(parent)
+{
+}
+
+void VideoState::setVideoId(const QString& id)
+{
+    if (m_videoId == id)
+        return;
+    m_videoId = id;
+    emit videoIdChanged();
+    recompute();
+}
+
+void VideoState::start()
+{
+    if (LibraryStore* library = services().library)
+        connect(library, &LibraryStore::stateChanged, this, &VideoState::recompute);
+    recompute();
+}
+
+void VideoState::recompute()
+{
+    const LibraryStore* library = services().library;
+    if (!isAttached() || !library)
+        return;
+    const bool saved = library->isSaved(m_videoId);
+    const bool later = library->isInWatchLater(m_videoId);
+    const bool reminder = library->hasReminder(m_videoId);
+    const double progress = progressFraction(library->state(), m_videoId).value_or(0.0);
+    const ListProgress p = elmiro::listProgress(library->state(), m_videoId);
+    const QVariantMap list{{QStringLiteral("started"), p.started},
+                           {QStringLiteral("finished"), p.finished},
+                           {QStringLiteral("share"), p.share ? QVariant(*p.share) : QVariant()}};
+    if (saved == m_saved && later == m_watchLater && reminder == m_reminder
+        && progress == m_progress && list == m_listProgress)
+        return;
+    m_saved = saved;
+    m_watchLater = later;
+    m_reminder = reminder;
+    m_progress = progress;
+    m_listProgress = list;
+    emit stateChanged();
+}
+
+// --- ChannelState -----------------------------------------------------------------------
+
+ChannelState::ChannelState(QObject* parent)
+    : PageModel(parent)
+{
+}
+
+void ChannelState::setChannel(const QVariant& channel)
+{
+    m_channel = channel;
+    // A channel not known yet leaves the id the page gave.
+    if (const QString id = channelOf(channel).id; !id.isEmpty())
+        m_channelId = id;
+    emit channelChanged();
+    recomputeMarks();
+    recomputeTexts();
+}
+
+void ChannelState::setChannelId(const QString& id)
+{
+    if (m_channelId == id)
+        return;
+    m_channelId = id;
+    emit channelChanged();
+    recomputeMarks();
+}
+
+void ChannelState::start()
+{
+    if (LibraryStore* library = services().library) {
+        connect(library, &LibraryStore::favoriteChannelsChanged, this,
+                &ChannelState::recomputeMarks);
+        connect(library, &LibraryStore::hiddenChannelsChanged, this,
+                &ChannelState::recomputeMarks);
+    }
+    if (Texts* texts = services().texts)
+        connect(texts, &Texts::languageChanged, this, &ChannelState::recomputeTexts);
+    recomputeMarks();
+    recomputeTexts();
+}
+
+void ChannelState::recomputeMarks()
+{
+    const LibraryStore* library = services().library;
+    if (!isAttached() || !library)
+        return;
+    const bool favorite = library->isFavoriteChannel(m_channelId);
+    const bool hidden = library->isHiddenChannel(m_channelId);
+    if (favorite == m_favorite && hidden == m_hidden)
+        return;
+    m_favorite = favorite;
+    m_hidden = hidden;
+    emit marksChanged();
+}
+
+void ChannelState::recomputeTexts()
+{
+    const Texts* texts = services().texts;
+    if (!isAttached() || !texts)
+        return;
+    const Channel c = channelOf(m_channel);
+    const QString languages = languageNamesText(*texts, c.languages);
+    const QString subscribers = subscriberText(*texts, c.subscriberCount);
+    const QString meta = languages.isEmpty() || subscribers.isEmpty()
+                             ? languages + subscribers
+                             : languages + QStringLiteral(" · ") + subscribers;
+    if (languages == m_languages && subscribers == m_subscribers && meta == m_meta)
+        return;
+    m_languages = languages;
+    m_subscribers = subscribers;
+    m_meta = meta;
+    emit textsChanged();
+}
+
+// --- PlaylistState ----------------------------------------------------------------------
+
+PlaylistState::PlaylistState(QObject* parent)
+    : PageModel(parent)
+{
+}
+
+void PlaylistState::setPlaylistId(const QString& id)
+{
+    if (m_playlistId == id)
+        return;
+    m_playlistId = id;
+    emit stateChanged();
+}
+
+bool PlaylistState::isNewestFirst() const
+{
+    return services().order && services().order->isNewestFirst(m_playlistId);
+}
+
+void PlaylistState::setNewestFirst(bool on)
+{
+    if (services().order && !m_playlistId.isEmpty())
+        services().order->setNewestFirst(m_playlistId, on);
+}
+
+void PlaylistState::start()
+{
+    if (PlaylistOrderStore* order = services().order)
+        connect(order, &PlaylistOrderStore::changed, this, &PlaylistState::stateChanged);
+    emit stateChanged();
+}
+
+} // namespace elmiro

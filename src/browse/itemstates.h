@@ -1,0 +1,138 @@
+#pragma once
+
+#include "pagemodel.h"
+
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace elmiro {
+
+// What the viewer's library says of one video, for a card, a row or the watch page: each
+// answer a notifying property that changes when the library does.
+class VideoState : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY videoIdChanged FINAL)
+    Q_PROPERTY(bool saved READ isSaved NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool watchLater READ isInWatchLater NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool reminder READ hasReminder NOTIFY stateChanged FINAL)
+    // The share watched when there is a place to resume from, else 0.
+    Q_PROPERTY(double progress READ progress NOTIFY stateChanged FINAL)
+    // In a playlist: {started, finished, share (null without one)}.
+    Q_PROPERTY(QVariantMap listProgress READ listProgress NOTIFY stateChanged FINAL)
+
+public:
+    explicit VideoState(QObject* parent = nullptr);
+
+    QString videoId() const { return m_videoId; }
+    void setVideoId(const QString& id);
+    bool isSaved() const { return m_saved; }
+    bool isInWatchLater() const { return m_watchLater; }
+    bool hasReminder() const { return m_reminder; }
+    double progress() const { return m_progress; }
+    QVariantMap listProgress() const { return m_listProgress; }
+
+signals:
+    void videoIdChanged();
+    void stateChanged();
+
+protected:
+    void start() override;
+
+private:
+    void recompute();
+
+    QString m_videoId;
+    bool m_saved = false;
+    bool m_watchLater = false;
+    bool m_reminder = false;
+    double m_progress = 0;
+    QVariantMap m_listProgress;
+};
+
+// One channel as the viewer sees it: favourite or hidden, and its languages and
+// subscribers in the interface language.
+class ChannelState : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QVariant channel READ channel WRITE setChannel NOTIFY channelChanged FINAL)
+    // The channel's id; set by `channel`, or alone where only the id is known.
+    Q_PROPERTY(QString channelId READ channelId WRITE setChannelId NOTIFY channelChanged FINAL)
+    Q_PROPERTY(bool favorite READ isFavorite NOTIFY marksChanged FINAL)
+    Q_PROPERTY(bool hidden READ isHidden NOTIFY marksChanged FINAL)
+    Q_PROPERTY(QString languagesText READ languagesText NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString subscribersText READ subscribersText NOTIFY textsChanged FINAL)
+    // Languages and, when known, " · " and the subscribers.
+    Q_PROPERTY(QString metaText READ metaText NOTIFY textsChanged FINAL)
+
+public:
+    explicit ChannelState(QObject* parent = nullptr);
+
+    QVariant channel() const { return m_channel; }
+    void setChannel(const QVariant& channel);
+    QString channelId() const { return m_channelId; }
+    void setChannelId(const QString& id);
+    bool isFavorite() const { return m_favorite; }
+    bool isHidden() const { return m_hidden; }
+    QString languagesText() const { return m_languages; }
+    QString subscribersText() const { return m_subscribers; }
+    QString metaText() const { return m_meta; }
+
+signals:
+    void channelChanged();
+    void marksChanged();
+    void textsChanged();
+
+protected:
+    void start() override;
+
+private:
+    void recomputeMarks();
+    void recomputeTexts();
+
+    QVariant m_channel;
+    QString m_channelId;
+    bool m_favorite = false;
+    bool m_hidden = false;
+    QString m_languages;
+    QString m_subscribers;
+    QString m_meta;
+};
+
+// The viewer's order of one playlist: the author's, or newest first.
+class PlaylistState : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString playlistId READ playlistId WRITE setPlaylistId NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool newestFirst READ isNewestFirst WRITE setNewestFirst NOTIFY stateChanged FINAL)
+
+public:
+    explicit PlaylistState(QObject* parent = nullptr);
+
+    QString playlistId() const { return m_playlistId; }
+    void setPlaylistId(const QString& id);
+    bool isNewestFirst() const;
+    void setNewestFirst(bool on);
+
+signals:
+    void stateChanged();
+
+protected:
+    void start() override;
+
+private:
+    QString m_playlistId;
+};
+
+// The subscriber line of a channel ("12 subscribers", "1.2K subscribers"); empty without
+// a count.
+QString subscriberText(const Texts& texts, const std::optional<double>& count);
+// The names of the languages, joined, in the interface language.
+QString languageNamesText(const Texts& texts, const QStringList& codes);
+
+} // namespace elmiro

@@ -1,0 +1,64 @@
+#include "playlistpagemodel.h"
+
+#include "entities.h"
+#include "librarystore.h"
+#include "pagerules.h"
+#include "playlistorderstore.h"
+#include "queryelement.h"
+
+namespace elmiro {
+
+PlaylistPageModel::PlaylistPageModel(QObject* parent)
+    : PageModel(parent)
+    , m_query(addQuery(QStringLiteral("playlist"), QString(), false))
+{
+}
+
+void PlaylistPageModel::setPlaylistId(const QString& id)
+{
+    if (m_playlistId == id)
+        return;
+    m_playlistId = id;
+    m_query->setParams(id);
+    m_query->setEnabled(!id.isEmpty());
+    emit playlistIdChanged();
+    recompute();
+}
+
+QString PlaylistPageModel::watchAddress(int index) const
+{
+    if (index < 0 || index >= m_videos.size())
+        return {};
+    return watchWithListAddress(m_videos[index].value<Video>().id, m_playlistId);
+}
+
+void PlaylistPageModel::start()
+{
+    connect(m_query, &CatalogueQuery::stateChanged, this, &PlaylistPageModel::recompute);
+    if (LibraryStore* library = services().library)
+        connect(library, &LibraryStore::stateChanged, this, &PlaylistPageModel::recompute);
+    if (PlaylistOrderStore* order = services().order)
+        connect(order, &PlaylistOrderStore::changed, this, &PlaylistPageModel::recompute);
+    recompute();
+}
+
+void PlaylistPageModel::recompute()
+{
+    if (!isAttached())
+        return;
+    const QVariantMap data = m_query->data().toMap();
+    const QVariant record = data.value(QStringLiteral("playlist"));
+    QList<Video> videos = fromVariantList<Video>(data.value(QStringLiteral("videos")));
+    if (PlaylistOrderStore* order = services().order)
+        videos = order->orderedVideos(m_playlistId, std::move(videos));
+    const int next = services().library ? continueTarget(videos, services().library->state()) : -1;
+    const QVariantList list = toVariantList(videos);
+    if (record == m_playlist && list == m_videos && next == m_continueIndex)
+        return;
+    m_playlist = record;
+    m_videos = list;
+    m_continueIndex = next;
+    emit viewChanged();
+}
+
+} // namespace elmiro

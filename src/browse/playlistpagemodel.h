@@ -1,0 +1,52 @@
+#pragma once
+
+#include "pagemodel.h"
+
+#include <QVariant>
+#include <QVariantList>
+
+namespace elmiro {
+
+// One playlist: its record and its videos in the viewer's order, with the video to
+// continue from (-1: none).
+class PlaylistPageModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString playlistId READ playlistId WRITE setPlaylistId NOTIFY playlistIdChanged FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
+    Q_PROPERTY(QVariant playlist READ playlist NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QVariantList videos READ videos NOTIFY viewChanged FINAL)
+    Q_PROPERTY(int continueIndex READ continueIndex NOTIFY viewChanged FINAL)
+
+public:
+    explicit PlaylistPageModel(QObject* parent = nullptr);
+
+    QString playlistId() const { return m_playlistId; }
+    void setPlaylistId(const QString& id);
+    CatalogueQuery* query() const { return m_query; }
+    QVariant playlist() const { return m_playlist; }
+    QVariantList videos() const { return m_videos; }
+    int continueIndex() const { return m_continueIndex; }
+
+    // The watch address of the video at `index` with this list beside it.
+    Q_INVOKABLE QString watchAddress(int index) const;
+
+signals:
+    void playlistIdChanged();
+    void viewChanged();
+
+protected:
+    void start() override;
+
+private:
+    void recompute();
+
+    CatalogueQuery* m_query;
+    QString m_playlistId;
+    QVariant m_playlist;
+    QVariantList m_videos;
+    int m_continueIndex = -1;
+};
+
+} // namespace elmiro
