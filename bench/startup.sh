@@ -1,59 +1,71 @@
 #!/usr/bin/env bash
-# Whole-process start-up: time from exec to the first ready frame (the application
-# exits there with ELMIRO_QUIT_WHEN_READY=1), median of RUNS runs, and peak resident
-# memory. Builds the optimised development preset first.
+# Whole-process start-up side by side with a bare Qt Quick window, in one run: the time
+# from exec to the first ready frame (the application exits there with
+# ELMIRO_QUIT_WHEN_READY=1; the bare window on its first frame) and the peak resident
+# memory, runs alternating between the two so that both see the same machine. Medians,
+# then the application's time as a ratio of the bare window's and its memory above it.
+# Builds the optimised development preset first.
 #   bench/startup.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-15}
 PRESET=${ELMIRO_PRESET:-profile}
-
-if [ -z "${DISPLAY:-}" ] || [ ! -x "build/$PRESET/src/host/elmiro" ]; then
-    cmake --preset "$PRESET" >/dev/null
-    cmake --build --preset "$PRESET" >/dev/null
-fi
 APP="build/$PRESET/src/host/elmiro"
-DATA=$(mktemp -d)
-trap 'rm -rf "$DATA"' EXIT
+BARE="build/$PRESET/bench/bench_bare_window"
 
-# $1: label, $2: data directory; the rest: extra environment for the application.
-run_all() {
-    local label=$1 data=$2
-    shift 2
-    local times=() peaks=()
-    for _ in $(seq 1 "$RUNS"); do
-        local start end peak
-        start=$(date +%s%N)
-        /usr/bin/time -f "%M" -o "$DATA/peak" env "$@" ELMIRO_DATA_DIR="$data" \
-            ELMIRO_QUIT_WHEN_READY=1 "$APP" >/dev/null 2>&1
-        end=$(date +%s%N)
-        peak=$(tail -n 1 "$DATA/peak")
-        [ "$data" = "$DATA/first" ] && rm -rf "$DATA/first"
-        times+=("$(( (end - start) / 1000000 ))")
-        peaks+=("$peak")
-    done
-    local median_time median_peak
-    median_time=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-    median_peak=$(printf '%s\n' "${peaks[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-    max_peak=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -n 1)
-    echo "[$label] start-up to first ready frame: median ${median_time} ms over ${RUNS} runs"
-    echo "[$label] peak resident memory: median $((median_peak / 1024)) MiB, max $((max_peak / 1024)) MiB"
-}
-
+if [ -z "${DISPLAY:-}" ] || [ ! -x "$APP" ] || [ ! -x "$BARE" ]; then
+    cmake --preset "$PRESET" >/dev/null
+    cmake --build --preset "$PRESET" --target elmiro bench_bare_window >/dev/null
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     # No display: run the measuring part again inside a private X server.
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$RUNS"
+    exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$RUNS"
 fi
-# The default scene graph backend is the system's OpenGL (under Xvfb, Mesa's llvmpipe,
-# which alone holds about 90 MiB); the software backend shows what the application
-# itself costs.
-# First start (a fresh data directory each run: the consent screen) and a returning
-# viewer (consent given: the home page with its rows from the demo catalogue).
+
+DATA=$(mktemp -d)
+trap 'rm -rf "$DATA"' EXIT
+# A returning viewer: consent given, the home page with its rows from the demo catalogue.
 mkdir -p "$DATA/returning"
 sqlite3 "$DATA/returning/storage.sqlite3" \
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
      INSERT OR REPLACE INTO kv VALUES ('sv.consent.v1', '{\"version\":\"2026-11-25\",\"acceptedAt\":1}');"
+
+# One run: "milliseconds KiB" of the command given with its environment.
+measure() {
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f "%M" -o "$DATA/peak" env "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    echo "$(( (end - start) / 1000000 )) $(tail -n 1 "$DATA/peak")"
+}
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# The default scene graph backend is the system's OpenGL (under Xvfb, Mesa's llvmpipe);
+# the software backend shows what the application itself costs.
 for backend in "OpenGL:" "software:software"; do
-    run_all "${backend%%:*}, first start" "$DATA/first" QT_QUICK_BACKEND="${backend#*:}"
-    run_all "${backend%%:*}, returning" "$DATA/returning" QT_QUICK_BACKEND="${backend#*:}"
+    name=${backend%%:*}
+    env=(QT_QUICK_BACKEND="${backend#*:}")
+    : >"$DATA/bare" ; : >"$DATA/bare-web" ; : >"$DATA/first" ; : >"$DATA/returning.txt"
+    for _ in $(seq 1 "$RUNS"); do
+        measure "${env[@]}" "$BARE" >>"$DATA/bare"
+        measure "${env[@]}" ELMIRO_DATA_DIR="$DATA/returning" ELMIRO_QUIT_WHEN_READY=1 "$APP" \
+            >>"$DATA/returning.txt"
+        measure "${env[@]}" "$BARE" --webengine >>"$DATA/bare-web"
+        rm -rf "$DATA/fresh"
+        measure "${env[@]}" ELMIRO_DATA_DIR="$DATA/fresh" ELMIRO_QUIT_WHEN_READY=1 "$APP" \
+            >>"$DATA/first"
+    done
+    bare_ms=$(cut -d' ' -f1 "$DATA/bare" | median)
+    bare_kib=$(cut -d' ' -f2 "$DATA/bare" | median)
+    echo "[$name] median of $RUNS runs each, alternating"
+    printf '  %-40s %6s %9s %9s %10s\n' "" "ms" "ratio" "peak MiB" "above bare"
+    for row in "bare Qt Quick window:bare" "bare window, web engine initialised:bare-web" \
+               "Elmiro, first start:first" "Elmiro, returning viewer:returning.txt"; do
+        file=$DATA/${row#*:}
+        ms=$(cut -d' ' -f1 "$file" | median)
+        kib=$(cut -d' ' -f2 "$file" | median)
+        printf '  %-40s %6d %8.2fx %9d %+9d\n' "${row%%:*}" "$ms" \
+            "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN { print a / b }')" "$((kib / 1024))" "$(( (kib - bare_kib) / 1024 ))"
+    done
 done
+echo "goal: a returning viewer within 1.5x the bare window's time and 60 MiB of its memory (OpenGL)"

@@ -233,6 +233,34 @@ void TestLibraryPages::clearingLocalDataArmsThenBringsTheConsentBack()
     QCOMPARE(m_main->service<Settings>()->theme(), "dark");
     QCOMPARE(m_main->service<LibraryStore>()->savedCount(), 1);
 
+    // Languages switched while the page shows: armed or not, the button holds its whole
+    // text and stays inside its panel.
+    QQuickItem* button = item("clearData");
+    QQuickItem* panel = item("sectionData");
+    // (The layout settles on the next frame.)
+    const auto fits = [&](const char* when) {
+        auto* content = button->property("contentItem").value<QQuickItem*>();
+        QVERIFY2(content && !content->childItems().isEmpty(), when);
+        QQuickItem* label = content->childItems().first();
+        QTRY_VERIFY2(label->implicitWidth() <= content->width() + 0.5, when);
+        const auto inside = [&] {
+            const QRectF box = button->mapRectToItem(panel, button->boundingRect());
+            return box.left() >= 0 && box.right() <= panel->width();
+        };
+        QTRY_VERIFY2(inside(), when);
+    };
+    for (const char* language : {"ru", "uk", "en"}) {
+        m_main->service<Settings>()->setUiLanguage(language);
+        QTRY_VERIFY(button->property("text").toString() != QStringLiteral("Clear local data")
+                    || QLatin1StringView(language) == u"en");
+        fits(language);
+        click("clearData");
+        QVERIFY(button->property("text") != button->property("restText"));
+        fits(language);
+        click("sectionAppearance");
+        QTRY_COMPARE(button->property("text"), button->property("restText"));
+    }
+
     click("clearData");
     click("clearData");
     QTRY_VERIFY(shown("consentScreen"));

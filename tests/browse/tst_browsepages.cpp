@@ -110,10 +110,23 @@ void TestBrowsePages::categoriesToAPlaylistAndItsWatchAddress()
     const QList<QQuickItem*> tiles = items("categoryTile_sermons") + items("categoryTile_qa");
     QVERIFY(tiles[0]->y() < tiles[1]->y() || tiles[0]->x() < tiles[1]->x());
 
+    m_standin.takeLog();
     click("categoryTile_sermons");
     QTRY_COMPARE(router()->location(), QStringLiteral("/categories/sermons"));
     QTRY_VERIFY(shown("categoryPage"));
     QTRY_VERIFY(shown("feedGrid"));
+    // The page's lists (the feed, the scheduled block) ask once each, with the page's own
+    // query from the first request on.
+    QStringList lists;
+    for (const QJsonValue& request : m_standin.takeLog()) {
+        const QString target = request.toObject().value("target").toString();
+        if (target.startsWith(QStringLiteral("/v1/videos?")))
+            lists << target;
+    }
+    QVERIFY(!lists.isEmpty());
+    QCOMPARE(QSet<QString>(lists.cbegin(), lists.cend()).size(), lists.size());
+    for (const QString& target : lists)
+        QVERIFY2(target.contains(QStringLiteral("category=sermons")), qPrintable(target));
     QCOMPARE(text("pageTitle"), QStringLiteral("Sermons"));
     snap("category");
 
