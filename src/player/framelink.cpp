@@ -1,7 +1,5 @@
 #include "framelink.h"
 
-#include "appconfig.h"
-#include "webpages.h"
 
 namespace elmiro::player {
 
@@ -49,17 +47,6 @@ void FramePageSide::setTabbable(bool on)
         return;
     m_tabbable = on;
     emit tabbableChanged();
-}
-
-void PlayerFrameLink::prepare()
-{
-    const AppConfig& config = AppConfig::current();
-    PagePolicy policy;
-    policy.playerOrigin = PlayerService::fromAddress(config.playerHost).origin;
-    policy.apiUrl = config.apiUrl;
-    policy.imageHosts = config.imageHosts;
-    policy.streamHosts = config.tvStreamHosts;
-    prepareWebProfile(policy);
 }
 
 void FramePageSide::created(const QString& frameId)

@@ -65,9 +65,6 @@ public:
     void setTabbable(bool on);
     QObject* pageSide() const { return m_page; }
 
-    // Installs our pages and the guard on the web profile before the first page loads.
-    Q_INVOKABLE void prepare();
-
 signals:
     void hostChanged();
     void tabbableChanged();

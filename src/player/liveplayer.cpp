@@ -181,17 +181,6 @@ void LivePlayer::togglePlay()
         emit m_page->togglePlay(m_page->m_attachment);
 }
 
-void LivePlayer::prepare()
-{
-    const AppConfig& config = AppConfig::current();
-    PagePolicy policy;
-    policy.playerOrigin = PlayerService::fromAddress(config.playerHost).origin;
-    policy.apiUrl = config.apiUrl;
-    policy.imageHosts = config.imageHosts;
-    policy.streamHosts = config.tvStreamHosts;
-    prepareWebProfile(policy);
-}
-
 void LivePlayer::reattach()
 {
     detach();

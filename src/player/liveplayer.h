@@ -109,8 +109,6 @@ public:
     // Leaves the failed state with a new attachment from the start.
     Q_INVOKABLE void retry();
     Q_INVOKABLE void togglePlay();
-    // Installs our pages and the guard on the web profile before the page loads.
-    Q_INVOKABLE void prepare();
 
     // The desktop's media controls: a live stream has no length and no seeking.
     MediaState mediaState() const override;

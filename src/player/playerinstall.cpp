@@ -14,7 +14,7 @@
 #include "webpages.h"
 #include "windowsession.h"
 
-#include <QtWebEngineQuick>
+#include <QCoreApplication>
 
 namespace elmiro {
 
@@ -29,9 +29,12 @@ QUrl playerQml(const char* file)
 
 void preparePlayerProcess()
 {
-    player::registerAppScheme();
-    // Only sets attributes; the engine itself starts with the first web view.
-    QtWebEngineQuick::initialize();
+    // The web engine shares its textures with the windows' scene graph through a context
+    // that every OpenGL context shares with, made with the application object; the engine
+    // itself is loaded with the first web view (WebPages). With the software scene graph
+    // the engine still needs that context: made later, when the first video opens, the
+    // engine crashes (Qt 6.4).
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void installPlayer(WindowSession& session)

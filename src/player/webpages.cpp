@@ -1,24 +1,34 @@
 #include "webpages.h"
 
-#include <QBuffer>
+#include "appconfig.h"
+#include "buildconfig.h"
+#include "playerprotocol.h"
+#include "webmodule.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QQuickWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
+#include <QLibrary>
+#include <QLoggingCategory>
 
 namespace elmiro::player {
 
 namespace {
 const QByteArray kScheme = "elmiro";
-} // namespace
+Q_LOGGING_CATEGORY(lcWeb, "elmiro.web")
 
-void registerAppScheme()
+// The module beside the installed application; in a development build, also where the
+// build put it.
+QStringList moduleCandidates()
 {
-    QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    QStringList out{QDir(QCoreApplication::applicationDirPath())
+                        .filePath(QStringLiteral(ELMIRO_WEB_MODULE_FROM_BINDIR))};
+#if ELMIRO_DEV_BUILD_ENABLED
+    out << QStringLiteral(ELMIRO_WEB_MODULE_BUILT);
+#endif
+    return out;
 }
+} // namespace
 
 QString PagePolicy::header() const
 {
@@ -85,47 +95,52 @@ QString pageAddressOf(const QString& address)
     return address;
 }
 
-AppSchemeHandler::AppSchemeHandler(PagePolicy policy, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent)
-    , m_policy(std::move(policy))
+WebPages::WebPages(QObject* parent)
+    : QObject(parent)
 {
 }
 
-void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
+WebPages* WebPages::instance()
 {
-    const QUrl url = job->requestUrl();
-    if (url.host() != u"app" || job->requestMethod() != "GET") {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-        return;
+    static WebPages* pages = new WebPages(qApp);
+    return pages;
+}
+
+WebPages* WebPages::create(QQmlEngine*, QJSEngine*)
+{
+    WebPages* pages = instance();
+    QJSEngine::setObjectOwnership(pages, QJSEngine::CppOwnership);
+    return pages;
+}
+
+bool WebPages::prepare()
+{
+    if (m_ready || m_failed)
+        return m_ready;
+    WebModuleEntry entry = nullptr;
+    for (const QString& path : moduleCandidates()) {
+        QLibrary module(path);
+        entry = reinterpret_cast<WebModuleEntry>(module.resolve(kWebModuleEntry));
+        if (entry)
+            break;
+        qCDebug(lcWeb) << "no web module at" << path << module.errorString();
     }
-    const std::optional<PageFile> page = resolvePage(url.path(), m_policy);
-    if (!page) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
+    if (!entry) {
+        // Videos cannot play; everything else works.
+        qCWarning(lcWeb) << "the web module is missing: videos cannot play";
+        m_failed = true;
+        return false;
     }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(page->content);
-    buffer->open(QIODevice::ReadOnly);
-    job->reply(page->mimeType, buffer);
-}
-
-void PageGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
-{
-    // The main frame shows only our own pages; the player frame is a sub-frame.
-    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
-        && info.requestUrl().scheme() != QLatin1StringView(kScheme))
-        info.block(true);
-}
-
-void prepareWebProfile(const PagePolicy& policy)
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
-    profile->installUrlSchemeHandler(kScheme, new AppSchemeHandler(policy, profile));
-    profile->setUrlRequestInterceptor(new PageGuard(profile));
+    const AppConfig& config = AppConfig::current();
+    PagePolicy policy;
+    policy.playerOrigin = PlayerService::fromAddress(config.playerHost).origin;
+    policy.apiUrl = config.apiUrl;
+    policy.imageHosts = config.imageHosts;
+    policy.streamHosts = config.tvStreamHosts;
+    entry({kScheme, [policy](const QString& path) { return resolvePage(path, policy); }});
+    m_ready = true;
+    emit readyChanged();
+    return true;
 }
 
 } // namespace elmiro::player

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QStringList>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineUrlSchemeHandler>
+
+#include <optional>
 
 namespace elmiro::player {
 
-// Our own pages for the web views, at "elmiro://app/…". The scheme must be registered
-// before the application object exists.
-void registerAppScheme();
+// Our own pages for the web views are at "elmiro://app/…".
 
 // The content-security policy of our pages: only the player service may be framed.
 struct PagePolicy {
@@ -32,28 +32,32 @@ std::optional<PageFile> resolvePage(const QString& path, const PagePolicy& polic
 // its "elmiro://app/…" address; any other address stays as it is.
 QString pageAddressOf(const QString& address);
 
-// Serves our pages from the resources; anything else is "not found".
-class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
+// The web engine, loaded and set up when the first web view is wanted and never at start:
+// the part of the player that links it is a module of its own, which registers our
+// scheme, serves our pages and keeps a web view's main frame on them. Web views are made
+// only once `ready` (see WebViewLoader.qml). One for the process.
+class WebPages : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged FINAL)
+
 public:
-    AppSchemeHandler(PagePolicy policy, QObject* parent = nullptr);
-    void requestStarted(QWebEngineUrlRequestJob* job) override;
+    static WebPages* instance();
+    static WebPages* create(QQmlEngine*, QJSEngine*);
+
+    bool isReady() const { return m_ready; }
+    // Loads the module and sets up the web profile, once; false when the module is missing.
+    Q_INVOKABLE bool prepare();
+
+signals:
+    void readyChanged();
 
 private:
-    PagePolicy m_policy;
+    // No default constructor: QML reaches the process's one through `create`.
+    explicit WebPages(QObject* parent);
+    bool m_ready = false;
+    bool m_failed = false;
 };
-
-// Keeps a web view's main frame on our pages.
-class PageGuard : public QWebEngineUrlRequestInterceptor {
-    Q_OBJECT
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
-};
-
-// Installs the scheme handler and the guard on the default web profile, once. Called when
-// the first web view is about to be made, so the start of the application does not pay
-// for the web engine.
-void prepareWebProfile(const PagePolicy& policy);
 
 } // namespace elmiro::player

@@ -33,7 +33,8 @@ case "${1:-}" in
     done
     # Nothing outside /usr, nothing of the build tree.
     if dpkg-deb --contents "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/(bin|share/(applications|metainfo|icons|doc)/?)|usr/share/?$|usr/?$|$)' \
-        | grep -Ev '^\./usr/share/(icons/hicolor|doc/elmiro)(/|$)'; then
+        | grep -Ev '^\./usr/share/(icons/hicolor|doc/elmiro)(/|$)' \
+        | grep -Ev '^\./usr/lib/(([a-z0-9_-]+-linux-gnu)/?|([a-z0-9_-]+-linux-gnu/)?elmiro/(elmiro-web\.so)?)$'; then
         fail "unexpected files in the package (above)"
     fi
     dpkg-deb -x "$deb" "$scratch"
@@ -48,6 +49,10 @@ esac
 desktop=$prefix/share/applications/$APP_ID.desktop
 metainfo=$prefix/share/metainfo/$APP_ID.metainfo.xml
 [ -x "$prefix/bin/elmiro" ] || fail "no executable in $prefix/bin"
+# The web engine is a module loaded with the first video, not a library of the executable.
+compgen -G "$prefix/lib/elmiro/elmiro-web.so" >/dev/null || compgen -G "$prefix/lib/*/elmiro/elmiro-web.so" >/dev/null \
+    || fail "no web module under $prefix/lib"
+if ldd "$prefix/bin/elmiro" | grep -q WebEngine; then fail "the executable links the web engine"; fi
 desktop-file-validate "$desktop" || fail "launcher entry is not valid"
 appstreamcli validate --no-net "$metainfo" || fail "AppStream record is not valid"
 grep -qx "Icon=$APP_ID" "$desktop" || fail "launcher entry names another icon"

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QWebChannel>
 
 using namespace elmiro::player;
 
@@ -349,6 +350,8 @@ void TestPlayerProtocol::pagePolicy()
     QVERIFY(page->content.contains("frame-src http://127.0.0.1:8123\""));
     QVERIFY(page->content.contains("script-src 'self'"));
     QVERIFY(!page->content.contains("%CSP%"));
+    // qwebchannel.js is a resource of the channel's library, which the web module loads.
+    QVERIFY(QWebChannel::staticMetaObject.className());
     QVERIFY(resolvePage("/qwebchannel.js", policy));
     QVERIFY(!resolvePage("/../etc/passwd", policy));
     QVERIFY(!resolvePage("/index.html", policy));

@@ -85,10 +85,10 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Loader {
+            WebViewLoader {
                 id: frameLoader
                 anchors.fill: parent
-                active: FloatPlayer.showsFrame
+                wanted: FloatPlayer.showsFrame
                 source: active ? "FrameView.qml" : ""
                 onLoaded: item.host = FloatPlayer
             }

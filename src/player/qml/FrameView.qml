@@ -28,7 +28,6 @@ WebEngineView {
     onContextMenuRequested: function (request) { request.accepted = true }
 
     Component.onCompleted: {
-        link.prepare()
         channel.registerObjects({ "link": link.pageSide })
         view.url = "elmiro://app/player.html"
     }

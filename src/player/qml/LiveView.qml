@@ -28,7 +28,6 @@ WebEngineView {
     onFullScreenRequested: function (request) { request.reject() }
 
     Component.onCompleted: {
-        player.prepare()
         channel.registerObjects({ "link": player.pageSide })
         view.url = "elmiro://app/live.html"
     }

@@ -159,11 +159,11 @@ Item {
                 fragmentShader: "qrc:/qt/qml/Elmiro/Frame/shaders/rounded.frag.qsb"
             }
 
-            Loader {
+            WebViewLoader {
                 id: frameLoader
                 anchors.fill: parent
                 // The web engine starts only with the first video.
-                active: Player.configured && (Player.hasVideo || item !== null)
+                wanted: Player.configured && (Player.hasVideo || item !== null)
                 visible: root.mode !== "none"
                 enabled: !root.dragging
                 source: active ? "FrameView.qml" : ""

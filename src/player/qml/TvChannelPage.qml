@@ -82,10 +82,10 @@ Item {
                 clip: true
                 visible: !livePlayer.failed
 
-                Loader {
+                WebViewLoader {
                     anchors.fill: parent
                     anchors.margins: fullscreen.on ? 0 : 1
-                    active: lookup.found && !livePlayer.failed
+                    wanted: lookup.found && !livePlayer.failed
                     sourceComponent: LiveView { player: livePlayer }
                 }
             }
