@@ -12,10 +12,11 @@ RUNS=${1:-15}
 PRESET=${ELMIRO_PRESET:-profile}
 APP="build/$PRESET/src/host/elmiro"
 BARE="build/$PRESET/bench/bench_bare_window"
+BARE_WEB="build/$PRESET/bench/bench_bare_window_web"
 
-if [ -z "${DISPLAY:-}" ] || [ ! -x "$APP" ] || [ ! -x "$BARE" ]; then
+if [ -z "${DISPLAY:-}" ] || [ ! -x "$APP" ] || [ ! -x "$BARE" ] || [ ! -x "$BARE_WEB" ]; then
     cmake --preset "$PRESET" >/dev/null
-    cmake --build --preset "$PRESET" --target elmiro bench_bare_window >/dev/null
+    cmake --build --preset "$PRESET" --target elmiro bench_bare_window bench_bare_window_web >/dev/null
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     # No display: run the measuring part again inside a private X server.
@@ -50,7 +51,7 @@ for backend in "OpenGL:" "software:software"; do
         measure "${env[@]}" "$BARE" >>"$DATA/bare"
         measure "${env[@]}" ELMIRO_DATA_DIR="$DATA/returning" ELMIRO_QUIT_WHEN_READY=1 "$APP" \
             >>"$DATA/returning.txt"
-        measure "${env[@]}" "$BARE" --webengine >>"$DATA/bare-web"
+        measure "${env[@]}" "$BARE_WEB" >>"$DATA/bare-web"
         rm -rf "$DATA/fresh"
         measure "${env[@]}" ELMIRO_DATA_DIR="$DATA/fresh" ELMIRO_QUIT_WHEN_READY=1 "$APP" \
             >>"$DATA/first"
@@ -59,7 +60,7 @@ for backend in "OpenGL:" "software:software"; do
     bare_kib=$(cut -d' ' -f2 "$DATA/bare" | median)
     echo "[$name] median of $RUNS runs each, alternating"
     printf '  %-40s %6s %9s %9s %10s\n' "" "ms" "ratio" "peak MiB" "above bare"
-    for row in "bare Qt Quick window:bare" "bare window, web engine initialised:bare-web" \
+    for row in "bare Qt Quick window:bare" "bare window with the web engine at start:bare-web" \
                "Elmiro, first start:first" "Elmiro, returning viewer:returning.txt"; do
         file=$DATA/${row#*:}
         ms=$(cut -d' ' -f1 "$file" | median)

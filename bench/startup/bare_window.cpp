@@ -1,22 +1,21 @@
 // The floor the application's start is measured against: a bare Qt Quick window of the
 // application's size with one rectangle and one text, which quits on its first frame.
-//   bench_bare_window [--webengine]
-// With --webengine the web engine is initialised first, as an application that embeds
-// it must do before its application object exists.
+// Built twice: bench_bare_window links Qt Quick alone; bench_bare_window_web also links
+// the web engine and initialises it first, as an application that embeds it at start does.
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#ifdef BARE_WITH_WEBENGINE
 #include <QtWebEngineQuick>
-
-#include <cstring>
+#endif
 
 int main(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--webengine") == 0)
-            QtWebEngineQuick::initialize();
+#ifdef BARE_WITH_WEBENGINE
+    QtWebEngineQuick::initialize();
+#endif
     QGuiApplication app(argc, argv);
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -34,7 +34,7 @@ case "${1:-}" in
     # Nothing outside /usr, nothing of the build tree.
     if dpkg-deb --contents "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/(bin|share/(applications|metainfo|icons|doc)/?)|usr/share/?$|usr/?$|$)' \
         | grep -Ev '^\./usr/share/(icons/hicolor|doc/elmiro)(/|$)' \
-        | grep -Ev '^\./usr/lib/(([a-z0-9_-]+-linux-gnu)/?|([a-z0-9_-]+-linux-gnu/)?elmiro/(elmiro-web\.so)?)$'; then
+        | grep -Ev '^\./usr/lib/(([a-z0-9_-]+-linux-gnu/)?(elmiro/(elmiro-web\.so)?)?)$'; then
         fail "unexpected files in the package (above)"
     fi
     dpkg-deb -x "$deb" "$scratch"
