@@ -59,12 +59,22 @@ qint64 threadCpuNs()
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// One turn of the event loop as the application's own loop makes it. processEvents alone
+// never deletes what deleteLater() left (a grid's delegates scrolled away): without the
+// deferred deletes the figure would grow with every card ever made, as no running
+// application does.
+void turn(int maxMs)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void spin(int ms)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        turn(5);
 }
 
 } // namespace
@@ -106,7 +116,7 @@ int main(int argc, char* argv[])
     QElapsedTimer idle;
     idle.start();
     while (loaded < total && idle.elapsed() < 10'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        turn(5);
         for (; answered < client->calls.size(); ++answered) {
             auto& call = client->calls[answered];
             if (call.op != u"listVideos") {
@@ -124,7 +134,7 @@ int main(int argc, char* argv[])
             client->succeed(answered, page);
             const qint64 syncMs = (threadCpuNs() - cpu0) / 1'000'000;
             while (!framed && t.elapsed() < 2000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                turn(1);
             frameNs = t.nsecsElapsed();
             const qint64 cpuMs = (threadCpuNs() - cpu0) / 1'000'000;
             worstMs = std::max(worstMs, frameNs / 1'000'000);
