@@ -20,7 +20,7 @@ bool isConsentGiven(const QJsonValue& stored, QStringView documentDate);
 
 // The first-run consent of the main window, stored under "sv.consent.v1". It closes the
 // layout until the viewer agrees, and again as soon as local data is cleared.
-class Consent : public ShellGate {
+class Consent : public elmiro::ShellGate {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

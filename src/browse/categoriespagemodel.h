@@ -8,7 +8,7 @@ namespace elmiro {
 
 // The categories page: every category in the editors' order, in the interface language,
 // each with its icon and address.
-class CategoriesPageModel : public PageModel {
+class CategoriesPageModel : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

@@ -8,7 +8,7 @@ namespace elmiro {
 
 // The channels page: the catalogue's channels, filtered by name while the filter box
 // shows (more than twelve channels), and the count line above them.
-class ChannelsPageModel : public PageModel {
+class ChannelsPageModel : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

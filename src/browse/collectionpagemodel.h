@@ -9,7 +9,7 @@ namespace elmiro {
 
 // One collection's page: the collection, its videos in the editors' order narrowed by
 // "Unwatched only" and the text filter, and what the body shows.
-class CollectionPageModel : public PageModel {
+class CollectionPageModel : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

@@ -16,8 +16,9 @@ struct VideoQuery;
 // The base of the pages whose body is a filtered feed: the filter bar's state, the
 // scoped search, the "Scheduled" switch, and the feed's query made from them and the
 // viewer's video languages. The query changes only when one of those does.
-class FeedPageModel : public PageModel {
+class FeedPageModel : public elmiro::PageModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QVariantMap filters READ filters WRITE setFilters NOTIFY filtersChanged FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     // Whether the search text is long enough to narrow the feed.
@@ -69,7 +70,7 @@ private:
 };
 
 // One category's feed. The feed runs as soon as the slug is known, before the categories.
-class CategoryPageModel : public FeedPageModel {
+class CategoryPageModel : public elmiro::FeedPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -105,7 +106,7 @@ private:
 };
 
 // One channel: its record, its playlists, the tab the address asks for, and its videos.
-class ChannelPageModel : public FeedPageModel {
+class ChannelPageModel : public elmiro::FeedPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -175,7 +176,7 @@ private:
 
 // Every video of a recent period, newest first. The period and the switch are read once
 // from the address; the page never writes back into it.
-class NewVideosPageModel : public FeedPageModel {
+class NewVideosPageModel : public elmiro::FeedPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -217,7 +218,7 @@ private:
 
 // The results of the top bar's search: matching categories, speakers, topics, collections
 // and channels above a feed of videos.
-class SearchPageModel : public FeedPageModel {
+class SearchPageModel : public elmiro::FeedPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -262,7 +263,7 @@ private:
 };
 
 // The videos of one speaker or topic; a speaker's split into series tabs.
-class TagPageModel : public FeedPageModel {
+class TagPageModel : public elmiro::FeedPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

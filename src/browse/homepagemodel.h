@@ -46,7 +46,7 @@ private:
 
 // The home page: continue watching, the editors' collections and the section rows, and
 // which of loading, error, empty or the rows shows.
-class HomePageModel : public PageModel {
+class HomePageModel : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

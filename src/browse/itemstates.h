@@ -11,7 +11,7 @@ namespace elmiro {
 
 // What the viewer's library says of one video, for a card, a row or the watch page: each
 // answer a notifying property that changes when the library does.
-class VideoState : public PageModel {
+class VideoState : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -55,7 +55,7 @@ private:
 
 // One channel as the viewer sees it: favourite or hidden, and its languages and
 // subscribers in the interface language.
-class ChannelState : public PageModel {
+class ChannelState : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -104,7 +104,7 @@ private:
 };
 
 // The viewer's order of one playlist: the author's, or newest first.
-class PlaylistState : public PageModel {
+class PlaylistState : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

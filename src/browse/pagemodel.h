@@ -33,8 +33,12 @@ struct PageServices {
 // properties, which owns the page's catalogue queries and hands out what the page shows
 // as notifying properties. It finds its window's services once QML has built it; a test
 // gives them with `attach`.
+// Derived models name their base with its namespace (`elmiro::PageModel`): the QML
+// compiler learns a type's base from that name, and compiles bindings to its
+// properties only when it can follow the chain.
 class PageModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_INTERFACES(QQmlParserStatus)
 
 public:

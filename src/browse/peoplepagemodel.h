@@ -7,7 +7,7 @@ namespace elmiro {
 // The speakers page: speakers counted in the viewer's video languages, in groups by
 // series, sorted by name or by videos, narrowed by the search text; the chosen group
 // lives in the address as "g".
-class PeoplePageModel : public TagListPageModel {
+class PeoplePageModel : public elmiro::TagListPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

@@ -9,7 +9,7 @@ namespace elmiro {
 
 // One playlist: its record and its videos in the viewer's order, with the video to
 // continue from (-1: none).
-class PlaylistPageModel : public PageModel {
+class PlaylistPageModel : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

@@ -10,8 +10,9 @@ namespace elmiro {
 // The base of the speakers' and topics' pages: one kind of tag counted in the viewer's
 // video languages, a sort order kept per list ("name" or "videos"), the search text. A
 // derived model builds what its page shows in `recompute`, called on every change.
-class TagListPageModel : public PageModel {
+class TagListPageModel : public elmiro::PageModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     Q_PROPERTY(QString sort READ sort WRITE setSort NOTIFY sortChanged FINAL)
     Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY listChanged FINAL)

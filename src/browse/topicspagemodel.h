@@ -6,7 +6,7 @@ namespace elmiro {
 
 // The topics page: every topic counted in the viewer's video languages, sorted by title
 // or by videos, narrowed by the search text.
-class TopicsPageModel : public TagListPageModel {
+class TopicsPageModel : public elmiro::TagListPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)

@@ -20,6 +20,7 @@ class Texts;
 // Something that must be passed before the layout shows (the first-run consent).
 class ShellGate : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     using QObject::QObject;
     virtual bool isOpen() const = 0;

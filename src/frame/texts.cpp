@@ -48,15 +48,7 @@ Texts::Texts(QObject* parent)
 
 Texts* Texts::create(QQmlEngine* engine, QJSEngine*)
 {
-    Texts* texts = sessionService<Texts>(engine);
-    if (texts) {
-        connect(WindowSession::of(engine), &WindowSession::engineAboutToBeDestroyed, texts,
-                [texts] {
-                    texts->m_translator = QJSValue();
-                    texts->m_knownTranslator = QJSValue();
-                });
-    }
-    return texts;
+    return sessionService<Texts>(engine);
 }
 
 const QStringList& Texts::languages()
@@ -172,25 +164,24 @@ QString Texts::translateKnown(const QString& key, const QVariantMap& values) con
     return has(key) ? translate(key, values) : QString();
 }
 
-QJSValue Texts::knownTranslator()
+QString Texts::t(const QString& key, const QVariantMap& values) const
 {
-    return boundMethod(m_knownTranslator, QStringLiteral("translateKnown"));
+    captureLanguage();
+    return translate(key, values);
 }
 
-QJSValue Texts::boundMethod(QJSValue& cache, const QString& name)
+QString Texts::known(const QString& key, const QVariantMap& values) const
 {
-    if (cache.isUndefined()) {
-        QJSEngine* engine = qjsEngine(this);
-        if (!engine)
-            return QJSValue();
-        cache = engine->newQObject(this).property(name);
-    }
-    return cache;
+    captureLanguage();
+    return translateKnown(key, values);
 }
 
-QJSValue Texts::translator()
+void Texts::captureLanguage() const
 {
-    return boundMethod(m_translator, QStringLiteral("translate"));
+    static const QMetaProperty language =
+        staticMetaObject.property(staticMetaObject.indexOfProperty("language"));
+    if (const QQmlEngine* engine = qmlEngine(this))
+        engine->captureProperty(const_cast<Texts*>(this), language);
 }
 
 } // namespace elmiro

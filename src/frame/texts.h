@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QJSValue>
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -10,17 +9,14 @@ namespace elmiro {
 
 // The interface's texts in Ukrainian (the default and fallback), Russian and English,
 // looked up by dotted key, with CLDR plural variants and {{name}} placeholders.
-// QML calls `Texts.t(key, values)`; bindings that do so refresh when the language
-// changes, because `t` itself is a property that changes with it.
+// QML calls `Texts.t(key, values)`; a binding that does so depends on `language` as if
+// it had read it, and so refreshes when the language changes. Being plain methods, the
+// calls compile ahead of time with the rest of the binding.
 class Texts : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString language READ language NOTIFY languageChanged FINAL)
-    Q_PROPERTY(QJSValue t READ translator NOTIFY languageChanged FINAL)
-    // `known(key)`: the text, or "" when there is none; for keys built from catalogue
-    // values ("languages.short." + a video's language), which must never show as keys.
-    Q_PROPERTY(QJSValue known READ knownTranslator NOTIFY languageChanged FINAL)
 
 public:
     // No default argument: QML must create the window's instance through `create`.
@@ -34,8 +30,13 @@ public:
     // Makes `code` current when it is one of the three; anything else is ignored.
     void setLanguage(const QString& code);
 
-    Q_INVOKABLE QString translate(const QString& key, const QVariantMap& values = {}) const;
-    Q_INVOKABLE QString translateKnown(const QString& key, const QVariantMap& values = {}) const;
+    QString translate(const QString& key, const QVariantMap& values = {}) const;
+    // The text, or "" when there is none; for keys built from catalogue values
+    // ("languages.short." + a video's language), which must never show as keys.
+    QString translateKnown(const QString& key, const QVariantMap& values = {}) const;
+    // The two above for QML bindings.
+    Q_INVOKABLE QString t(const QString& key, const QVariantMap& values = {}) const;
+    Q_INVOKABLE QString known(const QString& key, const QVariantMap& values = {}) const;
     bool has(const QString& key) const;
 
     // The plural category of `count` in `language` by CLDR: "one", "few", "many", "other".
@@ -47,14 +48,10 @@ signals:
     void languageChanged();
 
 private:
-    QJSValue translator();
-    QJSValue knownTranslator();
-    // A method of this object as a script function, made once per engine.
-    QJSValue boundMethod(QJSValue& cache, const QString& name);
+    // Makes the binding being evaluated, if any, depend on `language`.
+    void captureLanguage() const;
 
     QString m_language = QStringLiteral("uk");
-    QJSValue m_translator;
-    QJSValue m_knownTranslator;
 };
 
 } // namespace elmiro

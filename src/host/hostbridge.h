@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QRect>
 #include <QUrl>
 #include <QVariant>
@@ -68,9 +69,11 @@ struct MonitorInfo {
     double scaleFactor = 1.0;
 };
 
-// A window found by its label. It can be destroyed, and reports its end once.
+// A window found by its label. It can be destroyed, and reports its end once. Known to
+// QML as the base of the window's `Session`, so that bindings reading it compile.
 class WindowHandle : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     using QObject::QObject;
     virtual QString label() const = 0;

@@ -19,7 +19,7 @@ class WindowHost;
 // One window of the application with everything it owns: its view and QML engine, its
 // bridge to the host, and the per-window services (stores, texts, theme) that the
 // subsystems install into it. QML reaches it as the singleton `Session`.
-class WindowSession : public WindowHandle {
+class WindowSession : public elmiro::WindowHandle {
     Q_OBJECT
     QML_NAMED_ELEMENT(Session)
     QML_SINGLETON

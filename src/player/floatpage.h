@@ -31,7 +31,7 @@ QList<ResizeGrip> resizeGrips(QSizeF size, double band = 6, double corner = 14);
 // The floating window's page: one frame of the player page for the whole life of the
 // window, built from the window's address; it reports positions to the main window and
 // takes the sleep timer's commands from it.
-class FloatPage : public FrameHost, public MediaSource {
+class FloatPage : public elmiro::player::FrameHost, public MediaSource {
     Q_OBJECT
     QML_NAMED_ELEMENT(FloatPlayer)
     QML_SINGLETON

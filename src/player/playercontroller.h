@@ -46,7 +46,7 @@ KeyAction playerKeyAction(int key, bool shift, bool fullscreen);
 // viewer moves between pages; a page offers a slot and the view covers it with the frame,
 // docks it into the corner (mini) when the slot goes while the video plays, or hands it
 // to the floating window. It records watching and progress in the library.
-class PlayerController : public FrameHost, public MediaSource {
+class PlayerController : public elmiro::player::FrameHost, public MediaSource {
     Q_OBJECT
     QML_NAMED_ELEMENT(Player)
     QML_SINGLETON

@@ -1,9 +1,14 @@
 #include "texts.h"
 
 #include <QDirIterator>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace elmiro;
 
@@ -34,6 +39,7 @@ private slots:
     void lookup_data();
     void lookup();
     void languageSwitch();
+    void bindingsFollowTheLanguage();
     void dictionariesAreComplete();
     void everyKeyTheCodeUsesExists();
 };
@@ -128,6 +134,42 @@ void TestTexts::languageSwitch()
     QCOMPARE(texts.translate("common.loadError"), QStringLiteral("Couldn't load the data"));
     texts.setLanguage("uk");
     QCOMPARE(texts.translate("common.loadError"), QStringLiteral("Не вдалося завантажити дані"));
+}
+
+// A binding that calls `t` or `known` depends on the language as if it had read it.
+void TestTexts::bindingsFollowTheLanguage()
+{
+    QQmlEngine engine;
+    Texts texts(nullptr);
+    QQmlEngine::setContextForObject(&texts, engine.rootContext());
+    engine.rootContext()->setContextProperty(QStringLiteral("texts"), &texts);
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\n"
+                      "QtObject {\n"
+                      "    property string error: texts.t('common.loadError')\n"
+                      "    property string count: texts.t('channels.count', {count: 3})\n"
+                      "    property string language: texts.known('languages.en')\n"
+                      "    property string unknown: texts.known('languages.xx')\n"
+                      "}\n",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    const auto expect = [&] {
+        QCOMPARE(object->property("error").toString(), texts.translate("common.loadError"));
+        QCOMPARE(object->property("count").toString(),
+                 texts.translate("channels.count", {{"count", 3}}));
+        QCOMPARE(object->property("language").toString(), texts.translate("languages.en"));
+        QCOMPARE(object->property("unknown").toString(), QString());
+    };
+    expect();
+    const QString ukrainian = object->property("error").toString();
+    for (const char* language : {"en", "ru", "uk"}) {
+        texts.setLanguage(language);
+        expect();
+    }
+    QCOMPARE(object->property("error").toString(), ukrainian);
+    texts.setLanguage("en");
+    QVERIFY(object->property("error").toString() != ukrainian);
 }
 
 void TestTexts::dictionariesAreComplete()
