@@ -15,7 +15,7 @@ FocusScope {
 
     property Item returnFocus: null
 
-    onVisibleChanged: {
+    function followShown() {
         if (visible) {
             returnFocus = Window.activeFocusItem
             dialog.forceActiveFocus()
@@ -25,6 +25,9 @@ FocusScope {
             returnFocus = null
         }
     }
+    onVisibleChanged: followShown()
+    // Built after the first page: the review may already be shown.
+    Component.onCompleted: if (visible) followShown()
     Keys.onEscapePressed: UpdateFlow.closeReview()
 
     Rectangle {
