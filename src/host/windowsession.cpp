@@ -35,7 +35,6 @@ WindowSession::WindowSession(const QString& label, const QUrl& address, EventBus
 WindowSession::~WindowSession()
 {
     // The view and its QML go first: they bind to the services, which are children.
-    emit engineAboutToBeDestroyed();
     m_view.reset();
     // Each service may rely on those made before it until its own destructor has run.
     m_services.clear();

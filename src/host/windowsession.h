@@ -73,8 +73,6 @@ public:
 
 signals:
     void addressChanged();
-    // Emitted before the QML engine goes: services drop the JS values they hold.
-    void engineAboutToBeDestroyed();
     void pageReadyChanged();
 
 protected:
