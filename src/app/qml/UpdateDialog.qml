@@ -15,7 +15,7 @@ FocusScope {
 
     property Item returnFocus: null
 
-    function followShown() {
+    onVisibleChanged: {
         if (visible) {
             returnFocus = Window.activeFocusItem
             dialog.forceActiveFocus()
@@ -25,9 +25,6 @@ FocusScope {
             returnFocus = null
         }
     }
-    onVisibleChanged: followShown()
-    // Built after the first page: the review may already be shown.
-    Component.onCompleted: if (visible) followShown()
     Keys.onEscapePressed: UpdateFlow.closeReview()
 
     Rectangle {

@@ -129,21 +129,12 @@ Item {
         source: Shell.mount("undoNotice")
     }
 
-    // The dialogs are not part of the first page: they are built while it shows, between
-    // its frames, and take over whatever state they find when they are complete.
     Loader {
         objectName: "dialogsMount"
         anchors.fill: parent
         z: 60
-        asynchronous: true
         source: Shell.mount("dialogs")
     }
 
-    Loader {
-        objectName: "updateDialogMount"
-        anchors.fill: parent
-        z: 70
-        asynchronous: true
-        source: Shell.mount("updateDialog")
-    }
+    Loader { objectName: "updateDialogMount"; anchors.fill: parent; z: 70; source: Shell.mount("updateDialog") }
 }
