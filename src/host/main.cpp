@@ -20,7 +20,6 @@
 #include <QIcon>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
-#include <QQuickView>
 #include <QSessionManager>
 
 #include <cstdio>
@@ -120,12 +119,8 @@ int main(int argc, char* argv[])
 
     if (config.quitWhenReady) {
         // Benchmarks: leave right after the first frame that shows a finished page.
-        QQuickView* view = main->view();
-        QObject::connect(view, &QQuickWindow::frameSwapped, &app, [main] {
-            if (main->pageReady())
-                QCoreApplication::exit(0);
-        });
-        QObject::connect(main, &WindowSession::pageReadyChanged, view, &QQuickWindow::update);
+        QObject::connect(main, &WindowSession::pageShownChanged, &app,
+                         [] { QCoreApplication::exit(0); });
     }
     return app.exec();
 }

@@ -30,6 +30,21 @@ WindowSession::WindowSession(const QString& label, const QUrl& address, EventBus
     m_view->engine()->setNetworkAccessManagerFactory(&pictures);
     m_bridge = new QtHostBridge(this, host, bus);
     m_view->installEventFilter(this);
+
+    // The first frame on screen, and the first that shows a finished page: what a frame
+    // shows is taken while it is synchronised (the GUI thread waits then) and counts once
+    // it is swapped. Both signals come on the render thread when there is one.
+    connect(m_view.get(), &QQuickWindow::afterSynchronizing, this, [this] {
+        if (!m_pageShown)
+            m_syncedFrame = m_pageReady ? ReadyPage : Frame;
+    }, Qt::DirectConnection);
+    connect(m_view.get(), &QQuickWindow::frameSwapped, this, [this] {
+        const int frame = m_syncedFrame.exchange(NoneNoted);
+        if (frame != NoneNoted)
+            QMetaObject::invokeMethod(
+                this, [this, ready = frame == ReadyPage] { noteFrameShown(ready); },
+                Qt::QueuedConnection);
+    }, Qt::DirectConnection);
 }
 
 WindowSession::~WindowSession()
@@ -85,7 +100,22 @@ void WindowSession::setPageReady(bool ready)
     if (m_pageReady == ready)
         return;
     m_pageReady = ready;
+    // A page that becomes ready without changing what is drawn still gets its frame.
+    if (ready && !m_pageShown)
+        m_view->update();
     emit pageReadyChanged();
+}
+
+void WindowSession::noteFrameShown(bool pageReady)
+{
+    if (pageReady && !m_pageShown) {
+        m_pageShown = true;
+        emit pageShownChanged();
+    }
+    if (!m_shown) {
+        m_shown = true;
+        emit shownChanged();
+    }
 }
 
 bool WindowSession::load(const QUrl& rootQml, QString* error)

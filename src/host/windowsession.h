@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 class QQuickView;
@@ -26,6 +27,7 @@ class WindowSession : public elmiro::WindowHandle {
     Q_PROPERTY(QString label READ label CONSTANT FINAL)
     Q_PROPERTY(QUrl address READ address NOTIFY addressChanged FINAL)
     Q_PROPERTY(bool pageReady READ pageReady WRITE setPageReady NOTIFY pageReadyChanged FINAL)
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged FINAL)
     Q_PROPERTY(bool isMain READ isMain CONSTANT FINAL)
     Q_PROPERTY(bool isDemo READ isDemo CONSTANT FINAL)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT FINAL)
@@ -47,6 +49,11 @@ public:
     void setAddress(const QUrl& address);
     bool pageReady() const { return m_pageReady; }
     void setPageReady(bool ready);
+    // The window's first frame has reached the screen; it stays so. What is not part of
+    // the first page (dialogs, the player, notices) is built from then on.
+    bool isShown() const { return m_shown; }
+    // A frame showing a finished page has reached the screen.
+    bool pageShown() const { return m_pageShown; }
 
     HostBridge* bridge() const { return m_bridge; }
     QQuickView* view() const { return m_view.get(); }
@@ -74,16 +81,24 @@ public:
 signals:
     void addressChanged();
     void pageReadyChanged();
+    void shownChanged();
+    void pageShownChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void finish();
+    void noteFrameShown(bool pageReady);
 
     QString m_label;
     QUrl m_address;
     bool m_pageReady = false;
+    bool m_shown = false;
+    bool m_pageShown = false;
+    // What the frame last synchronised showed, until it is on screen (render thread).
+    enum SyncedFrame : int { NoneNoted, Frame, ReadyPage };
+    std::atomic<int> m_syncedFrame{NoneNoted};
     bool m_finished = false;
     HostBridge* m_bridge = nullptr;
     std::unique_ptr<QQuickView> m_view;

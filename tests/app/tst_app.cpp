@@ -2,6 +2,7 @@
 #include "cataloguequeries.h"
 #include "queryelement.h"
 #include "entities.h"
+#include "requestform.h"
 #include "feedmodel.h"
 #include "../catalogue/standin.h"
 #include "librarystore.h"
@@ -42,6 +43,7 @@ private slots:
     void sidebarCollapsesBelow860();
     void searchFieldAndShortcuts();
     void undoShortcutAndNotice();
+    void overlaysComeAfterTheFirstFrameAndTakeOverTheirState();
     void unknownAddressShowsNotFound();
     void legalPageInRussian();
     void lastVideoLanguageCannotBeUnchecked();
@@ -307,6 +309,32 @@ void TestApp::undoShortcutAndNotice()
     QTest::keyClick(m_main->view(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(library->isInWatchLater("v1"));
     QVERIFY(!shown("undoNotice"));
+}
+
+void TestApp::overlaysComeAfterTheFirstFrameAndTakeOverTheirState()
+{
+    consent();
+    QString error;
+    QVERIFY2(createMain(&error), qPrintable(error));
+    QSignalSpy pageShown(m_main, &WindowSession::pageShownChanged);
+    // Nothing of the dialogs or the undo notice before the window's first frame...
+    QVERIFY(!m_main->isShown());
+    QVERIFY(!item("requestDialog"));
+    QVERIFY(!item("undoNotice"));
+    // ... yet what opens meanwhile shows once they are built: the form with the focus in
+    // its first field, and the notice of a removal.
+    m_main->service<RequestForm>()->openRequest();
+    auto* library = m_main->service<LibraryStore>();
+    library->toggleWatchLater("v1");
+    library->toggleWatchLater("v1");
+    QTRY_VERIFY(m_main->isShown());
+    QTRY_VERIFY(shown("requestDialogBox"));
+    QTRY_VERIFY(item("requestUrl")->hasActiveFocus());
+    QTRY_VERIFY(shown("undoNotice"));
+    // The home page is on screen once, with its rows.
+    QTRY_COMPARE(pageShown.size(), 1);
+    QVERIFY(m_main->pageShown());
+    QVERIFY(shown("row_recent"));
 }
 
 void TestApp::unknownAddressShowsNotFound()

@@ -29,6 +29,18 @@ void collect(QQuickItem* parent, const QString& name, QList<QQuickItem*>& out)
         collect(child, name, out);
     }
 }
+
+// A loader still building its item (status Loader.Loading).
+bool anyLoading(const QQuickItem* parent)
+{
+    for (const QQuickItem* child : parent->childItems()) {
+        if (child->inherits("QQuickLoader") && child->property("status").toInt() == 2)
+            return true;
+        if (anyLoading(child))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 QQuickItem* findItem(QQuickItem* parent, const QString& name)
@@ -116,6 +128,9 @@ void WindowFixture::start()
     QString error;
     QVERIFY2(createMain(&error), qPrintable(error));
     QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
+    // Settled: the first frame is on screen and what is built after it is complete.
+    QTRY_VERIFY(m_main->isShown());
+    QTRY_VERIFY(!anyLoading(m_main->view()->contentItem()));
 }
 
 QList<QQuickItem*> WindowFixture::items(const QString& name) const

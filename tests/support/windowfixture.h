@@ -50,7 +50,7 @@ public:
     void consent();
     // The window host and its main window; null with the reason in error.
     WindowSession* createMain(QString* error = nullptr);
-    // createMain as a test step: fails the test unless the main window shows.
+    // createMain as a test step: fails the test unless the main window shows and settles.
     void start();
     std::shared_ptr<KeyValueDatabase> db() const { return m_db; }
 

@@ -16,18 +16,22 @@ Item {
     readonly property color danger: Theme.dark ? "#f87171" : "#dc2626"
     property Item returnFocus: null
 
-    Connections {
-        target: RequestForm
-        function onOpenChanged() {
-            if (RequestForm.isOpen) {
-                root.returnFocus = root.Window.activeFocusItem
-                Qt.callLater(() => urlField.forceActiveFocus())
-            } else if (root.returnFocus) {
-                root.returnFocus.forceActiveFocus()
-                root.returnFocus = null
-            }
+    function followOpen() {
+        if (RequestForm.isOpen) {
+            root.returnFocus = root.Window.activeFocusItem
+            Qt.callLater(() => urlField.forceActiveFocus())
+        } else if (root.returnFocus) {
+            root.returnFocus.forceActiveFocus()
+            root.returnFocus = null
         }
     }
+    Connections {
+        target: RequestForm
+        function onOpenChanged() { root.followOpen() }
+    }
+    // Built after the first page: the form may already be open. Its focus moves once
+    // the loader has put the dialog into the window.
+    Component.onCompleted: if (RequestForm.isOpen) Qt.callLater(root.followOpen)
 
     // Escape closes from anywhere in the window, and from the dialog's fields even when
     // the window has not been activated by the system.

@@ -15,9 +15,12 @@ FocusScope {
 
     property Item returnFocus: null
 
-    onVisibleChanged: {
+    function followShown() {
         if (visible) {
-            returnFocus = Window.activeFocusItem
+            // Shown once only: a second call must not take the dialog's own focus as
+            // the place to return to.
+            if (!dialog.activeFocus)
+                returnFocus = Window.activeFocusItem
             dialog.forceActiveFocus()
             installButton.forceActiveFocus()
         } else if (returnFocus) {
@@ -25,6 +28,10 @@ FocusScope {
             returnFocus = null
         }
     }
+    onVisibleChanged: followShown()
+    // Built after the first page: the review may already be shown. Its focus moves once
+    // the loader has put the dialog into the window.
+    Component.onCompleted: if (visible) Qt.callLater(dialog.followShown)
     Keys.onEscapePressed: UpdateFlow.closeReview()
 
     Rectangle {

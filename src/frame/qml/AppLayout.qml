@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Elmiro.Host
 import Elmiro.Frame
 
 // The application layout: sidebar, the scroll container with the sticky top bar, the
@@ -116,9 +117,14 @@ Item {
         }
     }
 
+    // The player, the undo notice and the dialogs are not part of the first page: they
+    // are built once the window's first frame is on screen, between the frames that
+    // follow, and take over whatever state they find when they are complete.
     Loader {
         objectName: "playerMount"
         anchors.fill: parent
+        active: Session.shown
+        asynchronous: true
         source: Shell.mount("player")
     }
 
@@ -126,6 +132,8 @@ Item {
         objectName: "undoNoticeMount"
         anchors.fill: parent
         z: 50
+        active: Session.shown
+        asynchronous: true
         source: Shell.mount("undoNotice")
     }
 
@@ -133,8 +141,17 @@ Item {
         objectName: "dialogsMount"
         anchors.fill: parent
         z: 60
+        active: Session.shown
+        asynchronous: true
         source: Shell.mount("dialogs")
     }
 
-    Loader { objectName: "updateDialogMount"; anchors.fill: parent; z: 70; source: Shell.mount("updateDialog") }
+    Loader {
+        objectName: "updateDialogMount"
+        anchors.fill: parent
+        z: 70
+        active: Session.shown
+        asynchronous: true
+        source: Shell.mount("updateDialog")
+    }
 }
