@@ -38,6 +38,7 @@ QVariant VideoRowsModel::data(const QModelIndex& index, int role) const
     case LinkRole: return row.link;
     case VideosRole: return row.videos;
     case ShownRole: return row.shown;
+    case PlaceRole: return row.place;
     }
     return {};
 }
@@ -45,26 +46,33 @@ QVariant VideoRowsModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> VideoRowsModel::roleNames() const
 {
     return {{KeyRole, "key"}, {TitleRole, "title"}, {LinkRole, "link"}, {VideosRole, "videos"},
-            {ShownRole, "shown"}};
+            {ShownRole, "shown"}, {PlaceRole, "place"}};
 }
 
-void VideoRowsModel::setRows(const QList<Row>& rows)
+void VideoRowsModel::setRows(QList<Row> rows)
 {
+    int shown = 0;
+    for (Row& row : rows)
+        row.place = row.shown ? shown++ : -1;
     const bool sameKeys = rows.size() == m_rows.size()
         && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
                       [](const Row& a, const Row& b) { return a.key == b.key; });
     if (!sameKeys) {
         beginResetModel();
-        m_rows = rows;
+        m_rows = std::move(rows);
         endResetModel();
         emit countChanged();
-        return;
+    } else {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows.at(i) == m_rows.at(i))
+                continue;
+            m_rows[i] = std::move(rows[i]);
+            emit dataChanged(index(int(i)), index(int(i)));
+        }
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i) == m_rows.at(i))
-            continue;
-        m_rows[i] = rows.at(i);
-        emit dataChanged(index(int(i)), index(int(i)));
+    if (shown != m_shownCount) {
+        m_shownCount = shown;
+        emit shownCountChanged();
     }
 }
 
@@ -187,7 +195,7 @@ void HomePageModel::updateSections()
                                       : section.titleKey,
                      section.link, toVariantList(videos), shown});
     }
-    m_sections->setRows(rows);
+    m_sections->setRows(std::move(rows));
 
     const bool catalogueEmpty =
         m_channels->status() == u"success" && m_channels->data().toList().isEmpty();
@@ -241,7 +249,7 @@ void HomePageModel::updateCollections()
         rows.append({c.slug, c.title, entityAddress(QStringLiteral("collection"), c.slug),
                      std::move(videos), shown});
     }
-    m_collections->setRows(rows);
+    m_collections->setRows(std::move(rows));
 }
 
 } // namespace elmiro

@@ -8,14 +8,16 @@
 
 namespace elmiro {
 
-// Titled rows of video cards: a row's key, title, "show all" address, videos and whether
-// it shows. Setting rows with the same keys in the same order announces only the rows
-// that changed, so views keep their cards while one row's answer arrives.
+// Titled rows of video cards: a row's key, title, "show all" address, videos, whether it
+// shows and its place among the rows that show (-1 for a hidden one). Setting rows with
+// the same keys in the same order announces only the rows that changed, so views keep
+// their cards while one row's answer arrives.
 class VideoRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Rows come from a page model")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged FINAL)
+    Q_PROPERTY(int shownCount READ shownCount NOTIFY shownCountChanged FINAL)
 
 public:
     struct Row {
@@ -24,9 +26,10 @@ public:
         QString link;
         QVariantList videos;
         bool shown = false;
+        int place = -1; // set by setRows
         bool operator==(const Row&) const = default;
     };
-    enum Roles { KeyRole = Qt::UserRole + 1, TitleRole, LinkRole, VideosRole, ShownRole };
+    enum Roles { KeyRole = Qt::UserRole + 1, TitleRole, LinkRole, VideosRole, ShownRole, PlaceRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -34,14 +37,17 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(const QList<Row>& rows);
+    void setRows(QList<Row> rows);
     const QList<Row>& rows() const { return m_rows; }
+    int shownCount() const { return m_shownCount; }
 
 signals:
     void countChanged();
+    void shownCountChanged();
 
 private:
     QList<Row> m_rows;
+    int m_shownCount = 0;
 };
 
 // The home page: continue watching, the editors' collections and the section rows, and

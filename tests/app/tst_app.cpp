@@ -421,6 +421,25 @@ void TestApp::homePageShowsTheDemoRows()
     QVERIFY(!shown("row_favorites"));
     QVERIFY(!shown("row_continue"));
     QVERIFY(item("videoCard"));
+
+    // The rows of the first screen came with their cards; rows far below build theirs on
+    // the way down, and keep them.
+    QTRY_VERIFY(m_main->pageShown());
+    QList<QQuickItem*> lines;
+    for (QQuickItem* line : items("rowLine"))
+        if (isShown(line))
+            lines << line;
+    QVERIFY(lines.size() >= 6);
+    const auto cards = [](QQuickItem* line) { return line->property("count").toInt(); };
+    QVERIFY(cards(lines.at(0)) > 0);
+    QVERIFY(cards(lines.at(1)) > 0);
+    QCOMPARE(cards(lines.last()), 0);
+    QQuickItem* scroller = item("appScroller");
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    QTRY_VERIFY(cards(lines.last()) > 0);
+    scroller->setProperty("contentY", 0);
+    QTest::qWait(50);
+    QVERIFY(cards(lines.last()) > 0);
     QTRY_VERIFY(shown("randomFindCard"));
     QVERIFY(item("anotherFind")->isEnabled());
 

@@ -66,6 +66,7 @@ private slots:
     void channelsFilterOnlyWhileItsBoxShows();
     void collectionFollowsHistoryAndFilters();
     void continueRowKeepsItsCardsWhileItReloads();
+    void rowsKnowTheirPlaceAmongThoseThatShow();
     void homeRetryAsksOnlyForSectionsThatRun();
     void topicsOnlyInOtherLanguagesAreNoMatch();
     void speakersInGroupsWithTabsAndLinks();
@@ -245,6 +246,39 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     QCOMPARE(model.view(), QStringLiteral("rows"));
     for (int row = 0; row < model.sections()->rowCount(); ++row)
         QVERIFY(!model.sections()->data(model.sections()->index(row), VideoRowsModel::ShownRole).toBool());
+}
+
+void TestPageModels::rowsKnowTheirPlaceAmongThoseThatShow()
+{
+    VideoRowsModel rows;
+    QAbstractItemModelTester tester(&rows);
+    const auto set = [&](const QList<bool>& shown) {
+        QList<VideoRowsModel::Row> list;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            list.append({QString::number(i), {}, {}, {}, shown.at(i)});
+        rows.setRows(list);
+    };
+    const auto places = [&] {
+        QList<int> out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.index(r).data(VideoRowsModel::PlaceRole).toInt();
+        return out;
+    };
+    set({false, true, false, true});
+    QCOMPARE(places(), (QList<int>{-1, 0, -1, 1}));
+    QCOMPARE(rows.shownCount(), 2);
+
+    // A row that starts to show moves those after it: each moved row is announced.
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy counted(&rows, &VideoRowsModel::shownCountChanged);
+    set({true, true, false, true});
+    QCOMPARE(places(), (QList<int>{0, 1, -1, 2}));
+    QCOMPARE(rows.shownCount(), 3);
+    QCOMPARE(changed.size(), 3);
+    QCOMPARE(counted.size(), 1);
+    set({true, true, false, true});
+    QCOMPARE(changed.size(), 3);
+    QCOMPARE(counted.size(), 1);
 }
 
 void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()

@@ -12,6 +12,14 @@ Column {
     readonly property string view: pageModel.view
     readonly property bool ready: view !== "loading"
 
+    // The rows of the window's first screen build their cards at once (a row is at least
+    // 290 px tall); the others once the first frame is on screen and they come within a
+    // screen of the visible part.
+    readonly property int rowsAtOnce: Math.ceil(page.Window.height / 290)
+    readonly property Flickable scroller: Shell.scroller as Flickable
+    readonly property real reach: scroller ? scroller.contentY + 2 * scroller.height : Infinity
+    readonly property int continueRows: pageModel.continueVideos.length > 0 ? 1 : 0
+
     HomePageModel { id: pageModel }
 
     PageHeader {
@@ -40,6 +48,7 @@ Column {
     }
 
     Column {
+        id: rows
         width: page.width
         visible: page.view === "rows"
 
@@ -60,9 +69,12 @@ Column {
                 required title
                 required link
                 required videos
+                required property int place
                 objectName: "row_collection"
                 width: parent.width
                 visible: shown
+                cardsAtOnce: page.continueRows + place < page.rowsAtOnce
+                reach: page.reach - rows.y
             }
         }
         Repeater {
@@ -73,9 +85,13 @@ Column {
                 required title
                 required link
                 required videos
+                required property int place
                 objectName: "row_" + key
                 width: parent.width
                 visible: shown
+                cardsAtOnce: page.continueRows + pageModel.collections.shownCount + place
+                             < page.rowsAtOnce
+                reach: page.reach - rows.y
             }
         }
 

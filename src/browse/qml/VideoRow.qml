@@ -1,4 +1,5 @@
 import QtQuick
+import Elmiro.Host
 import Elmiro.Frame
 import Elmiro.Browse
 
@@ -9,6 +10,15 @@ Column {
     property string link
     property var videos: []
     property bool continueActions: false
+    // Whether the cards are built: at once, or once the window's first frame is on screen
+    // and the row's top is above `reach` (in the coordinates of the row's parent). Built
+    // cards stay.
+    property bool cardsAtOnce: true
+    property real reach: Infinity
+    property bool cardsKept: false
+    readonly property bool cardsBuilt: cardsAtOnce || cardsKept || (Session.shown && y < reach)
+    onCardsBuiltChanged: if (cardsBuilt) cardsKept = true
+    Component.onCompleted: cardsKept = cardsBuilt
 
     spacing: 12
     bottomPadding: 36
@@ -82,7 +92,7 @@ Column {
         clip: true
         // The page scroller keeps the wheel; the buttons move the line.
         interactive: false
-        model: row.videos
+        model: row.cardsBuilt ? row.videos : []
         delegate: VideoCard {
             required property var modelData
             y: 6
