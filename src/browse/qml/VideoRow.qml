@@ -10,15 +10,21 @@ Column {
     property string link
     property var videos: []
     property bool continueActions: false
-    // Whether the cards are built: at once, or once the window's first frame is on screen
-    // and the row's top is above `reach` (in the coordinates of the row's parent). Built
-    // cards stay.
+    // Whether the cards are wanted. A row made before the window's first frame wants them
+    // at once only when told so (`cardsAtOnce`), otherwise once the first frame is on
+    // screen and its top is above `reach` (in the coordinates of the row's parent). Cards
+    // wanted while the window shows stay.
     property bool cardsAtOnce: true
     property real reach: Infinity
+    property bool mayWait: !Session.shown
+    Component.onCompleted: mayWait = !Session.shown // fixed from here on
+    readonly property bool cardsWanted: !mayWait || cardsAtOnce || (Session.shown && y < reach)
     property bool cardsKept: false
-    readonly property bool cardsBuilt: cardsAtOnce || cardsKept || (Session.shown && y < reach)
-    onCardsBuiltChanged: if (cardsBuilt) cardsKept = true
-    Component.onCompleted: cardsKept = cardsBuilt
+    onCardsWantedChanged: if (cardsWanted && Session.shown) cardsKept = true
+    Connections {
+        target: Session
+        function onShownChanged() { if (row.cardsWanted) row.cardsKept = true }
+    }
 
     spacing: 12
     bottomPadding: 36
@@ -92,7 +98,7 @@ Column {
         clip: true
         // The page scroller keeps the wheel; the buttons move the line.
         interactive: false
-        model: row.cardsBuilt ? row.videos : []
+        model: row.cardsWanted || row.cardsKept ? row.videos : []
         delegate: VideoCard {
             required property var modelData
             y: 6

@@ -11,7 +11,7 @@ Item {
     id: layout
     objectName: "appLayout"
 
-    readonly property bool pageReady: page.status === Loader.Ready
+    readonly property bool pageReady: page.status === Loader.Ready && page.item !== null
                                       && (page.item.ready === undefined || page.item.ready)
     readonly property int sideInset: LayoutState.compact ? 16 : 28
 
