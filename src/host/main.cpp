@@ -41,8 +41,6 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
     preparePlayerProcess();
     QGuiApplication app(argc, argv);
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kAppIdentifier),
-                                                    QIcon(QStringLiteral(":/logo.png"))));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -116,6 +114,13 @@ int main(int argc, char* argv[])
     // Unattended runs of the update path: any value, also empty, switches it on.
     if (config.selfUpdate && env.contains(QStringLiteral("SV_UPDATE_SELFTEST")))
         startUpdateSelfTest(config);
+
+    // The icon is looked up in the icon theme, which loads the image plugins: once the
+    // window's first frame is on screen, so that none of it stands before the page.
+    QObject::connect(main, &WindowSession::shownChanged, &app, [] {
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kAppIdentifier),
+                                                        QIcon(QStringLiteral(":/logo.png"))));
+    }, Qt::QueuedConnection);
 
     if (config.quitWhenReady) {
         // Benchmarks: leave right after the first frame that shows a finished page.
