@@ -17,7 +17,8 @@ Column {
     // screen of the visible part.
     readonly property int rowsAtOnce: Math.ceil(page.Window.height / 290)
     readonly property Flickable scroller: Shell.scroller as Flickable
-    readonly property real reach: scroller ? scroller.contentY + 2 * scroller.height : Infinity
+    // How far down the rows' column the cards are wanted.
+    readonly property real reach: scroller ? scroller.contentY + 2 * scroller.height - rows.y : Infinity
     readonly property int continueRows: pageModel.continueVideos.length > 0 ? 1 : 0
 
     HomePageModel { id: pageModel }
@@ -74,7 +75,7 @@ Column {
                 width: parent.width
                 visible: shown
                 cardsAtOnce: page.continueRows + place < page.rowsAtOnce
-                reach: page.reach - rows.y
+                reach: page.reach
             }
         }
         Repeater {
@@ -91,7 +92,7 @@ Column {
                 visible: shown
                 cardsAtOnce: page.continueRows + pageModel.collections.shownCount + place
                              < page.rowsAtOnce
-                reach: page.reach - rows.y
+                reach: page.reach
             }
         }
 

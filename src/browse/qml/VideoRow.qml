@@ -20,11 +20,8 @@ Column {
     Component.onCompleted: mayWait = !Session.shown // fixed from here on
     readonly property bool cardsWanted: !mayWait || cardsAtOnce || (Session.shown && y < reach)
     property bool cardsKept: false
-    onCardsWantedChanged: if (cardsWanted && Session.shown) cardsKept = true
-    Connections {
-        target: Session
-        function onShownChanged() { if (row.cardsWanted) row.cardsKept = true }
-    }
+    readonly property bool cardsShown: Session.shown && cardsWanted
+    onCardsShownChanged: if (cardsShown) cardsKept = true
 
     spacing: 12
     bottomPadding: 36
