@@ -14,6 +14,7 @@ The manifest format is described in the README ("Updates").
 """
 
 import argparse
+import base64
 import json
 import os
 import shutil
@@ -28,7 +29,13 @@ def keygen(args):
     subprocess.run(["minisign", "-G", "-W", "-f", "-p", pub, "-s", key], check=True,
                    stdout=subprocess.DEVNULL)
     with open(pub, encoding="ascii") as f:
-        print(f.read().splitlines()[1])
+        line = f.read().splitlines()[1]
+    # minisign names the key by its id without leading zeros, so one key in sixteen made
+    # a shorter file; the id in all 16 digits keeps every public key file the same size.
+    key_id = int.from_bytes(base64.b64decode(line)[2:10], "little")
+    with open(pub, "w", encoding="ascii") as f:
+        f.write(f"untrusted comment: minisign public key {key_id:016X}\n{line}\n")
+    print(line)
 
 
 def package(args):
