@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Whole-process start-up side by side with a bare Qt Quick window, in one run: the time
-# from exec to the first ready frame (the application exits there with
-# ELMIRO_QUIT_WHEN_READY=1; the bare window on its first frame) and the peak resident
-# memory, runs alternating between the two so that both see the same machine. Medians,
-# then the application's time as a ratio of the bare window's and its memory above it.
+# Start-up side by side with a bare Qt Quick window, in one run: the time from exec to the
+# swap of the first ready frame (the application says when it was with
+# ELMIRO_QUIT_WHEN_READY=1 and exits there; the bare window on its first frame), the
+# whole process's time including its exit, and the peak resident memory, runs
+# alternating between the two so that both see the same machine. Medians, then the
+# application's times as ratios of the bare window's and its memory above it.
 # Builds the optimised development preset first.
 #   bench/startup.sh [runs]
 set -euo pipefail
@@ -31,13 +32,15 @@ sqlite3 "$DATA/returning/storage.sqlite3" \
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
      INSERT OR REPLACE INTO kv VALUES ('sv.consent.v1', '{\"version\":\"2026-11-25\",\"acceptedAt\":1}');"
 
-# One run: "milliseconds KiB" of the command given with its environment.
+# One run of the command given with its environment: "ms-to-ready-frame ms-whole KiB".
 measure() {
-    local start end
+    local start end ready
     start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$DATA/peak" env "$@" >/dev/null 2>&1
+    /usr/bin/time -f "%M" -o "$DATA/peak" env "$@" >"$DATA/out" 2>/dev/null
     end=$(date +%s%N)
-    echo "$(( (end - start) / 1000000 )) $(tail -n 1 "$DATA/peak")"
+    ready=$(awk '$1 == "ready-frame-at" { print $2 }' "$DATA/out")
+    [ -n "$ready" ] || { echo "no ready frame: $*" >&2; exit 1; }
+    echo "$(( (ready - start) / 1000000 )) $(( (end - start) / 1000000 )) $(tail -n 1 "$DATA/peak")"
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
@@ -57,16 +60,21 @@ for backend in "OpenGL:" "software:software"; do
             >>"$DATA/first"
     done
     bare_ms=$(cut -d' ' -f1 "$DATA/bare" | median)
-    bare_kib=$(cut -d' ' -f2 "$DATA/bare" | median)
+    bare_whole=$(cut -d' ' -f2 "$DATA/bare" | median)
+    bare_kib=$(cut -d' ' -f3 "$DATA/bare" | median)
     echo "[$name] median of $RUNS runs each, alternating"
-    printf '  %-40s %6s %9s %9s %10s\n' "" "ms" "ratio" "peak MiB" "above bare"
+    printf '  %-40s %13s %7s %13s %7s %9s %10s\n' "" "ready frame ms" "ratio" "whole ms" "ratio" \
+        "peak MiB" "above bare"
     for row in "bare Qt Quick window:bare" "bare window with the web engine at start:bare-web" \
                "Elmiro, first start:first" "Elmiro, returning viewer:returning.txt"; do
         file=$DATA/${row#*:}
         ms=$(cut -d' ' -f1 "$file" | median)
-        kib=$(cut -d' ' -f2 "$file" | median)
-        printf '  %-40s %6d %8.2fx %9d %+9d\n' "${row%%:*}" "$ms" \
-            "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN { print a / b }')" "$((kib / 1024))" "$(( (kib - bare_kib) / 1024 ))"
+        whole=$(cut -d' ' -f2 "$file" | median)
+        kib=$(cut -d' ' -f3 "$file" | median)
+        printf '  %-40s %13d %6.2fx %13d %6.2fx %9d %+9d\n' "${row%%:*}" "$ms" \
+            "$(awk -v a="$ms" -v b="$bare_ms" 'BEGIN { print a / b }')" "$whole" \
+            "$(awk -v a="$whole" -v b="$bare_whole" 'BEGIN { print a / b }')" \
+            "$((kib / 1024))" "$(( (kib - bare_kib) / 1024 ))"
     done
 done
-echo "goal: a returning viewer within 1.5x the bare window's time and 60 MiB of its memory (OpenGL)"
+echo "goal: a returning viewer's ready frame within 1.5x the bare window's and 60 MiB of its memory (OpenGL)"

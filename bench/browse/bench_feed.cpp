@@ -18,9 +18,11 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -59,22 +61,28 @@ qint64 threadCpuNs()
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// One turn of the event loop as the application's own loop makes it. processEvents alone
-// never deletes what deleteLater() left (a grid's delegates scrolled away): without the
-// deferred deletes the figure would grow with every card ever made, as no running
-// application does.
-void turn(int maxMs)
+// Runs the event loop as the application's own loop does until `done` or `ms` have
+// passed: it sleeps while there is nothing to do, and deletes what deleteLater() left (a
+// grid's delegates scrolled away; without that the figure would grow with every card
+// ever made, as no running application does). A loop that polled instead would take a
+// core from the renderer's threads while it waits for a frame, and count its own
+// spinning as the UI thread's work.
+template <class Done>
+void runUntil(Done done, int ms)
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QElapsedTimer t;
+    t.start();
+    QTimer deadline; // wakes the loop when nothing else does
+    deadline.start(std::max(1, ms / 10));
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        turn(5);
+    runUntil([] { return false; }, ms);
 }
 
 } // namespace
@@ -111,12 +119,27 @@ int main(int argc, char* argv[])
     qint64 frameNs = 0;
     bool framed = false;
     QObject::connect(view, &QQuickWindow::frameSwapped, view, [&] { framed = true; });
+
+    // The floor of the figure below on this machine: from asking for a frame that shows
+    // nothing new to its swap (median of 15, the window at rest in between).
+    QList<qint64> emptyFrames;
+    for (int i = 0; i < 15; ++i) {
+        spin(50);
+        framed = false;
+        QElapsedTimer t;
+        t.start();
+        view->contentItem()->update();
+        runUntil([&] { return framed; }, 2000);
+        emptyFrames << t.elapsed();
+    }
+    std::sort(emptyFrames.begin(), emptyFrames.end());
+    const qint64 emptyFrameMs = emptyFrames.at(emptyFrames.size() / 2);
     int answered = 0;
     int loaded = 0;
     QElapsedTimer idle;
     idle.start();
     while (loaded < total && idle.elapsed() < 10'000) {
-        turn(5);
+        runUntil([&] { return answered < client->calls.size(); }, 50);
         for (; answered < client->calls.size(); ++answered) {
             auto& call = client->calls[answered];
             if (call.op != u"listVideos") {
@@ -133,8 +156,7 @@ int main(int argc, char* argv[])
             const qint64 cpu0 = threadCpuNs();
             client->succeed(answered, page);
             const qint64 syncMs = (threadCpuNs() - cpu0) / 1'000'000;
-            while (!framed && t.elapsed() < 2000)
-                turn(1);
+            runUntil([&] { return framed; }, 2000);
             frameNs = t.nsecsElapsed();
             const qint64 cpuMs = (threadCpuNs() - cpu0) / 1'000'000;
             worstMs = std::max(worstMs, frameNs / 1'000'000);
@@ -163,8 +185,8 @@ int main(int argc, char* argv[])
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("{\"videos\": %d, \"loaded\": %d, \"cardsCreated\": %d, \"peakRssKiB\": %ld, "
-                "\"worstPageToFrameMs\": %lld, \"worstPageToFrameCpuMs\": %lld}\n",
+                "\"worstPageToFrameMs\": %lld, \"worstPageToFrameCpuMs\": %lld, \"emptyFrameMs\": %lld}\n",
                 total, loaded, cards, usage.ru_maxrss, static_cast<long long>(worstMs),
-                static_cast<long long>(worstCpuMs));
+                static_cast<long long>(worstCpuMs), static_cast<long long>(emptyFrameMs));
     return loaded == total ? 0 : 2;
 }

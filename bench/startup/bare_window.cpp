@@ -7,6 +7,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
 #ifdef BARE_WITH_WEBENGINE
 #include <QtWebEngineQuick>
 #endif
@@ -31,8 +35,19 @@ int main(int argc, char* argv[])
         return 1;
     view.setContent(QUrl(), &component, root);
     view.resize(1240, 800);
+    // As the application in its benchmark mode: says on standard output when the first
+    // frame was swapped (wall clock, nanoseconds since the epoch), then leaves.
+    std::atomic<qint64> swappedAt{0};
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        qint64 none = 0;
+        swappedAt.compare_exchange_strong(none, qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec);
+    }, Qt::DirectConnection);
     QObject::connect(&view, &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     view.show();
-    return app.exec();
+    const int code = app.exec();
+    std::printf("ready-frame-at %lld\n", static_cast<long long>(swappedAt.load()));
+    return code;
 }

@@ -20,9 +20,12 @@
 #include <QIcon>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
+#include <QQuickView>
 #include <QSessionManager>
 
+#include <atomic>
 #include <cstdio>
+#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
@@ -31,6 +34,17 @@ Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
+
+namespace {
+
+qint64 wallClockNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -123,9 +137,18 @@ int main(int argc, char* argv[])
     }, Qt::QueuedConnection);
 
     if (config.quitWhenReady) {
-        // Benchmarks: leave right after the first frame that shows a finished page.
-        QObject::connect(main, &WindowSession::pageShownChanged, &app,
-                         [] { QCoreApplication::exit(0); });
+        // Benchmarks: leave right after the first frame that shows a finished page, and
+        // say on standard output when that frame was swapped (wall clock, nanoseconds
+        // since the epoch), so that a start can be measured without the exit after it.
+        static std::atomic<qint64> swappedAt{0};
+        QObject::connect(main->view(), &QQuickWindow::frameSwapped, main->view(), [] {
+            swappedAt = wallClockNs();
+        }, Qt::DirectConnection);
+        QObject::connect(main, &WindowSession::pageShownChanged, &app, [] {
+            std::printf("ready-frame-at %lld\n", static_cast<long long>(swappedAt.load()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     }
     return app.exec();
 }
