@@ -14,7 +14,7 @@ Item {
     readonly property bool isUpcoming: video.liveStatus === "upcoming"
     readonly property bool hasReminder: videoState.reminder
     readonly property bool active: hover.hovered || card.activeFocus || (menuLoader.item !== null && menuLoader.item.opened)
-                                   || menuButton.activeFocus || reminderButton.activeFocus
+                                   || menuButton.activeFocus || (reminderSlot.item !== null && reminderSlot.item.activeFocus)
                                    || pictureLink.activeFocus || channelArea.activeFocus
     readonly property string badge: Browse.cardBadge(video)
 
@@ -120,46 +120,54 @@ Item {
             }
         }
 
+        // The buttons over the picture are made only for the cards that can show them: a
+        // feed makes many cards, and few are upcoming or in "continue watching".
         Row {
             anchors { top: parent.top; right: parent.right; margins: 8 }
             spacing: 6
-            RoundButton {
-                id: reminderButton
-                objectName: "reminderButton"
-                visible: card.isUpcoming && (card.hasReminder || card.active)
-                width: 28; height: 28
-                padding: 0
-                focusPolicy: Qt.TabFocus
-                checkable: false
-                Accessible.name: text
-                Accessible.checked: card.hasReminder
-                text: card.hasReminder ? Texts.t("reminders.remove") : Texts.t("reminders.add")
-                display: AbstractButton.IconOnly
-                background: Rectangle { radius: 14; color: card.hasReminder ? Theme.accent : Qt.rgba(0, 0, 0, 0.7) }
-                contentItem: Item {
-                    Icon { anchors.centerIn: parent; name: card.hasReminder ? "bell-ring" : "bell"; size: 15; color: "white" }
+            Loader {
+                id: reminderSlot
+                active: card.isUpcoming
+                visible: active && (card.hasReminder || card.active)
+                sourceComponent: RoundButton {
+                    objectName: "reminderButton"
+                    width: 28; height: 28
+                    padding: 0
+                    focusPolicy: Qt.TabFocus
+                    checkable: false
+                    Accessible.name: text
+                    Accessible.checked: card.hasReminder
+                    text: card.hasReminder ? Texts.t("reminders.remove") : Texts.t("reminders.add")
+                    display: AbstractButton.IconOnly
+                    background: Rectangle { radius: 14; color: card.hasReminder ? Theme.accent : Qt.rgba(0, 0, 0, 0.7) }
+                    contentItem: Item {
+                        Icon { anchors.centerIn: parent; name: card.hasReminder ? "bell-ring" : "bell"; size: 15; color: "white" }
+                    }
+                    ToolTip.text: text
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    onClicked: Browse.toggleReminder(card.video.id)
                 }
-                ToolTip.text: text
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                onClicked: Browse.toggleReminder(card.video.id)
             }
-            RoundButton {
-                objectName: "dropContinueButton"
-                visible: card.continueActions && card.active
-                width: 28; height: 28
-                padding: 0
-                focusPolicy: Qt.TabFocus
-                text: Texts.t("library.removeFromContinue")
-                Accessible.name: text
-                background: Rectangle { radius: 14; color: Qt.rgba(0, 0, 0, 0.7) }
-                contentItem: Item {
-                    Icon { anchors.centerIn: parent; name: "x"; size: 15; color: "white" }
+            Loader {
+                active: card.continueActions
+                visible: active && card.active
+                sourceComponent: RoundButton {
+                    objectName: "dropContinueButton"
+                    width: 28; height: 28
+                    padding: 0
+                    focusPolicy: Qt.TabFocus
+                    text: Texts.t("library.removeFromContinue")
+                    Accessible.name: text
+                    background: Rectangle { radius: 14; color: Qt.rgba(0, 0, 0, 0.7) }
+                    contentItem: Item {
+                        Icon { anchors.centerIn: parent; name: "x"; size: 15; color: "white" }
+                    }
+                    ToolTip.text: text
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    onClicked: Library.removeProgress(card.video.id)
                 }
-                ToolTip.text: text
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                onClicked: Library.removeProgress(card.video.id)
             }
         }
     }

@@ -2,8 +2,10 @@ import QtQuick
 import Elmiro.Frame
 
 // Keyboard focus outline: 2 px in the accent colour, 2 px outside its target. Shown
-// only for focus that came from the keyboard.
-Rectangle {
+// only for focus that came from the keyboard. The outline is made only while it shows:
+// a window has dozens of parts that can take focus, and at most one of them has it.
+Loader {
+    id: ring
     property Item target: parent
     property bool shown: target && target.activeFocus
                          && (target.focusReason === Qt.TabFocusReason
@@ -11,9 +13,12 @@ Rectangle {
 
     anchors.fill: target
     anchors.margins: -(Theme.focusRingOffset + Theme.focusRingWidth)
-    radius: (target && target.radius !== undefined ? target.radius : 0) + Theme.focusRingOffset
-    color: "transparent"
-    border.width: Theme.focusRingWidth
-    border.color: Theme.accent
-    visible: shown
+    active: shown
+    sourceComponent: Rectangle {
+        radius: (ring.target && ring.target.radius !== undefined ? ring.target.radius : 0)
+                + Theme.focusRingOffset
+        color: "transparent"
+        border.width: Theme.focusRingWidth
+        border.color: Theme.accent
+    }
 }
