@@ -49,6 +49,7 @@ private slots:
     void lastVideoLanguageCannotBeUnchecked();
     void hidingAChannelReachesTheCatalogueViews();
     void homePageShowsTheDemoRows();
+    void continueCardKeepsItsButtonForTheKeyboard();
     void newVideosFeedLoadsTheNextPageOnceAtTheEnd();
     void scheduledSwitchForcedByTheAddressWritesNothing();
     void feedOnTheServiceLoadsEachPageOnce();
@@ -407,6 +408,33 @@ void TestApp::hidingAChannelReachesTheCatalogueViews()
         QVERIFY(v.value<Video>().channelId != u"demo-channel-2");
     library->toggleHiddenChannel("demo-channel-2");
     QCOMPARE(queries->hiddenChannels().size(), 0);
+}
+
+void TestApp::continueCardKeepsItsButtonForTheKeyboard()
+{
+    start();
+    auto* library = m_main->service<LibraryStore>();
+    library->setProgress("demo-1", 100, 1000);
+    QTRY_VERIFY(shown("row_continue"));
+    QQuickItem* row = item("row_continue");
+    QTRY_VERIFY(findItem(row, "cardLink"));
+    QQuickItem* card = findItem(row, "videoCard");
+    QVERIFY(!findItem(card, "reminderButton")); // not upcoming: no reminder button is made
+    findItem(card, "cardLink")->forceActiveFocus(Qt::TabFocusReason);
+
+    // Tab from the picture reaches the card's remove button, which stays while it has
+    // the focus, and Space removes the video from the row.
+    QTest::keyClick(m_main->view(), Qt::Key_Tab);
+    QQuickItem* drop = findItem(card, "dropContinueButton");
+    QVERIFY(drop);
+    QTRY_VERIFY(drop->hasActiveFocus());
+    QVERIFY(isShown(drop));
+    QTest::qWait(50);
+    QVERIFY(drop->hasActiveFocus());
+    QVERIFY(isShown(drop));
+    QTest::keyClick(m_main->view(), Qt::Key_Space);
+    QTRY_VERIFY(!shown("row_continue"));
+    QVERIFY(library->progressFraction("demo-1").isNull());
 }
 
 void TestApp::homePageShowsTheDemoRows()

@@ -15,6 +15,7 @@ Item {
     readonly property bool hasReminder: videoState.reminder
     readonly property bool active: hover.hovered || card.activeFocus || (menuLoader.item !== null && menuLoader.item.opened)
                                    || menuButton.activeFocus || (reminderSlot.item !== null && reminderSlot.item.activeFocus)
+                                   || (dropSlot.item !== null && dropSlot.item.activeFocus)
                                    || pictureLink.activeFocus || channelArea.activeFocus
     readonly property string badge: Browse.cardBadge(video)
 
@@ -150,6 +151,7 @@ Item {
                 }
             }
             Loader {
+                id: dropSlot
                 active: card.continueActions
                 visible: active && card.active
                 sourceComponent: RoundButton {
