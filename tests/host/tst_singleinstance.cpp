@@ -16,14 +16,23 @@ using namespace elmiro;
 
 namespace {
 
-// Runs xdotool; the trimmed output, or empty when it failed.
+// Runs xdotool; the trimmed output, or empty when it failed. A search fails with an X
+// error when a window goes away while it is being looked at (a starting application
+// makes and drops short-lived windows): such a search is asked again, not taken as "no
+// window" — a check that flips between two tries fails a QTRY that had already passed.
 QString xdotool(const QStringList& arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), arguments);
+        if (!p.waitForFinished(10000))
+            return {};
+        if (p.exitCode() == 0)
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (!p.readAllStandardError().contains("X Error"))
+            return {};
+    }
+    return {};
 }
 
 // The shown top-level window of a process, or 0.
@@ -42,12 +51,17 @@ qint64 upperOf(qint64 a, qint64 b)
     const quint64 windowB = windowOf(b);
     if (!windowA || !windowB)
         return 0;
-    QProcess p;
-    p.start(QStringLiteral("xwininfo"), {"-root", "-children"});
-    if (!p.waitForFinished(10000))
-        return 0;
-    // Children are listed from the top of the stack down.
-    const QString listing = QString::fromUtf8(p.readAllStandardOutput());
+    // Children are listed from the top of the stack down; a listing cut short by a window
+    // that went away meanwhile (an X error) is asked again.
+    QString listing;
+    for (int attempt = 0; attempt < 5 && listing.isEmpty(); ++attempt) {
+        QProcess p;
+        p.start(QStringLiteral("xwininfo"), {"-root", "-children"});
+        if (!p.waitForFinished(10000))
+            return 0;
+        if (p.exitCode() == 0)
+            listing = QString::fromUtf8(p.readAllStandardOutput());
+    }
     const auto place = [&](quint64 window) {
         return listing.indexOf(QStringLiteral("0x%1 ").arg(window, 0, 16));
     };
@@ -173,6 +187,9 @@ void TestSingleInstance::secondStartShowsTheFirst()
     const QString other = m_root->filePath("other");
     QProcess* first = start(library, m_bus->address());
     QVERIFY(waitForName(library));
+    // The name is taken before the window shows: wait for the window, or a slow first
+    // copy could map it after the other copy's and end up on top.
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(first->processId()) != 0, 20000);
     // Another library runs beside it; its window opened last, above the first.
     QProcess* beside = start(other, m_bus->address());
     QVERIFY(waitForName(other));
