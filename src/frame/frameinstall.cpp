@@ -92,6 +92,15 @@ void FrameRuntime::applyApplicationDefaults()
                       systemFamily, QStringLiteral("sans-serif")});
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
+
+    // The scene graph packs small pictures (the icons, badges, avatars) into one texture
+    // that it sizes after the screen: 2048 x 1024 here, 8 MiB allocated and cleared before
+    // the first frame, and far more than the icons of a page use. A smaller one holds
+    // them; a picture that no longer fits gets a texture of its own.
+    for (const char* name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "512");
+    }
 }
 
 void FrameRuntime::install(WindowSession& session)
