@@ -53,9 +53,9 @@ Rectangle {
                         Layout.preferredWidth: 32
                         Layout.preferredHeight: 32
                         source: "qrc:/logo.png"
-                        sourceSize: Qt.size(64, 64)
+                        // At its shown size on this screen: nothing scales it when drawn.
+                        sourceSize: Qt.size(32 * Screen.devicePixelRatio, 32 * Screen.devicePixelRatio)
                         smooth: true
-                        mipmap: true
                     }
                     ColumnLayout {
                         spacing: 0

@@ -53,9 +53,9 @@ Rectangle {
                 Layout.preferredWidth: 36
                 Layout.preferredHeight: 36
                 source: "qrc:/logo.png"
-                sourceSize: Qt.size(72, 72)
+                // At its shown size on this screen, as the credit artwork in the footer.
+                sourceSize: Qt.size(36 * Screen.devicePixelRatio, 36 * Screen.devicePixelRatio)
                 smooth: true
-                mipmap: true
             }
             ColumnLayout {
                 spacing: 0

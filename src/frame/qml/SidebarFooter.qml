@@ -24,10 +24,12 @@ ColumnLayout {
         onClicked: Shell.openExternal(Shell.homeAddress)
         contentItem: Image {
             source: Theme.dark ? "qrc:/developed-with-youtube-light.png" : "qrc:/developed-with-youtube-dark.png"
-            sourceSize: Qt.size(392, 140)
+            // Decoded at the size it is shown on this screen (196 x 70 points), so nothing
+            // scales it when it is drawn: a mipmapped picture costs the software renderer
+            // shader compilations in the first frame.
+            sourceSize: Qt.size(196 * Screen.devicePixelRatio, 70 * Screen.devicePixelRatio)
             fillMode: Image.PreserveAspectFit
             smooth: true
-            mipmap: true
         }
         background: Item {}
         FocusRing { target: credit }
