@@ -140,9 +140,19 @@ int main(int argc, char* argv[])
         // Benchmarks: leave right after the first frame that shows a finished page, and
         // say on standard output when that frame was swapped (wall clock, nanoseconds
         // since the epoch), so that a start can be measured without the exit after it.
+        // The frame is the first one synchronised with the page ready (the GUI thread
+        // waits then), as the session counts it; a later frame, such as the one the
+        // window system's second expose asks for, does not move the figure.
+        static std::atomic<bool> readySynced{false};
         static std::atomic<qint64> swappedAt{0};
+        QObject::connect(main->view(), &QQuickWindow::afterSynchronizing, main->view(), [main] {
+            if (main->pageReady())
+                readySynced = true;
+        }, Qt::DirectConnection);
         QObject::connect(main->view(), &QQuickWindow::frameSwapped, main->view(), [] {
-            swappedAt = wallClockNs();
+            qint64 none = 0;
+            if (readySynced)
+                swappedAt.compare_exchange_strong(none, wallClockNs());
         }, Qt::DirectConnection);
         QObject::connect(main, &WindowSession::pageShownChanged, &app, [] {
             std::printf("ready-frame-at %lld\n", static_cast<long long>(swappedAt.load()));
