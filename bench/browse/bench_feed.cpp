@@ -5,6 +5,7 @@
 
 #include "cataloguequeries.h"
 #include "fakecatalogueclient.h"
+#include "frameinstall.h"
 #include "querycache.h"
 #include "router.h"
 #include "scheduler.h"
@@ -90,6 +91,8 @@ void spin(int ms)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
+    // The application's own fonts and scene-graph defaults, as in the application.
+    FrameRuntime::applyApplicationDefaults();
     const int total = argc > 1 ? QByteArray(argv[1]).toInt() : 36;
     constexpr int kPage = 36;
 

@@ -26,8 +26,9 @@ public:
     static QString storagePath(const QString& dataDir);
     // Returns once every write still queued for storage is committed.
     void flush();
-    // Process-wide defaults: the font stack and size of the interface.
-    void applyApplicationDefaults();
+    // Process-wide defaults, set once the application object exists: the font stack and
+    // size of the interface, the scene graph's texture atlas.
+    static void applyApplicationDefaults();
     // Storage, texts, settings and theme of a window, the icon provider, the window's
     // background following the theme from its first frame.
     void install(WindowSession& session);

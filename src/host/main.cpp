@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
 #endif
 
     FrameRuntime frame(config);
-    frame.applyApplicationDefaults();
+    FrameRuntime::applyApplicationDefaults();
 
     EventBus bus;
     WindowHost host(bus, FrameRuntime::rootComponent(),
