@@ -23,9 +23,7 @@
 #include <QQuickView>
 #include <QSessionManager>
 
-#include <atomic>
 #include <cstdio>
-#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
@@ -34,17 +32,6 @@ Q_IMPORT_QML_PLUGIN(Elmiro_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_BrowsePlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_AppPlugin)
-
-namespace {
-
-qint64 wallClockNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -140,22 +127,8 @@ int main(int argc, char* argv[])
         // Benchmarks: leave right after the first frame that shows a finished page, and
         // say on standard output when that frame was swapped (wall clock, nanoseconds
         // since the epoch), so that a start can be measured without the exit after it.
-        // The frame is the first one synchronised with the page ready (the GUI thread
-        // waits then), as the session counts it; a later frame, such as the one the
-        // window system's second expose asks for, does not move the figure.
-        static std::atomic<bool> readySynced{false};
-        static std::atomic<qint64> swappedAt{0};
-        QObject::connect(main->view(), &QQuickWindow::afterSynchronizing, main->view(), [main] {
-            if (main->pageReady())
-                readySynced = true;
-        }, Qt::DirectConnection);
-        QObject::connect(main->view(), &QQuickWindow::frameSwapped, main->view(), [] {
-            qint64 none = 0;
-            if (readySynced)
-                swappedAt.compare_exchange_strong(none, wallClockNs());
-        }, Qt::DirectConnection);
-        QObject::connect(main, &WindowSession::pageShownChanged, &app, [] {
-            std::printf("ready-frame-at %lld\n", static_cast<long long>(swappedAt.load()));
+        QObject::connect(main, &WindowSession::pageShownChanged, &app, [main] {
+            std::printf("ready-frame-at %lld\n", static_cast<long long>(main->pageShownAtNs()));
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QQuickView>
 
+#include <chrono>
+
 namespace elmiro {
 
 namespace {
@@ -40,10 +42,16 @@ WindowSession::WindowSession(const QString& label, const QUrl& address, EventBus
     }, Qt::DirectConnection);
     connect(m_view.get(), &QQuickWindow::frameSwapped, this, [this] {
         const int frame = m_syncedFrame.exchange(NoneNoted);
-        if (frame != NoneNoted)
-            QMetaObject::invokeMethod(
-                this, [this, ready = frame == ReadyPage] { noteFrameShown(ready); },
-                Qt::QueuedConnection);
+        if (frame == NoneNoted)
+            return;
+        const bool ready = frame == ReadyPage;
+        const qint64 swappedAtNs =
+            ready ? std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch()).count()
+                  : 0;
+        QMetaObject::invokeMethod(
+            this, [this, ready, swappedAtNs] { noteFrameShown(ready, swappedAtNs); },
+            Qt::QueuedConnection);
     }, Qt::DirectConnection);
 }
 
@@ -106,10 +114,11 @@ void WindowSession::setPageReady(bool ready)
     emit pageReadyChanged();
 }
 
-void WindowSession::noteFrameShown(bool pageReady)
+void WindowSession::noteFrameShown(bool pageReady, qint64 swappedAtNs)
 {
     if (pageReady && !m_pageShown) {
         m_pageShown = true;
+        m_pageShownAtNs = swappedAtNs;
         emit pageShownChanged();
     }
     if (!m_shown) {

@@ -54,6 +54,8 @@ public:
     bool isShown() const { return m_shown; }
     // A frame showing a finished page has reached the screen.
     bool pageShown() const { return m_pageShown; }
+    // When that frame was swapped: wall clock, nanoseconds since the epoch; 0 before.
+    qint64 pageShownAtNs() const { return m_pageShownAtNs; }
 
     HostBridge* bridge() const { return m_bridge; }
     QQuickView* view() const { return m_view.get(); }
@@ -89,13 +91,14 @@ protected:
 
 private:
     void finish();
-    void noteFrameShown(bool pageReady);
+    void noteFrameShown(bool pageReady, qint64 swappedAtNs);
 
     QString m_label;
     QUrl m_address;
     bool m_pageReady = false;
     bool m_shown = false;
     bool m_pageShown = false;
+    qint64 m_pageShownAtNs = 0;
     // What the frame last synchronised showed, until it is on screen (render thread).
     enum SyncedFrame : int { NoneNoted, Frame, ReadyPage };
     std::atomic<int> m_syncedFrame{NoneNoted};
