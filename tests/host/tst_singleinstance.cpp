@@ -16,15 +16,15 @@ using namespace elmiro;
 
 namespace {
 
-// Runs xdotool; the trimmed output, or empty when it failed. A search fails with an X
-// error when a window goes away while it is being looked at (a starting application
-// makes and drops short-lived windows): such a search is asked again, not taken as "no
-// window" — a check that flips between two tries fails a QTRY that had already passed.
-QString xdotool(const QStringList& arguments)
+// Runs an X client tool; its trimmed output, or empty when it failed. A tool fails with an
+// X error when a window goes away while it is being looked at (a starting application
+// makes and drops short-lived windows): it is asked again, not taken as "no window" — a
+// check that flips between two tries fails a QTRY that had already passed.
+QString runXTool(const QString& program, const QStringList& arguments)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         QProcess p;
-        p.start(QStringLiteral("xdotool"), arguments);
+        p.start(program, arguments);
         if (!p.waitForFinished(10000))
             return {};
         if (p.exitCode() == 0)
@@ -33,6 +33,11 @@ QString xdotool(const QStringList& arguments)
             return {};
     }
     return {};
+}
+
+QString xdotool(const QStringList& arguments)
+{
+    return runXTool(QStringLiteral("xdotool"), arguments);
 }
 
 // The shown top-level window of a process, or 0.
@@ -51,17 +56,8 @@ qint64 upperOf(qint64 a, qint64 b)
     const quint64 windowB = windowOf(b);
     if (!windowA || !windowB)
         return 0;
-    // Children are listed from the top of the stack down; a listing cut short by a window
-    // that went away meanwhile (an X error) is asked again.
-    QString listing;
-    for (int attempt = 0; attempt < 5 && listing.isEmpty(); ++attempt) {
-        QProcess p;
-        p.start(QStringLiteral("xwininfo"), {"-root", "-children"});
-        if (!p.waitForFinished(10000))
-            return 0;
-        if (p.exitCode() == 0)
-            listing = QString::fromUtf8(p.readAllStandardOutput());
-    }
+    // Children are listed from the top of the stack down.
+    const QString listing = runXTool(QStringLiteral("xwininfo"), {"-root", "-children"});
     const auto place = [&](quint64 window) {
         return listing.indexOf(QStringLiteral("0x%1 ").arg(window, 0, 16));
     };
