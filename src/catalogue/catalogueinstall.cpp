@@ -30,9 +30,11 @@ void installCatalogue(WindowSession& session)
                                             *session.service<Texts>()));
 
     // Retries wait while the window is hidden or minimised.
-    QQuickView* view = session.view();
-    QObject::connect(view, &QWindow::visibilityChanged, cache, [cache](QWindow::Visibility v) {
-        cache->setWindowVisible(v != QWindow::Hidden && v != QWindow::Minimized);
+    session.withView(cache, [cache](QQuickView& view) {
+        QObject::connect(&view, &QWindow::visibilityChanged, cache,
+                         [cache](QWindow::Visibility v) {
+            cache->setWindowVisible(v != QWindow::Hidden && v != QWindow::Minimized);
+        });
     });
 
     // ... and while the network is down. The backend loads after start-up, off the first frame.

@@ -124,13 +124,14 @@ void FrameRuntime::install(WindowSession& session)
     // The window is cleared in the theme's background before anything is drawn.
     // So are the controls Qt draws itself (tooltips, fields), through the palette that the
     // window's items and popups inherit.
-    QQuickView* view = session.view();
-    const auto paint = [view, theme] {
-        view->setColor(theme->bg());
-        applyThemePalette(view->contentItem(), theme->tokens());
-    };
-    paint();
-    QObject::connect(theme, &Theme::changed, view, paint);
+    session.withView(theme, [theme](QQuickView& view) {
+        const auto paint = [&view, theme] {
+            view.setColor(theme->bg());
+            applyThemePalette(view.contentItem(), theme->tokens());
+        };
+        paint();
+        QObject::connect(theme, &Theme::changed, &view, paint);
+    });
 }
 
 void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settings& settings,
@@ -145,12 +146,13 @@ void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settin
                                                nullptr));
 
     // The collapsed state follows the window's width from before its first frame.
-    QQuickView* view = session.view();
     auto* layout = session.addService(new LayoutState(storage, nullptr));
-    layout->setWindowWidth(view->width());
-    QObject::connect(view, &QWindow::widthChanged, layout,
-                     [layout](int width) { layout->setWindowWidth(width); });
-    new ShortcutFilter(*view, *router, *shell);
+    session.withView(layout, [layout, router, shell](QQuickView& view) {
+        layout->setWindowWidth(view.width());
+        QObject::connect(&view, &QWindow::widthChanged, layout,
+                         [layout](int width) { layout->setWindowWidth(width); });
+        new ShortcutFilter(view, *router, *shell);
+    });
 }
 
 } // namespace elmiro

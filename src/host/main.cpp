@@ -8,6 +8,7 @@
 #include "playerinstall.h"
 #include "processend.h"
 #include "router.h"
+#include "sharedglcontext.h"
 #ifndef Q_OS_WIN
 #include "mediacontrols.h"
 #include "singleinstance.h"
@@ -40,8 +41,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QString::fromLatin1(kProductName));
     QGuiApplication::setApplicationVersion(appVersion());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
-    preparePlayerProcess();
     QGuiApplication app(argc, argv);
+    // The graphics stack loads while the window's QML is built; the window waits for it.
+    startSharedGlContext();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

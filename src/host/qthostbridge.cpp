@@ -150,12 +150,14 @@ QtHostBridge::QtHostBridge(WindowSession* session, WindowHost* host, EventBus& b
     , m_host(host)
     , m_bus(bus)
 {
-    QQuickView* view = session->view();
-    connect(view, &QWindow::widthChanged, this, &HostBridge::resized);
-    connect(view, &QWindow::heightChanged, this, &HostBridge::resized);
-    connect(view, &QWindow::activeChanged, this, [this, view] { emit focusChanged(view->isActive()); });
-    connect(view, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        emit fullscreenChanged(state == Qt::WindowFullScreen);
+    session->withView(this, [this](QQuickView& view) {
+        connect(&view, &QWindow::widthChanged, this, &HostBridge::resized);
+        connect(&view, &QWindow::heightChanged, this, &HostBridge::resized);
+        connect(&view, &QWindow::activeChanged, this,
+                [this, &view] { emit focusChanged(view.isActive()); });
+        connect(&view, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            emit fullscreenChanged(state == Qt::WindowFullScreen);
+        });
     });
 }
 

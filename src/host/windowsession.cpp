@@ -3,13 +3,16 @@
 #include "appconfig.h"
 #include "networkpolicy.h"
 #include "qthostbridge.h"
+#include "sharedglcontext.h"
 #include "windowhost.h"
 
 #include <QQmlComponent>
 #include <QEvent>
+#include <QQuickItem>
 #include <QQuickView>
 
 #include <chrono>
+#include <utility>
 
 namespace elmiro {
 
@@ -22,15 +25,48 @@ WindowSession::WindowSession(const QString& label, const QUrl& address, EventBus
     : WindowHandle(host)
     , m_label(label)
     , m_address(address)
-    , m_view(std::make_unique<QQuickView>())
+    , m_engine(std::make_unique<QQmlEngine>())
 {
-    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_view->engine()->setProperty(kSessionProperty, QVariant::fromValue<QObject*>(this));
-    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->setProperty(kSessionProperty, QVariant::fromValue<QObject*>(this));
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Pictures come only from the video site's image hosts.
     static PolicyNetworkAccessFactory pictures(AppConfig::current().imageHosts);
-    m_view->engine()->setNetworkAccessManagerFactory(&pictures);
+    m_engine->setNetworkAccessManagerFactory(&pictures);
     m_bridge = new QtHostBridge(this, host, bus);
+}
+
+WindowSession::~WindowSession()
+{
+    // The view and its QML go first: they bind to the services, which are children.
+    m_view.reset();
+    m_engine.reset();
+    // Each service may rely on those made before it until its own destructor has run.
+    m_services.clear();
+    while (!m_serviceOrder.isEmpty())
+        delete m_serviceOrder.takeLast();
+}
+
+QQuickView* WindowSession::view()
+{
+    if (!m_view)
+        makeView();
+    return m_view.get();
+}
+
+void WindowSession::withView(QObject* context, std::function<void(QQuickView&)> use)
+{
+    if (m_view)
+        use(*m_view);
+    else
+        m_viewUsers.emplace_back(context, std::move(use));
+}
+
+void WindowSession::makeView()
+{
+    // The windows' contexts share with the web engine's, which must exist before them.
+    awaitSharedGlContext();
+    m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->installEventFilter(this);
 
     // The first frame on screen, and the first that shows a finished page: what a frame
@@ -53,16 +89,11 @@ WindowSession::WindowSession(const QString& label, const QUrl& address, EventBus
             this, [this, ready, swappedAtNs] { noteFrameShown(ready, swappedAtNs); },
             Qt::QueuedConnection);
     }, Qt::DirectConnection);
-}
 
-WindowSession::~WindowSession()
-{
-    // The view and its QML go first: they bind to the services, which are children.
-    m_view.reset();
-    // Each service may rely on those made before it until its own destructor has run.
-    m_services.clear();
-    while (!m_serviceOrder.isEmpty())
-        delete m_serviceOrder.takeLast();
+    for (auto& [context, use] : std::exchange(m_viewUsers, {})) {
+        if (context)
+            use(*m_view);
+    }
 }
 
 WindowSession* WindowSession::create(QQmlEngine* engine, QJSEngine*)
@@ -90,11 +121,6 @@ QString WindowSession::appVersion() const
     return elmiro::appVersion();
 }
 
-QQmlEngine* WindowSession::engine() const
-{
-    return m_view ? m_view->engine() : nullptr;
-}
-
 void WindowSession::setAddress(const QUrl& address)
 {
     if (m_address == address)
@@ -109,7 +135,7 @@ void WindowSession::setPageReady(bool ready)
         return;
     m_pageReady = ready;
     // A page that becomes ready without changing what is drawn still gets its frame.
-    if (ready && !m_pageShown)
+    if (ready && !m_pageShown && m_view)
         m_view->update();
     emit pageReadyChanged();
 }
@@ -129,12 +155,21 @@ void WindowSession::noteFrameShown(bool pageReady, qint64 swappedAtNs)
 
 bool WindowSession::load(const QUrl& rootQml, QString* error)
 {
-    m_view->setSource(rootQml);
-    if (m_view->status() == QQuickView::Ready && m_view->rootObject())
+    // The objects first, then the window to show them in (see view()).
+    auto component = std::make_unique<QQmlComponent>(m_engine.get(), rootQml);
+    QObject* root = component->isReady() ? component->create() : nullptr;
+    if (root && qobject_cast<QQuickItem*>(root)) {
+        QQuickView* window = view();
+        component->setParent(window);
+        window->setContent(rootQml, component.release(), root);
         return true;
+    }
+    delete root;
     QStringList messages;
-    for (const QQmlError& e : m_view->errors())
+    for (const QQmlError& e : component->errors())
         messages << e.toString();
+    if (messages.isEmpty())
+        messages << QStringLiteral("the root component is not an item");
     if (error)
         *error = QStringLiteral("failed to create window: ") + messages.join(u"; ");
     return false;

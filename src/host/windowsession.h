@@ -8,7 +8,9 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QQuickView;
 
@@ -58,8 +60,13 @@ public:
     qint64 pageShownAtNs() const { return m_pageShownAtNs; }
 
     HostBridge* bridge() const { return m_bridge; }
-    QQuickView* view() const { return m_view.get(); }
-    QQmlEngine* engine() const;
+    // The window. It is made when the root component's objects are, after them, so that
+    // the QML is built while the graphics stack loads; asked for earlier, it is made then.
+    QQuickView* view();
+    QQmlEngine* engine() const { return m_engine.get(); }
+    // Calls `use` with the view once it is made (at once when it is), unless `context`
+    // is gone by then. What connects to the window does it through this.
+    void withView(QObject* context, std::function<void(QQuickView&)> use);
 
     // Per-window services, one per type, owned by the session and destroyed after the
     // view (so QML never outlives what it binds to), newest first (so none outlives what
@@ -76,7 +83,7 @@ public:
         return service;
     }
 
-    // Loads the root component into the view; on failure `error` says why.
+    // Builds the root component and shows it in the view; on failure `error` says why.
     bool load(const QUrl& rootQml, QString* error);
     void destroyWindow() override;
 
@@ -91,6 +98,7 @@ protected:
 
 private:
     void finish();
+    void makeView();
     void noteFrameShown(bool pageReady, qint64 swappedAtNs);
 
     QString m_label;
@@ -104,7 +112,9 @@ private:
     std::atomic<int> m_syncedFrame{NoneNoted};
     bool m_finished = false;
     HostBridge* m_bridge = nullptr;
+    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickView> m_view;
+    std::vector<std::pair<QPointer<QObject>, std::function<void(QQuickView&)>>> m_viewUsers;
     QHash<QByteArray, QObject*> m_services;
     QList<QPointer<QObject>> m_serviceOrder; // in order of creation
 };

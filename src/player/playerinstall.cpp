@@ -14,7 +14,6 @@
 #include "webpages.h"
 #include "windowsession.h"
 
-#include <QCoreApplication>
 
 namespace elmiro {
 
@@ -26,16 +25,6 @@ QUrl playerQml(const char* file)
 }
 
 } // namespace
-
-void preparePlayerProcess()
-{
-    // The web engine shares its textures with the windows' scene graph through a context
-    // that every OpenGL context shares with, made with the application object; the engine
-    // itself is loaded with the first web view (WebPages). With the software scene graph
-    // the engine still needs that context: made later, when the first video opens, the
-    // engine crashes (Qt 6.4).
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
 
 void installPlayer(WindowSession& session)
 {

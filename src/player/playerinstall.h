@@ -8,8 +8,4 @@ class WindowSession;
 // and sleep store and the watch page; in the floating window its page.
 void installPlayer(WindowSession& session);
 
-// Our web pages' scheme and the web engine's start-up settings. Must run before the
-// application object is made.
-void preparePlayerProcess();
-
 } // namespace elmiro

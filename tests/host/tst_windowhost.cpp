@@ -1,9 +1,13 @@
 #include "eventbus.h"
+#include "sharedglcontext.h"
 #include "windowhost.h"
 #include "windowsession.h"
 
 #include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -49,6 +53,7 @@ private slots:
 
     void mainWindowIsConfigured();
     void mainWindowFailureIsReported();
+    void windowIsMadeAfterItsObjects();
     void floatWindowOpensResolvedAndOnTop();
     void floatWindowReplacesTheOldOne();
     void floatPositionNeedsBothCoordinates();
@@ -56,6 +61,7 @@ private slots:
     void floatWindowErrors();
     void floatWindowNeedsTheMainWindow();
     void floatBridgeIsBoundToItsLabel();
+    void windowsShareTheSharedContext();
 
 private:
     std::unique_ptr<EventBus> m_bus;
@@ -175,6 +181,40 @@ void TestWindowHost::mainWindowFailureIsReported()
     QVERIFY(!broken.createMainWindow(&error));
     QVERIFY2(error.startsWith(u"failed to create window"), qPrintable(error));
     QVERIFY(!broken.window("main"));
+}
+
+void TestWindowHost::windowIsMadeAfterItsObjects()
+{
+    // What the setup connects to the window reaches it once, in order, when the window is
+    // made after the root's objects; a connection whose owner is gone by then is dropped,
+    // and one asked for later is made at once.
+    QStringList steps;
+    auto gone = std::make_unique<QObject>();
+    WindowSession* made = nullptr;
+    WindowHost host(*m_bus, dataFile("Plain.qml"), [&](WindowSession& session) {
+        made = &session;
+        session.withView(&session, [&](QQuickView& view) {
+            steps << QStringLiteral("first, root %1").arg(view.rootObject() ? "shown" : "apart");
+        });
+        session.withView(gone.get(), [&](QQuickView&) { steps << QStringLiteral("gone"); });
+        session.withView(&session, [&](QQuickView&) { steps << QStringLiteral("second"); });
+        steps << QStringLiteral("setup done");
+        gone.reset();
+    });
+    WindowSession* main = host.createMainWindow();
+    QVERIFY(main);
+    QCOMPARE(made, main);
+    QCOMPARE(steps, QStringList({"setup done", "first, root apart", "second"}));
+    QCOMPARE(main->view()->rootObject()->objectName(), QStringLiteral("plainRoot"));
+    QCOMPARE(main->view()->rootObject()->size(), QSizeF(main->view()->size()));
+    main->withView(main, [&](QQuickView& view) { steps << view.title(); });
+    QCOMPARE(steps.last(), QStringLiteral("Elmiro"));
+
+    // A root that is not an item has no place in the window.
+    WindowHost windowRoot(*m_bus, dataFile("Window.qml"), nullptr);
+    QString error;
+    QVERIFY(!windowRoot.createMainWindow(&error));
+    QVERIFY2(error.contains(u"not an item"), qPrintable(error));
 }
 
 void TestWindowHost::floatWindowOpensResolvedAndOnTop()
@@ -303,6 +343,26 @@ void TestWindowHost::floatBridgeIsBoundToItsLabel()
     mainBridge->listen("float:return", this, [&](const QJsonValue& v) { got = v; });
     floatBridge->emitTo("main", "float:return", QJsonObject{{"t", 42}});
     QTRY_COMPARE(got.toObject().value("t").toInt(), 42);
+}
+
+void TestWindowHost::windowsShareTheSharedContext()
+{
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+        QSKIP("the scene graph does not draw with OpenGL here");
+    // Made on a worker thread; the window waits for it and its own context shares with it,
+    // as the web engine's do.
+    startSharedGlContext();
+    WindowSession* main = m_host->createMainWindow();
+    QVERIFY(main);
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    QVERIFY(shared && shared->isValid());
+    QCOMPARE(shared->thread(), qApp->thread());
+    QQuickView* view = main->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QOpenGLContext* own = nullptr;
+    QTRY_VERIFY((own = static_cast<QOpenGLContext*>(view->rendererInterface()->getResource(
+                     view, QSGRendererInterface::OpenGLContextResource))));
+    QVERIFY(QOpenGLContext::areSharing(own, shared));
 }
 
 QTEST_MAIN(TestWindowHost)

@@ -3,6 +3,7 @@
 #include "liveplayer.h"
 #include "playercontroller.h"
 #include "playerinstall.h"
+#include "sharedglcontext.h"
 #include "playerstandin.h"
 #include "router.h"
 #include "settings.h"
@@ -321,8 +322,8 @@ void TestLiveWeb::channelPausesTheMiniPlayer()
 
 int main(int argc, char* argv[])
 {
-    elmiro::preparePlayerProcess();
     QGuiApplication app(argc, argv);
+    elmiro::startSharedGlContext();
     QTEST_SET_MAIN_SOURCE_PATH
     TestLiveWeb test;
     return QTest::qExec(&test, argc, argv);

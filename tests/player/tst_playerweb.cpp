@@ -4,6 +4,7 @@
 #include "floatpage.h"
 #include "playercontroller.h"
 #include "playerinstall.h"
+#include "sharedglcontext.h"
 #include "playerstandin.h"
 #include "router.h"
 #include "notificationwatchers.h"
@@ -485,8 +486,8 @@ void TestPlayerWeb::watchPagePlaylistPanel()
 
 int main(int argc, char* argv[])
 {
-    elmiro::preparePlayerProcess();
     QGuiApplication app(argc, argv);
+    elmiro::startSharedGlContext();
     QTEST_SET_MAIN_SOURCE_PATH
     TestPlayerWeb test;
     return QTest::qExec(&test, argc, argv);

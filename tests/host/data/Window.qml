@@ -1,0 +1,5 @@
+import QtQuick
+
+Window {
+    objectName: "notAnItem"
+}
