@@ -206,7 +206,7 @@ void TestWindowHost::windowIsMadeAfterItsObjects()
     QCOMPARE(made, main);
     QCOMPARE(steps, QStringList({"setup done", "first, root apart", "second"}));
     QCOMPARE(main->view()->rootObject()->objectName(), QStringLiteral("plainRoot"));
-    QCOMPARE(main->view()->rootObject()->size(), QSizeF(main->view()->size()));
+    QTRY_COMPARE(main->view()->rootObject()->size(), QSizeF(main->view()->size()));
     main->withView(main, [&](QQuickView& view) { steps << view.title(); });
     QCOMPARE(steps.last(), QStringLiteral("Elmiro"));
 
