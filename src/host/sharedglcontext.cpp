@@ -41,13 +41,14 @@ void startSharedGlContext()
         return;
     maker = new Maker;
     QThread* appThread = QCoreApplication::instance()->thread();
-    maker->worker = std::thread([appThread] {
+    // The worker writes only to its own maker: the waiting side lets go of the global first.
+    maker->worker = std::thread([made = maker, appThread] {
         auto* context = new QOpenGLContext;
         // Like QGuiApplication's own: kept even when the driver refuses it, so that what
         // fails, fails as it would there.
         context->create();
         context->moveToThread(appThread);
-        maker->context = context;
+        made->context = context;
     });
     qAddPostRoutine(deleteContext);
 }
