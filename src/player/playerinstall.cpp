@@ -14,7 +14,6 @@
 #include "webpages.h"
 #include "windowsession.h"
 
-
 namespace elmiro {
 
 namespace {
