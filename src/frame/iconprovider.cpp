@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSvgRenderer>
+
+#include <cctype>
 
 namespace elmiro {
 
@@ -12,6 +13,30 @@ namespace {
 QString iconPath(const QString& name)
 {
     return QStringLiteral(":/icons/%1.svg").arg(name);
+}
+
+// Every stroke-width="<number>" of the icon takes `width`.
+QByteArray withStrokeWidth(const QByteArray& svg, double width)
+{
+    static constexpr QByteArrayView attribute = "stroke-width=\"";
+    const QByteArray value = QByteArray::number(width);
+    QByteArray result;
+    result.reserve(svg.size() + 16);
+    qsizetype from = 0;
+    for (qsizetype at; (at = svg.indexOf(attribute, from)) >= 0;) {
+        const qsizetype start = at + attribute.size();
+        qsizetype end = start;
+        while (end < svg.size() && (std::isdigit(uchar(svg.at(end))) || svg.at(end) == '.'))
+            ++end;
+        result.append(svg.constData() + from, start - from);
+        if (end > start && end < svg.size() && svg.at(end) == '"')
+            result.append(value); // a number: replaced
+        else
+            end = start; // anything else stays as it is
+        from = end;
+    }
+    result.append(svg.constData() + from, svg.size() - from);
+    return result;
 }
 
 } // namespace
@@ -37,11 +62,8 @@ QImage IconImageProvider::render(const QString& name, const QColor& color, doubl
     // A filled shape (a favourite's heart) takes the colour inside as well.
     if (filled)
         svg.replace("fill=\"none\"", "fill=\"" + color.name(QColor::HexRgb).toLatin1() + '"');
-    static const QRegularExpression stroke(QStringLiteral("stroke-width=\"[0-9.]+\""));
-    QString text = QString::fromUtf8(svg);
-    text.replace(stroke, QStringLiteral("stroke-width=\"%1\"").arg(strokeWidth));
 
-    QSvgRenderer renderer(text.toUtf8());
+    QSvgRenderer renderer(withStrokeWidth(svg, strokeWidth));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

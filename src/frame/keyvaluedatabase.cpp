@@ -44,10 +44,14 @@ constexpr auto kUpsert = "INSERT INTO kv (key, value) VALUES (?1, ?2) "
 // The writer thread behind setLater. Its queue holds at most one write per key; the
 // thread takes the oldest key, produces its text off the caller's thread and commits it
 // on its own connection. Stopping drains the queue first, so a clean exit loses nothing.
+// The thread starts with the writer, when the database opens: made later, at the first
+// write, it could wait for a library another thread is loading (making a thread takes
+// the dynamic loader's lock, which a load of the graphics driver holds for ~50 ms).
 class KeyValueDatabase::Writer {
 public:
     explicit Writer(QString path)
         : m_path(std::move(path))
+        , m_thread([this] { run(); })
     {
     }
 
@@ -58,8 +62,7 @@ public:
             m_stopping = true;
         }
         m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        m_thread.join();
     }
 
     void enqueue(const QString& key, std::function<QString()> produce)
@@ -69,8 +72,6 @@ public:
             if (!m_pending.contains(key))
                 m_order.push_back(key);
             m_pending.insert(key, std::move(produce));
-            if (!m_thread.joinable())
-                m_thread = std::thread([this] { run(); });
         }
         m_wake.notify_one();
     }
@@ -179,7 +180,7 @@ std::shared_ptr<KeyValueDatabase> KeyValueDatabase::open(const QString& path, Mo
                                  "value TEXT NOT NULL) WITHOUT ROWID");
             if (ready) {
                 kv->m_db = db;
-                kv->m_path = path;
+                kv->m_writer = std::make_unique<Writer>(path);
                 return kv;
             }
             sqlite3_close(db);
@@ -269,10 +270,8 @@ void KeyValueDatabase::supersede(const std::function<bool(const QString&)>& matc
 
 void KeyValueDatabase::setLater(const QString& key, std::function<QString()> produce)
 {
-    if (!isWritable() || !produce)
+    if (!m_writer || !produce)
         return;
-    if (!m_writer)
-        m_writer = std::make_unique<Writer>(m_path);
     m_writer->enqueue(key, std::move(produce));
 }
 

@@ -56,7 +56,6 @@ private:
 
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
-    QString m_path;
     std::unique_ptr<Writer> m_writer;
 };
 

@@ -42,8 +42,6 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationVersion(appVersion());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
     QGuiApplication app(argc, argv);
-    // The graphics stack loads while the window's QML is built; the window waits for it.
-    startSharedGlContext();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -69,6 +67,13 @@ int main(int argc, char* argv[])
 
     FrameRuntime frame(config);
     FrameRuntime::applyApplicationDefaults();
+    // The graphics stack loads while the window's QML is built; the window waits for it.
+    // Threads are made before it starts (the storage's writer, the bus's), and the QML
+    // plugins of the window's imports are loaded before the driver: loading a library or
+    // making a thread waits while the driver's libraries load.
+    startSharedGlContext({QStringLiteral("QtQml.WorkerScript"), QStringLiteral("QtQuick.Layouts"),
+                          QStringLiteral("QtQuick.Templates"), QStringLiteral("QtQuick.Controls.impl"),
+                          QStringLiteral("QtQuick.Controls.Basic")});
 
     EventBus bus;
     WindowHost host(bus, FrameRuntime::rootComponent(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace elmiro {
 
 // The OpenGL context that every window's context shares with: the web engine hands its
@@ -10,7 +12,10 @@ namespace elmiro {
 // is built; a window is made only once the context is there.
 
 // Starts making the context. On the application object's thread, after that object.
-void startSharedGlContext();
+// The plugins of `qmlModules` (import names, as "QtQuick.Layouts") are loaded first on the
+// same worker: loading a library waits while the driver's load, so the QML engine would
+// otherwise wait for the driver before it could resolve the window's imports.
+void startSharedGlContext(const QStringList& qmlModules = {});
 // Waits until the context is made and hands it to Qt; at once when it already was, or
 // when it was never started (the windows then share with nothing, as without the web
 // engine). On the application object's thread, before a window is made.

@@ -4,7 +4,9 @@
 #include "windowsession.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSGRendererInterface>
@@ -347,13 +349,19 @@ void TestWindowHost::floatBridgeIsBoundToItsLabel()
 
 void TestWindowHost::windowsShareTheSharedContext()
 {
-    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
-        QSKIP("the scene graph does not draw with OpenGL here");
-    // Made on a worker thread; the window waits for it and its own context shares with it,
-    // as the web engine's do.
-    startSharedGlContext();
+    // Made on a worker thread, after the QML plugins it is given (one the windows here do
+    // not import, and one that is not there at all); the window waits for it.
+    startSharedGlContext({u"QtQuick.Layouts"_qs, u"No.Such.Module"_qs});
     WindowSession* main = m_host->createMainWindow();
     QVERIFY(main);
+    // The engine finds the plugin loaded (its store is keyed by the file).
+    const QString layouts =
+        QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + u"/QtQuick/Layouts/qquicklayoutsplugin"_qs;
+    QVERIFY(QPluginLoader(layouts).isLoaded());
+
+    // The window's own context shares with it, as the web engine's do.
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+        QSKIP("the scene graph does not draw with OpenGL here");
     QOpenGLContext* shared = QOpenGLContext::globalShareContext();
     QVERIFY(shared && shared->isValid());
     QCOMPARE(shared->thread(), qApp->thread());
