@@ -11,7 +11,6 @@
 
 #include <QNetworkInformation>
 #include <QQuickView>
-#include <QTimer>
 
 namespace elmiro {
 
@@ -37,8 +36,9 @@ void installCatalogue(WindowSession& session)
         });
     });
 
-    // ... and while the network is down. The backend loads after start-up, off the first frame.
-    QTimer::singleShot(0, cache, [cache] {
+    // ... and while the network is down. The backend (it asks the system bus) loads once
+    // the window's first frame is on screen, off the start's path.
+    QObject::connect(&session, &WindowSession::shownChanged, cache, [cache] {
         if (!QNetworkInformation::instance()
             && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
             return;
@@ -48,7 +48,7 @@ void installCatalogue(WindowSession& session)
         };
         apply(info->reachability());
         QObject::connect(info, &QNetworkInformation::reachabilityChanged, cache, apply);
-    });
+    }, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 } // namespace elmiro

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringView>
 #include <QUrl>
@@ -206,8 +205,7 @@ QList<Video> filterVideos(const QList<Video>& videos, const VideoQuery& query, q
     if (nothingRecentEnough)
         return {};
 
-    const QStringList words = query.search.toLower().split(
-        QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    const QStringList words = query.search.toLower().simplified().split(u' ', Qt::SkipEmptyParts);
 
     QList<Candidate> passing;
     for (const Video& video : videos) {

@@ -6,6 +6,7 @@
 #include "frameinstall.h"
 #include "libraryinstall.h"
 #include "playerinstall.h"
+#include "pluginsahead.h"
 #include "processend.h"
 #include "router.h"
 #include "sharedglcontext.h"
@@ -22,6 +23,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSessionManager>
 
 #include <cstdio>
@@ -68,12 +70,16 @@ int main(int argc, char* argv[])
     FrameRuntime frame(config);
     FrameRuntime::applyApplicationDefaults();
     // The graphics stack loads while the window's QML is built; the window waits for it.
-    // Threads are made before it starts (the storage's writer, the bus's), and the QML
-    // plugins of the window's imports are loaded before the driver: loading a library or
-    // making a thread waits while the driver's libraries load.
-    startSharedGlContext({QStringLiteral("QtQml.WorkerScript"), QStringLiteral("QtQuick.Layouts"),
+    // While it loads, loading a library, making a thread or a thread's first thread-local
+    // waits: the threads are made before (the storage's writer, the bus's), as is the
+    // regular expressions' thread-local of this thread (made by its first match), and the
+    // plugins the window loads are loaded ahead of the driver.
+    (void)QRegularExpression(QStringLiteral("^$")).match(QString());
+    startSharedGlContext([] {
+        loadPluginsAhead({QStringLiteral("QtQml.WorkerScript"), QStringLiteral("QtQuick.Layouts"),
                           QStringLiteral("QtQuick.Templates"), QStringLiteral("QtQuick.Controls.impl"),
                           QStringLiteral("QtQuick.Controls.Basic")});
+    });
 
     EventBus bus;
     WindowHost host(bus, FrameRuntime::rootComponent(),

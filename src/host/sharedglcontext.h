@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <functional>
 
 namespace elmiro {
 
@@ -12,10 +12,10 @@ namespace elmiro {
 // is built; a window is made only once the context is there.
 
 // Starts making the context. On the application object's thread, after that object.
-// The plugins of `qmlModules` (import names, as "QtQuick.Layouts") are loaded first on the
-// same worker: loading a library waits while the driver's load, so the QML engine would
-// otherwise wait for the driver before it could resolve the window's imports.
-void startSharedGlContext(const QStringList& qmlModules = {});
+// `first` runs on the worker before the driver loads: while it loads, loading any other
+// library waits for it (as does making a thread), so what building the window would
+// load is better loaded there first.
+void startSharedGlContext(std::function<void()> first = {});
 // Waits until the context is made and hands it to Qt; at once when it already was, or
 // when it was never started (the windows then share with nothing, as without the web
 // engine). On the application object's thread, before a window is made.

@@ -190,6 +190,12 @@ void TestVocabulary::filters_data()
                q.sort = "relevance";
            })
         << "a b";
+    QTest::newRow("search words split at any blank")
+        << query([](Q& q) {
+               q.search = "\tmark\ngospel ";
+               q.sort = "relevance";
+           })
+        << "a b";
     QTest::newRow("search is case-blind, ties newest first")
         << query([](Q& q) {
                q.search = "GOSPEL";

@@ -1,4 +1,5 @@
 #include "eventbus.h"
+#include "pluginsahead.h"
 #include "sharedglcontext.h"
 #include "windowhost.h"
 #include "windowsession.h"
@@ -349,15 +350,18 @@ void TestWindowHost::floatBridgeIsBoundToItsLabel()
 
 void TestWindowHost::windowsShareTheSharedContext()
 {
-    // Made on a worker thread, after the QML plugins it is given (one the windows here do
-    // not import, and one that is not there at all); the window waits for it.
-    startSharedGlContext({u"QtQuick.Layouts"_qs, u"No.Such.Module"_qs});
+    // Made on a worker thread, after loading plugins ahead (a QML module the windows here
+    // do not import, one that is not there at all, the image formats); the window waits.
+    startSharedGlContext([] { loadPluginsAhead({u"QtQuick.Layouts"_qs, u"No.Such.Module"_qs}); });
     WindowSession* main = m_host->createMainWindow();
     QVERIFY(main);
     // The engine finds the plugin loaded (its store is keyed by the file).
     const QString layouts =
         QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + u"/QtQuick/Layouts/qquicklayoutsplugin"_qs;
     QVERIFY(QPluginLoader(layouts).isLoaded());
+    const QString gif =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/imageformats/qgif"_qs;
+    QVERIFY(QPluginLoader(gif).isLoaded());
 
     // The window's own context shares with it, as the web engine's do.
     if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
