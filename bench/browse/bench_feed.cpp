@@ -21,9 +21,11 @@
 #include <QQuickView>
 #include <QTimer>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -119,21 +121,53 @@ int main(int argc, char* argv[])
 
     qint64 worstMs = 0;
     qint64 worstCpuMs = 0;
-    qint64 frameNs = 0;
-    bool framed = false;
-    QObject::connect(view, &QQuickWindow::frameSwapped, view, [&] { framed = true; });
+
+    // Frames as the screen gets them, seen from the render thread: the first frame whose
+    // synchronisation (the scene graph taking the items' state while the UI thread waits)
+    // begins after arm(), and its swap. The UI thread's CPU time is read at that
+    // synchronisation: what it did before the frame, not what it did before it noticed
+    // the swap (the swap reaches it as a queued event, behind whatever it does next).
+    clockid_t uiClock{};
+    pthread_getcpuclockid(pthread_self(), &uiClock);
+    const auto clockNs = [](clockid_t clock) {
+        timespec ts{};
+        clock_gettime(clock, &ts);
+        return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    };
+    std::atomic<bool> armed = false;
+    std::atomic<bool> synced = false;
+    std::atomic<qint64> syncedCpuNs = 0;
+    std::atomic<qint64> swappedNs = 0;
+    QObject::connect(view, &QQuickWindow::beforeSynchronizing, view, [&] {
+        if (armed && !synced) {
+            syncedCpuNs = clockNs(uiClock);
+            synced = true;
+        }
+    }, Qt::DirectConnection);
+    QObject::connect(view, &QQuickWindow::frameSwapped, view, [&] {
+        if (synced && swappedNs == 0)
+            swappedNs = clockNs(CLOCK_MONOTONIC);
+    }, Qt::DirectConnection);
+    const auto arm = [&] {
+        synced = false;
+        swappedNs = 0;
+        armed = true;
+        return clockNs(CLOCK_MONOTONIC);
+    };
+    const auto awaitFrame = [&](qint64 armedNs) {
+        runUntil([&] { return swappedNs != 0; }, 2000);
+        armed = false;
+        return swappedNs != 0 ? swappedNs - armedNs : qint64(2000) * 1'000'000;
+    };
 
     // The floor of the figure below on this machine: from asking for a frame that shows
     // nothing new to its swap (median of 15, the window at rest in between).
     QList<qint64> emptyFrames;
     for (int i = 0; i < 15; ++i) {
         spin(50);
-        framed = false;
-        QElapsedTimer t;
-        t.start();
+        const qint64 armedNs = arm();
         view->contentItem()->update();
-        runUntil([&] { return framed; }, 2000);
-        emptyFrames << t.elapsed();
+        emptyFrames << awaitFrame(armedNs) / 1'000'000;
     }
     std::sort(emptyFrames.begin(), emptyFrames.end());
     const qint64 emptyFrameMs = emptyFrames.at(emptyFrames.size() / 2);
@@ -153,22 +187,19 @@ int main(int argc, char* argv[])
             // Let the scroll that asked for this page settle (its new cards, its frame), so
             // the figure is the page's own cost.
             spin(150);
-            framed = false;
-            QElapsedTimer t;
-            t.start();
             const qint64 cpu0 = threadCpuNs();
+            const qint64 armedNs = arm();
             client->succeed(answered, page);
-            const qint64 syncMs = (threadCpuNs() - cpu0) / 1'000'000;
-            runUntil([&] { return framed; }, 2000);
-            frameNs = t.nsecsElapsed();
-            const qint64 cpuMs = (threadCpuNs() - cpu0) / 1'000'000;
-            worstMs = std::max(worstMs, frameNs / 1'000'000);
+            const qint64 takeMs = (threadCpuNs() - cpu0) / 1'000'000;
+            const qint64 frameMs = awaitFrame(armedNs) / 1'000'000;
+            const qint64 cpuMs = (syncedCpuNs - cpu0) / 1'000'000;
+            worstMs = std::max(worstMs, frameMs);
             worstCpuMs = std::max(worstCpuMs, cpuMs);
             loaded = std::min(total, from + kPage);
             idle.restart();
             std::fprintf(stderr, "page %d: %lld ms (%lld ms of UI thread CPU, %lld ms taking the answer)\n",
-                         from / kPage, static_cast<long long>(frameNs / 1000000),
-                         static_cast<long long>(cpuMs), static_cast<long long>(syncMs));
+                         from / kPage, static_cast<long long>(frameMs),
+                         static_cast<long long>(cpuMs), static_cast<long long>(takeMs));
         }
         // Scroll to the end so the feed asks for the next page.
         if (auto* scroller = findItem(view->contentItem(), QStringLiteral("appScroller")))
