@@ -55,12 +55,13 @@ VideoPage makePage(int from, int count, int total)
     return page;
 }
 
-// CPU time of the calling (UI) thread: unlike the wall clock it does not count the time
-// other processes of a busy machine take from us.
-qint64 threadCpuNs()
+// A clock's reading in nanoseconds: the monotonic wall clock, or a thread's CPU time
+// (which, unlike the wall clock, does not count the time other processes of a busy
+// machine take from us).
+qint64 clockNs(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
@@ -129,11 +130,6 @@ int main(int argc, char* argv[])
     // the swap (the swap reaches it as a queued event, behind whatever it does next).
     clockid_t uiClock{};
     pthread_getcpuclockid(pthread_self(), &uiClock);
-    const auto clockNs = [](clockid_t clock) {
-        timespec ts{};
-        clock_gettime(clock, &ts);
-        return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-    };
     std::atomic<bool> armed = false;
     std::atomic<bool> synced = false;
     std::atomic<qint64> syncedCpuNs = 0;
@@ -187,10 +183,10 @@ int main(int argc, char* argv[])
             // Let the scroll that asked for this page settle (its new cards, its frame), so
             // the figure is the page's own cost.
             spin(150);
-            const qint64 cpu0 = threadCpuNs();
+            const qint64 cpu0 = clockNs(uiClock);
             const qint64 armedNs = arm();
             client->succeed(answered, page);
-            const qint64 takeMs = (threadCpuNs() - cpu0) / 1'000'000;
+            const qint64 takeMs = (clockNs(uiClock) - cpu0) / 1'000'000;
             const qint64 frameMs = awaitFrame(armedNs) / 1'000'000;
             const qint64 cpuMs = (syncedCpuNs - cpu0) / 1'000'000;
             worstMs = std::max(worstMs, frameMs);
