@@ -29,11 +29,10 @@ QByteArray withStrokeWidth(const QByteArray& svg, double width)
         while (end < svg.size() && (std::isdigit(uchar(svg.at(end))) || svg.at(end) == '.'))
             ++end;
         result.append(svg.constData() + from, start - from);
-        if (end > start && end < svg.size() && svg.at(end) == '"')
-            result.append(value); // a number: replaced
-        else
-            end = start; // anything else stays as it is
-        from = end;
+        const bool number = end > start && end < svg.size() && svg.at(end) == '"';
+        if (number)
+            result.append(value); // replaced; anything else stays as it is
+        from = number ? end : start;
     }
     result.append(svg.constData() + from, svg.size() - from);
     return result;
