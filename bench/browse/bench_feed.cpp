@@ -1,7 +1,10 @@
 // A feed of the new-videos page in a real window, filled page by page (36 videos each)
 // by scrolling to its end, up to the count given on the command line (36 or 1000).
-// Reports the peak resident memory and the longest time from a page's arrival to the
-// frame that shows it, on the wall clock and as CPU time of the UI thread. Run under a display: bench_feed 36; bench_feed 1000.
+// Reports the peak resident memory, the median and the longest time from a page's arrival
+// to the frame that shows it (and the UI thread's CPU time before that frame), and their
+// floor: a frame of the loaded feed with nothing new. Each page's line says whether
+// another frame was still being drawn when the page came (the page's frame waits for it).
+// Run under a display: bench_feed 36; bench_feed 1000.
 
 #include "cataloguequeries.h"
 #include "fakecatalogueclient.h"
@@ -120,6 +123,7 @@ int main(int argc, char* argv[])
     main->service<Router>()->push(QStringLiteral("/new?period=720"));
     spin(300);
 
+    QList<qint64> pageFrames;
     qint64 worstMs = 0;
     qint64 worstCpuMs = 0;
 
@@ -134,13 +138,16 @@ int main(int argc, char* argv[])
     std::atomic<bool> synced = false;
     std::atomic<qint64> syncedCpuNs = 0;
     std::atomic<qint64> swappedNs = 0;
+    std::atomic<bool> rendering = false; // a frame between its synchronisation and its swap
     QObject::connect(view, &QQuickWindow::beforeSynchronizing, view, [&] {
+        rendering = true;
         if (armed && !synced) {
             syncedCpuNs = clockNs(uiClock);
             synced = true;
         }
     }, Qt::DirectConnection);
     QObject::connect(view, &QQuickWindow::frameSwapped, view, [&] {
+        rendering = false;
         if (synced && swappedNs == 0)
             swappedNs = clockNs(CLOCK_MONOTONIC);
     }, Qt::DirectConnection);
@@ -156,17 +163,6 @@ int main(int argc, char* argv[])
         return swappedNs != 0 ? swappedNs - armedNs : qint64(2000) * 1'000'000;
     };
 
-    // The floor of the figure below on this machine: from asking for a frame that shows
-    // nothing new to its swap (median of 15, the window at rest in between).
-    QList<qint64> emptyFrames;
-    for (int i = 0; i < 15; ++i) {
-        spin(50);
-        const qint64 armedNs = arm();
-        view->contentItem()->update();
-        emptyFrames << awaitFrame(armedNs) / 1'000'000;
-    }
-    std::sort(emptyFrames.begin(), emptyFrames.end());
-    const qint64 emptyFrameMs = emptyFrames.at(emptyFrames.size() / 2);
     int answered = 0;
     int loaded = 0;
     QElapsedTimer idle;
@@ -184,18 +180,21 @@ int main(int argc, char* argv[])
             // the figure is the page's own cost.
             spin(150);
             const qint64 cpu0 = clockNs(uiClock);
+            const bool inFlight = rendering;
             const qint64 armedNs = arm();
             client->succeed(answered, page);
             const qint64 takeMs = (clockNs(uiClock) - cpu0) / 1'000'000;
             const qint64 frameMs = awaitFrame(armedNs) / 1'000'000;
             const qint64 cpuMs = (syncedCpuNs - cpu0) / 1'000'000;
+            pageFrames << frameMs;
             worstMs = std::max(worstMs, frameMs);
             worstCpuMs = std::max(worstCpuMs, cpuMs);
             loaded = std::min(total, from + kPage);
             idle.restart();
-            std::fprintf(stderr, "page %d: %lld ms (%lld ms of UI thread CPU, %lld ms taking the answer)\n",
+            std::fprintf(stderr, "page %d: %lld ms (%lld ms of UI thread CPU, %lld ms taking the answer)%s\n",
                          from / kPage, static_cast<long long>(frameMs),
-                         static_cast<long long>(cpuMs), static_cast<long long>(takeMs));
+                         static_cast<long long>(cpuMs), static_cast<long long>(takeMs),
+                         inFlight ? ", another frame in flight" : "");
         }
         // Scroll to the end so the feed asks for the next page.
         if (auto* scroller = findItem(view->contentItem(), QStringLiteral("appScroller")))
@@ -203,6 +202,20 @@ int main(int argc, char* argv[])
                                                   scroller->height());
     }
     spin(300);
+    // The floor of the figures above on this machine: from asking for a frame that
+    // redraws the loaded feed with nothing new to its swap (median of 15, the window at
+    // rest in between).
+    QList<qint64> emptyFrames;
+    for (int i = 0; i < 15; ++i) {
+        spin(50);
+        const qint64 armedNs = arm();
+        view->update();
+        emptyFrames << awaitFrame(armedNs) / 1'000'000;
+    }
+    std::sort(emptyFrames.begin(), emptyFrames.end());
+    const qint64 emptyFrameMs = emptyFrames.at(emptyFrames.size() / 2);
+    std::sort(pageFrames.begin(), pageFrames.end());
+    const qint64 medianMs = pageFrames.isEmpty() ? 0 : pageFrames.at(pageFrames.size() / 2);
     int cards = 0;
     std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
         for (QQuickItem* child : item->childItems()) {
@@ -215,8 +228,10 @@ int main(int argc, char* argv[])
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("{\"videos\": %d, \"loaded\": %d, \"cardsCreated\": %d, \"peakRssKiB\": %ld, "
-                "\"worstPageToFrameMs\": %lld, \"worstPageToFrameCpuMs\": %lld, \"emptyFrameMs\": %lld}\n",
-                total, loaded, cards, usage.ru_maxrss, static_cast<long long>(worstMs),
+                "\"medianPageToFrameMs\": %lld, \"worstPageToFrameMs\": %lld, \"worstPageToFrameCpuMs\": %lld, "
+                "\"emptyFrameMs\": %lld}\n",
+                total, loaded, cards, usage.ru_maxrss, static_cast<long long>(medianMs),
+                static_cast<long long>(worstMs),
                 static_cast<long long>(worstCpuMs), static_cast<long long>(emptyFrameMs));
     return loaded == total ? 0 : 2;
 }
