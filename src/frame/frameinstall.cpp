@@ -101,6 +101,14 @@ void FrameRuntime::applyApplicationDefaults()
         if (!qEnvironmentVariableIsSet(name))
             qputenv(name, "512");
     }
+
+    // A window asks for its next frame with an update request, which the platform holds
+    // back 5 ms to gather more changes. The scene graph gathers them anyway (a frame takes
+    // what changed up to its synchronisation, one frame at a time), so the wait only came
+    // on top of every frame that answers the viewer or a page's data: a frame at rest
+    // went out 5 ms later than it could. Read once, at the first update request.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
 void FrameRuntime::install(WindowSession& session)

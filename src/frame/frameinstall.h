@@ -27,7 +27,7 @@ public:
     // Returns once every write still queued for storage is committed.
     void flush();
     // Process-wide defaults, set once the application object exists: the font stack and
-    // size of the interface, the scene graph's texture atlas.
+    // size of the interface, the scene graph's texture atlas, no delay on frame requests.
     static void applyApplicationDefaults();
     // Storage, texts, settings and theme of a window, the icon provider, the window's
     // background following the theme from its first frame.
