@@ -17,11 +17,13 @@
 #include "texts.h"
 #include "windowfixture.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QTimer>
 
 #include <pthread.h>
@@ -119,6 +121,9 @@ int main(int argc, char* argv[])
     if (!main)
         return 1;
     QQuickView* view = main->view();
+    // The pointer away from the window: a card that scrolls under it is hovered and
+    // grows for a moment, which draws frames that are no page's.
+    QCursor::setPos(view->screen(), view->screen()->geometry().bottomRight());
     view->show();
     main->service<Router>()->push(QStringLiteral("/new?period=720"));
     spin(300);
