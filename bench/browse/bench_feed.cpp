@@ -94,6 +94,14 @@ void spin(int ms)
     runUntil([] { return false; }, ms);
 }
 
+qint64 median(QList<qint64> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -129,7 +137,6 @@ int main(int argc, char* argv[])
     spin(300);
 
     QList<qint64> pageFrames;
-    qint64 worstMs = 0;
     qint64 worstCpuMs = 0;
 
     // Frames as the screen gets them, seen from the render thread: the first frame whose
@@ -192,7 +199,6 @@ int main(int argc, char* argv[])
             const qint64 frameMs = awaitFrame(armedNs) / 1'000'000;
             const qint64 cpuMs = (syncedCpuNs - cpu0) / 1'000'000;
             pageFrames << frameMs;
-            worstMs = std::max(worstMs, frameMs);
             worstCpuMs = std::max(worstCpuMs, cpuMs);
             loaded = std::min(total, from + kPage);
             idle.restart();
@@ -217,10 +223,10 @@ int main(int argc, char* argv[])
         view->update();
         emptyFrames << awaitFrame(armedNs) / 1'000'000;
     }
-    std::sort(emptyFrames.begin(), emptyFrames.end());
-    const qint64 emptyFrameMs = emptyFrames.at(emptyFrames.size() / 2);
-    std::sort(pageFrames.begin(), pageFrames.end());
-    const qint64 medianMs = pageFrames.isEmpty() ? 0 : pageFrames.at(pageFrames.size() / 2);
+    const qint64 emptyFrameMs = median(emptyFrames);
+    const qint64 medianMs = median(pageFrames);
+    const qint64 worstMs =
+        pageFrames.isEmpty() ? 0 : *std::max_element(pageFrames.cbegin(), pageFrames.cend());
     int cards = 0;
     std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
         for (QQuickItem* child : item->childItems()) {
