@@ -133,8 +133,13 @@ int main(int argc, char* argv[])
     // grows for a moment, which draws frames that are no page's.
     QCursor::setPos(view->screen(), view->screen()->geometry().bottomRight());
     view->show();
-    main->service<Router>()->push(QStringLiteral("/new?period=720"));
+    // The window opens on the feed as on a start route; the home page it made first asked
+    // for its rows, which are answered here, empty and untimed: they are no page of the feed.
+    main->service<Router>()->replace(QStringLiteral("/new?period=720"));
     spin(300);
+    const auto isFeedPage = [](const FakeCatalogueClient::Call& call) {
+        return call.op == u"listVideos" && call.args.toObject().value("withinHours").toInt() == 720;
+    };
 
     QList<qint64> pageFrames;
     qint64 worstCpuMs = 0;
@@ -183,7 +188,9 @@ int main(int argc, char* argv[])
         runUntil([&] { return answered < client->calls.size(); }, 50);
         for (; answered < client->calls.size(); ++answered) {
             auto& call = client->calls[answered];
-            if (call.op != u"listVideos") {
+            if (!isFeedPage(call)) {
+                if (call.op == u"listVideos")
+                    client->succeed(answered, VideoPage{});
                 continue;
             }
             const int from = call.args.toObject().value("cursor").toString().toInt();
