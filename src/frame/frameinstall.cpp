@@ -16,6 +16,7 @@
 #include "windowsession.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QQuickView>
@@ -109,6 +110,14 @@ void FrameRuntime::applyApplicationDefaults()
     // went out 5 ms later than it could. Read once, at the first update request.
     if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
+void FrameRuntime::prepareFonts()
+{
+    (void)QFontDatabase::families();
+    // The fallbacks are kept per family, style and script (not per size or weight): one
+    // text in the interface's font and both scripts of its languages reads them all.
+    (void)QFontMetricsF(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Aa \u0411\u0431"));
 }
 
 void FrameRuntime::install(WindowSession& session)

@@ -29,6 +29,12 @@ public:
     // Process-wide defaults, set once the application object exists: the font stack and
     // size of the interface, the scene graph's texture atlas, no delay on frame requests.
     static void applyApplicationDefaults();
+    // Reads the system's font list and the fallbacks of the interface's font for the
+    // scripts of its languages, which the first text laid out would otherwise wait for
+    // (fontconfig reads its configuration, and sorts every installed font for each
+    // script). Any thread, after applyApplicationDefaults(); both are kept for the
+    // process.
+    static void prepareFonts();
     // Storage, texts, settings and theme of a window, the icon provider, the window's
     // background following the theme from its first frame.
     void install(WindowSession& session);

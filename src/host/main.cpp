@@ -27,6 +27,7 @@
 #include <QSessionManager>
 
 #include <cstdio>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
@@ -71,10 +72,13 @@ int main(int argc, char* argv[])
     FrameRuntime::applyApplicationDefaults();
     // The graphics stack loads while the window's QML is built; the window waits for it.
     // While it loads, loading a library, making a thread or a thread's first thread-local
-    // waits: the threads are made before (the storage's writer, the bus's), as is the
-    // regular expressions' thread-local of this thread (made by its first match), and the
-    // plugins the window loads are loaded ahead of the driver.
+    // waits: the threads are made before (the storage's writer, the bus's, the fonts'
+    // below), as is the regular expressions' thread-local of this thread (made by its
+    // first match), and the plugins the window loads are loaded ahead of the driver.
     (void)QRegularExpression(QStringLiteral("^$")).match(QString());
+    // The font list and the interface font's fallbacks, which the first text laid out
+    // would wait for, are read on a thread of their own meanwhile.
+    std::jthread fonts(&FrameRuntime::prepareFonts);
     startSharedGlContext([] {
         loadPluginsAhead({QStringLiteral("QtQml.WorkerScript"), QStringLiteral("QtQuick.Layouts"),
                           QStringLiteral("QtQuick.Templates"), QStringLiteral("QtQuick.Controls.impl"),

@@ -49,6 +49,8 @@ void startSharedGlContext(std::function<void()> first)
         // Like QGuiApplication's own: kept even when the driver refuses it, so that what
         // fails, fails as it would there.
         context->create();
+        // Answered once per process (see the header), with the driver now loaded.
+        (void)QOpenGLContext::supportsThreadedOpenGL();
         context->moveToThread(appThread);
         made->context = context;
     });

@@ -9,7 +9,9 @@ namespace elmiro {
 // when the first video opens, the engine crashes in Qt 6.4, also with the software scene
 // graph). Making it loads the OpenGL driver, the largest single step of a start (Mesa and
 // LLVM: about 100 ms here), so it is made on a worker thread while the first window's QML
-// is built; a window is made only once the context is there.
+// is built; a window is made only once the context is there. The worker also asks the
+// platform whether OpenGL renders on threads (a window's render loop asks it first, and
+// the answer costs another context), so that the window finds it answered.
 
 // Starts making the context. On the application object's thread, after that object.
 // `first` runs on the worker before the driver loads: while it loads, loading any other

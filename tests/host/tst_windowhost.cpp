@@ -13,6 +13,7 @@
 #include <QSGRendererInterface>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 
 using namespace elmiro;
@@ -54,6 +55,8 @@ private slots:
     void oversizeRule_data();
     void oversizeRule();
 
+    // The first window of the process: made after the shared context's worker.
+    void windowsShareTheSharedContext();
     void mainWindowIsConfigured();
     void mainWindowFailureIsReported();
     void windowIsMadeAfterItsObjects();
@@ -64,7 +67,6 @@ private slots:
     void floatWindowErrors();
     void floatWindowNeedsTheMainWindow();
     void floatBridgeIsBoundToItsLabel();
-    void windowsShareTheSharedContext();
 
 private:
     std::unique_ptr<EventBus> m_bus;
@@ -375,6 +377,16 @@ void TestWindowHost::windowsShareTheSharedContext()
     QTRY_VERIFY((own = static_cast<QOpenGLContext*>(view->rendererInterface()->getResource(
                      view, QSGRendererInterface::OpenGLContextResource))));
     QVERIFY(QOpenGLContext::areSharing(own, shared));
+
+    // The worker answered the platform's question whether OpenGL renders on threads (this
+    // is the process's first window, so nothing asked before): Mesa's software rasteriser
+    // does, and the window renders on a thread of its own.
+    QThread* renderThread = nullptr;
+    connect(view, &QQuickWindow::beforeRendering, this,
+            [&] { renderThread = QThread::currentThread(); }, Qt::DirectConnection);
+    view->update();
+    QTRY_VERIFY(renderThread);
+    QVERIFY(renderThread != qApp->thread());
 }
 
 QTEST_MAIN(TestWindowHost)

@@ -27,19 +27,21 @@ Rectangle {
         smooth: true
         onStatusChanged: if (status === Image.Error) box.failedSource = box.source
     }
-    ShaderEffect {
+    Loader {
         anchors.fill: parent
-        visible: box.showsPicture && picture.status === Image.Ready
-        readonly property Image source: picture
-        readonly property size size: Qt.size(width, height)
-        readonly property vector4d radii: Qt.vector4d(box.radius, box.radius, box.radius, box.radius)
-        // Fill the box, cropping the picture's longer side evenly (like PreserveAspectCrop).
-        readonly property real boxAspect: width / Math.max(1, height)
-        readonly property real pictureAspect: picture.implicitWidth / Math.max(1, picture.implicitHeight)
-        readonly property rect crop: pictureAspect > boxAspect
-            ? Qt.rect((1 - boxAspect / pictureAspect) / 2, 0, boxAspect / pictureAspect, 1)
-            : Qt.rect(0, (1 - pictureAspect / boxAspect) / 2, 1, pictureAspect / boxAspect)
-        fragmentShader: "qrc:/qt/qml/Elmiro/Frame/shaders/rounded.frag.qsb"
+        active: box.showsPicture && picture.status === Image.Ready
+        sourceComponent: ShaderEffect {
+            readonly property Image source: picture
+            readonly property size size: Qt.size(width, height)
+            readonly property vector4d radii: Qt.vector4d(box.radius, box.radius, box.radius, box.radius)
+            // Fill the box, cropping the picture's longer side evenly (like PreserveAspectCrop).
+            readonly property real boxAspect: width / Math.max(1, height)
+            readonly property real pictureAspect: picture.implicitWidth / Math.max(1, picture.implicitHeight)
+            readonly property rect crop: pictureAspect > boxAspect
+                ? Qt.rect((1 - boxAspect / pictureAspect) / 2, 0, boxAspect / pictureAspect, 1)
+                : Qt.rect(0, (1 - pictureAspect / boxAspect) / 2, 1, pictureAspect / boxAspect)
+            fragmentShader: "qrc:/qt/qml/Elmiro/Frame/shaders/rounded.frag.qsb"
+        }
     }
     Icon {
         anchors.centerIn: parent
