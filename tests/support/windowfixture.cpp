@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
 Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
@@ -167,6 +168,13 @@ void WindowFixture::click(QQuickItem* target)
     if (scrollIntoView(target)) {
         QTest::qWait(20);
         scrollIntoView(target);
+    }
+    // Where it is drawn: the positioners, layouts and popups above it place it when the
+    // window polishes, which a menu opened a moment ago may not have done yet (a click at
+    // the old place chose another item of the sort menu).
+    for (QQuickItem* placing = target; placing; placing = placing->parentItem()) {
+        if (QQuickTest::qIsPolishScheduled(placing))
+            QVERIFY(QQuickTest::qWaitForPolish(placing));
     }
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
