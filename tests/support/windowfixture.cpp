@@ -172,10 +172,8 @@ void WindowFixture::click(QQuickItem* target)
     // Where it is drawn: the positioners, layouts and popups above it place it when the
     // window polishes, which a menu opened a moment ago may not have done yet (a click at
     // the old place chose another item of the sort menu).
-    for (QQuickItem* placing = target; placing; placing = placing->parentItem()) {
-        if (QQuickTest::qIsPolishScheduled(placing))
-            QVERIFY(QQuickTest::qWaitForPolish(placing));
-    }
+    for (QQuickItem* placing = target; placing; placing = placing->parentItem())
+        QVERIFY(QQuickTest::qWaitForPolish(placing)); // at once when none is pending
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, centre.toPoint());
 }
