@@ -135,11 +135,9 @@ int main(int argc, char* argv[])
     view->show();
     // The window opens on the feed as on a start route; the home page it made first asked
     // for its rows, which are answered here, empty and untimed: they are no page of the feed.
-    main->service<Router>()->replace(QStringLiteral("/new?period=720"));
+    constexpr int kPeriodHours = 720;
+    main->service<Router>()->replace(QStringLiteral("/new?period=%1").arg(kPeriodHours));
     spin(300);
-    const auto isFeedPage = [](const FakeCatalogueClient::Call& call) {
-        return call.op == u"listVideos" && call.args.toObject().value("withinHours").toInt() == 720;
-    };
 
     QList<qint64> pageFrames;
     qint64 worstCpuMs = 0;
@@ -188,9 +186,10 @@ int main(int argc, char* argv[])
         runUntil([&] { return answered < client->calls.size(); }, 50);
         for (; answered < client->calls.size(); ++answered) {
             auto& call = client->calls[answered];
-            if (!isFeedPage(call)) {
-                if (call.op == u"listVideos")
-                    client->succeed(answered, VideoPage{});
+            if (call.op != u"listVideos")
+                continue;
+            if (call.args.toObject().value("withinHours").toInt() != kPeriodHours) {
+                client->succeed(answered, VideoPage{}); // a home row
                 continue;
             }
             const int from = call.args.toObject().value("cursor").toString().toInt();
