@@ -200,17 +200,25 @@ QString formatDateTime(const QString& time, const QString& locale, const QString
     return formatDate(dateFormatters(interfaceLocale(locale), timeZone).dateTime.get(), *at);
 }
 
+std::optional<double> mediaSeconds(double seconds)
+{
+    if (!(seconds >= 0 && seconds <= kMaxMediaSeconds)) // also NaN
+        return std::nullopt;
+    return seconds;
+}
+
 QString formatDuration(std::optional<double> seconds)
 {
-    if (!seconds || !std::isfinite(*seconds) || *seconds < 0)
+    const std::optional<double> bounded = seconds ? mediaSeconds(*seconds) : std::nullopt;
+    if (!bounded)
         return {};
-    const double total = std::floor(*seconds);
-    const double hours = std::floor(total / 3600);
-    const int minutes = int(std::fmod(std::floor(total / 60), 60));
-    const int secs = int(std::fmod(total, 60));
+    const int total = int(*bounded);
+    const int hours = total / 3600;
+    const int minutes = total / 60 % 60;
+    const int secs = total % 60;
     const auto twoDigits = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
     if (hours >= 1)
-        return QString::number(hours, 'f', 0) + u':' + twoDigits(minutes) + u':' + twoDigits(secs);
+        return QString::number(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(secs);
     return QString::number(minutes) + u':' + twoDigits(secs);
 }
 

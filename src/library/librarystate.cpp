@@ -1,5 +1,7 @@
 #include "librarystate.h"
 
+#include "formatting.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -370,13 +372,17 @@ LibraryState recordWatch(const LibraryState& state, const QString& id, qint64 no
 LibraryState setProgress(const LibraryState& state, const QString& id, double time,
                          double duration, qint64 now)
 {
-    if (!std::isfinite(time) || time < 0)
+    // Not a place in a video (negative, not finite, beyond any video's length): the
+    // stored position stays.
+    const std::optional<double> at = mediaSeconds(time);
+    if (!at)
         return state;
-    // A length that cannot be stored as a JSON number (NaN, infinite) or is negative is
-    // unknown; stored as such it would make the entry unreadable at the next start.
-    const double length = std::isfinite(duration) && duration > 0 ? std::floor(duration) : 0;
+    // A length that cannot be stored as a JSON number (NaN, infinite), is negative or
+    // longer than any video is unknown; stored as such it would make the entry unreadable
+    // at the next start.
+    const double length = std::floor(mediaSeconds(duration).value_or(0));
     LibraryState next = state;
-    next.progress = toFront(state.progress, ProgressEntry{id, std::floor(time), length, double(now)},
+    next.progress = toFront(state.progress, ProgressEntry{id, std::floor(*at), length, double(now)},
                             LibraryState::kProgressCapacity);
     return next;
 }

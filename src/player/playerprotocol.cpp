@@ -1,5 +1,6 @@
 #include "playerprotocol.h"
 
+#include "formatting.h"
 #include "router.h"
 
 #include <QLocale>
@@ -37,9 +38,10 @@ PlayerService PlayerService::fromAddress(const QString& address)
 
 QString playerPageAddress(const QString& host, const QString& youtubeId, double start)
 {
-    const double whole = std::isfinite(start) && start > 0 ? std::floor(start) : 0;
+    // A start that is no place in a video plays from the beginning.
+    const int whole = int(mediaSeconds(start).value_or(0));
     return host + QStringLiteral("/?v=") + encodeUriComponent(youtubeId)
-        + QStringLiteral("&start=") + QString::number(qint64(whole)) + QStringLiteral("&fs=0");
+        + QStringLiteral("&start=") + QString::number(whole) + QStringLiteral("&fs=0");
 }
 
 QJsonObject commandEnvelope(const QString& cmd, const QJsonObject& fields)
@@ -72,9 +74,14 @@ std::optional<PlayerEvent> readEvent(const QJsonValue& data)
             return std::nullopt;
         return v.toDouble();
     };
+    // A time or length that no video has counts as a field of the wrong type.
+    auto seconds = [&](const char* name) -> std::optional<double> {
+        const std::optional<double> n = number(name);
+        return n ? mediaSeconds(*n) : std::nullopt;
+    };
     e.state = number("state");
-    e.time = number("time");
-    e.duration = number("duration");
+    e.time = seconds("time");
+    e.duration = seconds("duration");
     e.rate = number("rate");
     return e;
 }

@@ -24,14 +24,16 @@ struct PlayerService {
     static PlayerService fromAddress(const QString& address);
 };
 
-// "{host}/?v={youtubeId}&start={whole seconds}&fs=0"
+// "{host}/?v={youtubeId}&start={whole seconds}&fs=0"; a start that is no time of a video
+// (negative, not finite, beyond kMaxMediaSeconds) is 0.
 QString playerPageAddress(const QString& host, const QString& youtubeId, double start);
 
 // A command as posted to the page: {"target": "sv-player", "cmd": name, ...fields}.
 QJsonObject commandEnvelope(const QString& cmd, const QJsonObject& fields = {});
 
 // An event of the page after the type checks: each field is kept only when it has the
-// right type, so one bad field does not cost the others.
+// right type, so one bad field does not cost the others. `time` and `duration` are also
+// kept only as times a video can have (0 … kMaxMediaSeconds).
 struct PlayerEvent {
     QString type;
     std::optional<double> state;

@@ -1,6 +1,7 @@
 #include "playervideo.h"
 
 #include "entities.h"
+#include "formatting.h"
 
 #include <QJsonValue>
 
@@ -68,8 +69,8 @@ MediaState videoMediaState(const PlayerVideo& video, bool playing, double time, 
     if (!video.youtubeId.isEmpty())
         s.url = QStringLiteral("https://www.youtube.com/watch?v=") + video.youtubeId;
     s.artUrl = video.thumbnailUrl;
-    s.lengthUs = qint64(std::max(0.0, duration) * 1e6);
-    s.positionUs = qint64(std::max(0.0, time) * 1e6);
+    s.lengthUs = qint64(mediaSeconds(duration).value_or(0) * 1e6);
+    s.positionUs = qint64(mediaSeconds(time).value_or(0) * 1e6);
     s.canSeek = true;
     return s;
 }
@@ -93,7 +94,7 @@ QString formEncode(const QString& text)
 
 QString floatPageAddress(const PlayerVideo& video, double start, bool playing)
 {
-    const qint64 whole = std::isfinite(start) && start > 0 ? qint64(std::floor(start)) : 0;
+    const int whole = int(mediaSeconds(start).value_or(0));
     return QStringLiteral("index.html#/float?id=") + formEncode(video.id)
         + QStringLiteral("&v=") + formEncode(video.youtubeId)
         + QStringLiteral("&title=") + formEncode(video.title)

@@ -275,6 +275,12 @@ void TestLibraryStore::setProgressIgnoresBadTimes_data()
     QTest::newRow("infinite duration") << 30.0 << kInf << true << 0.0;
     QTest::newRow("negative duration") << 30.0 << -5.0 << true << 0.0;
     QTest::newRow("fractional") << 30.9 << 99.9 << true << 99.0;
+    // No video is that long: such a time is no position, such a length is unknown.
+    QTest::newRow("time 2^63") << 9223372036854775808.0 << 100.0 << false << 0.0;
+    QTest::newRow("time 1e308") << 1e308 << 100.0 << false << 0.0;
+    QTest::newRow("the longest time") << 1e9 << 1e9 << true << 1e9;
+    QTest::newRow("duration 2^63") << 30.0 << 9223372036854775808.0 << true << 0.0;
+    QTest::newRow("duration 1e308") << 30.0 << 1e308 << true << 0.0;
 }
 
 void TestLibraryStore::setProgressIgnoresBadTimes()

@@ -1,3 +1,5 @@
+#include "floatpage.h"
+#include "formatting.h"
 #include "playerprotocol.h"
 #include "playervideo.h"
 #include "webpages.h"
@@ -7,6 +9,7 @@
 #include <QWebChannel>
 
 using namespace elmiro::player;
+using elmiro::kMaxMediaSeconds;
 
 namespace {
 QJsonValue json(const char* text)
@@ -26,6 +29,8 @@ private slots:
     void filter();
     void fieldsAreCheckedOneByOne_data();
     void fieldsAreCheckedOneByOne();
+    void timesBeyondAnyVideoAreNoTimes_data();
+    void timesBeyondAnyVideoAreNoTimes();
     void commandEnvelope();
     void rates_data();
     void rates();
@@ -155,6 +160,59 @@ void TestPlayerProtocol::fieldsAreCheckedOneByOne()
     QCOMPARE(asVariant(e->time), time);
     QCOMPARE(asVariant(e->duration), duration);
     QCOMPARE(asVariant(e->rate), rate);
+}
+
+void TestPlayerProtocol::timesBeyondAnyVideoAreNoTimes_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("start"); // in the page's address; empty: no time
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "";
+    QTest::newRow("infinite") << inf << "";
+    QTest::newRow("minus infinite") << -inf << "";
+    QTest::newRow("negative") << -0.5 << "";
+    QTest::newRow("-2^63") << -9223372036854775808.0 << "";
+    QTest::newRow("2^63") << 9223372036854775808.0 << "";
+    QTest::newRow("2^64") << 18446744073709551616.0 << "";
+    QTest::newRow("1e308") << 1e308 << "";
+    QTest::newRow("just beyond the longest") << kMaxMediaSeconds + 0.5 << "";
+    QTest::newRow("the longest") << kMaxMediaSeconds << "1000000000";
+    QTest::newRow("83.9") << 83.9 << "83";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestPlayerProtocol::timesBeyondAnyVideoAreNoTimes()
+{
+    QFETCH(double, number);
+    QFETCH(QString, start);
+    const bool aTime = !start.isEmpty();
+    // The page's reports: such a number counts as a field of the wrong type; the others
+    // of the same message still count.
+    const auto e = readEvent(QJsonObject{
+        {"source", "sv-player"},
+        {"type", "state"},
+        {"data", QJsonObject{{"state", 1}, {"time", number}, {"duration", number}, {"rate", 1.5}}}});
+    QVERIFY(e);
+    QCOMPARE(e->state, std::optional<double>(1));
+    QCOMPARE(e->rate, std::optional<double>(1.5));
+    QCOMPARE(e->time, aTime ? std::optional<double>(number) : std::nullopt);
+    QCOMPARE(e->duration, aTime ? std::optional<double>(number) : std::nullopt);
+
+    // Addresses start at the beginning instead.
+    const QString at = aTime ? start : QStringLiteral("0");
+    QCOMPARE(playerPageAddress(kOrigin, "abc", number), kOrigin + "/?v=abc&start=" + at + "&fs=0");
+    const PlayerVideo v{"a", "abc", "T", "C", {}};
+    QVERIFY(floatPageAddress(v, number, true).endsWith("&start=" + at + "&play=1"));
+    // The floating page reads its address the same way.
+    const QVariantMap query{{"id", "a"}, {"v", "abc"}, {"start", QString::number(number, 'g', 20)}};
+    FloatPage page(PlayerService::fromAddress(kOrigin), query, nullptr, nullptr, nullptr);
+    QCOMPARE(page.start(), aTime ? number : 0.0);
+    QVERIFY(page.frameAddress().endsWith("&start=" + at + "&fs=0"));
+
+    // The desktop's media controls get no overflowing microseconds.
+    const MediaState m = videoMediaState(v, true, number, number);
+    QCOMPARE(m.positionUs, aTime ? qint64(number * 1e6) : 0);
+    QCOMPARE(m.lengthUs, aTime ? qint64(number * 1e6) : 0);
 }
 
 void TestPlayerProtocol::commandEnvelope()
