@@ -2,6 +2,7 @@
 
 #include "autoplaysleep.h"
 #include "floatlink.h"
+#include "formatting.h"
 #include "hostbridge.h"
 #include "librarystore.h"
 #include "router.h"
@@ -113,6 +114,10 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
 
 PlayerController::~PlayerController()
 {
+    // The window closes or the application quits (also when the system ends it): the
+    // page has played on since its last report, and that stays too. The library outlives
+    // the player and writes what is queued as it goes.
+    keepLastPosition();
     mediaGone();
     if (m_autoplay)
         m_autoplay->setSendToAll({});
@@ -184,9 +189,19 @@ void PlayerController::anchor(double position)
 
 double PlayerController::currentTime() const
 {
-    if (m_playing && m_anchorTime > 0)
-        return m_anchorPosition + double(m_now() - m_anchorTime) / 1000.0 * m_rate;
-    return m_anchorPosition;
+    if (!m_playing || m_anchorTime <= 0)
+        return m_anchorPosition;
+    // A clock set back does not play backwards; the video does not play past its end.
+    const double elapsed = std::max<qint64>(0, m_now() - m_anchorTime) / 1000.0;
+    const double end = m_duration > 0 ? m_duration : kMaxMediaSeconds;
+    return std::min(m_anchorPosition + elapsed * m_rate, end);
+}
+
+void PlayerController::keepLastPosition()
+{
+    if (!hasVideo() || m_failed || !m_playing || !m_begun || !m_library)
+        return;
+    m_library->setProgress(m_video.id, currentTime(), m_duration);
 }
 
 void PlayerController::load(const QVariant& video, double start, bool force)
@@ -199,6 +214,8 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
 {
     if (!video.isValid())
         return;
+    // A start that is no place in a video (a broken stored position) plays from the start.
+    start = mediaSeconds(start).value_or(0);
     if (!m_fullscreenCarry.isEmpty() && m_fullscreenCarry != video.id)
         m_fullscreenCarry.clear();
     if (hasVideo() && m_video.id == video.id && !force) {
@@ -218,6 +235,7 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
     m_start = start;
     ++m_nonce;
     m_playing = false;
+    m_begun = false;
     m_failed = false;
     m_mini = false;
     m_duration = 0;
@@ -289,6 +307,7 @@ void PlayerController::handToFloat(bool focus)
     const PlayerVideo video = m_video;
     const double position = currentTime();
     const bool playing = m_playing;
+    m_handedOver = {video.id, position, m_begun || playing};
     if (m_fullscreen)
         setFullscreen(false);
     close();
@@ -306,6 +325,7 @@ void PlayerController::close()
     m_slotRaw = nullptr;
     m_mini = false;
     m_playing = false;
+    m_begun = false;
     m_failed = false;
     m_fullscreen = false;
     m_duration = 0;
@@ -361,7 +381,7 @@ void PlayerController::applyPageRate(double rate)
 
 bool PlayerController::seekTo(const QString& videoId, double time)
 {
-    if (!hasVideo() || m_video.id != videoId || m_failed)
+    if (!hasVideo() || m_video.id != videoId || m_failed || !mediaSeconds(time))
         return false;
     anchor(time);
     send(QStringLiteral("seek"), {{QStringLiteral("time"), time}});
@@ -408,6 +428,7 @@ void PlayerController::handleEvent(const PlayerEvent& e)
         const double code = *e.state;
         const bool before = m_playing;
         setPlayingFlag(isPlayingState(code));
+        m_begun = m_begun || m_playing;
         stateChange = before != m_playing;
         if (code == 1 && m_library)
             m_library->recordWatch(id);
@@ -424,6 +445,10 @@ void PlayerController::handleEvent(const PlayerEvent& e)
         }
     }
     if ((e.type == u"progress" || e.type == u"state") && e.time) {
+        // Until the video plays in this frame, the page only says where it was loaded
+        // (0 for a video watched to its end): that is no position of the viewer's and
+        // never replaces the stored one. A time a second beyond the start has played.
+        m_begun = m_begun || *e.time >= m_start + 1;
         // Far from where the clock says: the viewer jumped (keys, the page's bar).
         const bool jumped = std::abs(*e.time - currentTime()) > 2.0 && m_anchorTime > 0;
         anchor(*e.time);
@@ -433,7 +458,7 @@ void PlayerController::handleEvent(const PlayerEvent& e)
             m_duration = *e.duration;
             mediaChanged();
         }
-        if (m_library)
+        if (m_library && m_begun)
             m_library->setProgress(id, *e.time, e.duration.value_or(0));
     }
     if (stateChange)
@@ -601,23 +626,36 @@ void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
     const QJsonValue time = o.value(QStringLiteral("time"));
     const QJsonValue duration = o.value(QStringLiteral("duration"));
     const QJsonValue playing = o.value(QStringLiteral("playing"));
-    if (!video || !time.isDouble() || !duration.isDouble() || !playing.isBool())
+    // A time that is no place in a video drops the report as a wrong type would; a length
+    // no video has is not known.
+    const std::optional<double> at = mediaSeconds(time.toDouble());
+    if (!video || !time.isDouble() || !at || !duration.isDouble() || !playing.isBool())
         return;
+    const double length = mediaSeconds(duration.toDouble()).value_or(0);
+    // The window shows what this player handed over: as in this player, it writes no
+    // position of its own before the video plays there.
+    bool begun = true;
+    if (m_handedOver.videoId == video->id) {
+        m_handedOver.begun = m_handedOver.begun || playing.toBool() || *at >= m_handedOver.from + 1;
+        begun = m_handedOver.begun;
+    }
     if (m_library) {
         if (playing.toBool())
             m_library->recordWatch(video->id);
-        m_library->setProgress(video->id, time.toDouble(), duration.toDouble());
+        if (begun)
+            m_library->setProgress(video->id, *at, length);
     }
     if (!isReturn) {
         if (!hasVideo() || m_video.id != video->id) {
             m_floatLastId = video->id;
-            m_floatLastTime = time.toDouble();
+            m_floatLastTime = *at;
         }
         return;
     }
+    m_handedOver = {};
     if (playing.toBool())
         requestStart(video->id);
-    load(*video, time.toDouble(), true);
+    load(*video, *at, true);
     m_float->clearFloatingVideo();
     if (m_router)
         m_router->push(watchAddress(video->id));
@@ -674,11 +712,11 @@ void PlayerController::mediaCommand(MediaCommand command)
 
 void PlayerController::mediaSeek(qint64 positionUs)
 {
-    if (!hasVideo() || m_failed)
+    const std::optional<double> time = mediaSeconds(double(positionUs) / 1e6);
+    if (!hasVideo() || m_failed || !time)
         return;
-    const double time = double(positionUs) / 1e6;
-    anchor(time);
-    send(QStringLiteral("seek"), {{QStringLiteral("time"), time}});
+    anchor(*time);
+    send(QStringLiteral("seek"), {{QStringLiteral("time"), *time}});
     mediaSeeked(positionUs);
 }
 

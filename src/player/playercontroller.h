@@ -122,6 +122,8 @@ public:
     Q_INVOKABLE void toggleFullscreen() { setFullscreen(!m_fullscreen); }
     Q_INVOKABLE void setRate(double rate);
     Q_INVOKABLE bool seekTo(const QString& videoId, double time);
+    // The last reported position, played on at the speed since then while playing, never
+    // past the video's length.
     Q_INVOKABLE double currentTime() const;
     Q_INVOKABLE void continueInFullscreen(const QString& videoId) { m_fullscreenCarry = videoId; }
     Q_INVOKABLE void requestStart(const QString& videoId) { m_pendingStart = videoId; }
@@ -179,6 +181,8 @@ private:
     void applyPageRate(double rate);
     void onFloatReport(const QJsonValue& payload, bool isReturn);
     void releaseCurrentSlot();
+    // Writes the position estimated now, while the video plays, as the player goes.
+    void keepLastPosition();
     // The page cannot play this video here (its error, or no "ready" in time).
     void giveUp();
 
@@ -200,6 +204,9 @@ private:
     quint64 m_slotSerial = 0;     // counts attachments
     bool m_mini = false;
     bool m_playing = false;
+    // The video has played in this frame (a playing state, or a time past the start):
+    // only from then on do the page's reports write the position.
+    bool m_begun = false;
     bool m_failed = false;
     double m_rate = 1;
     bool m_fullscreen = false;
@@ -213,6 +220,14 @@ private:
     // page's older start never writes over what the window played.
     QString m_floatLastId;
     double m_floatLastTime = 0;
+    // What went to the floating window: its reports write the position once the video
+    // has played (here before the hand-over, or there).
+    struct HandedOver {
+        QString videoId;
+        double from = 0;
+        bool begun = false;
+    };
+    HandedOver m_handedOver;
     QVariantMap m_upNext;
     std::function<void()> m_upNextCancel;
     std::function<void()> m_upNextPlayNow;

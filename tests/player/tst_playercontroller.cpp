@@ -3,6 +3,7 @@
 #include "fakehostbridge.h"
 #include "floatlink.h"
 #include "floatpage.h"
+#include "formatting.h"
 #include "keyvaluedatabase.h"
 #include "librarystore.h"
 #include "playercontroller.h"
@@ -57,6 +58,14 @@ private slots:
     void aSlotThatGoesReleasesItself();
     void readySendsRateThenPlayForAPendingStart();
     void eventsRecordWatchingAndProgress();
+    void reportsBeforePlayingKeepTheStoredPosition_data();
+    void reportsBeforePlayingKeepTheStoredPosition();
+    void floatReportsBeforePlayingKeepTheStoredPosition_data();
+    void floatReportsBeforePlayingKeepTheStoredPosition();
+    void quitKeepsThePositionPlayedSinceTheLastReport_data();
+    void quitKeepsThePositionPlayedSinceTheLastReport();
+    void numbersBeyondAnyVideoAreBounded_data();
+    void numbersBeyondAnyVideoAreBounded();
     void messagesOfAReplacedFrameChangeNothing();
     void errorGivesTheVideoUpUntilAForcedLoad();
     void aFrameThatNeverAnswersIsGivenUp();
@@ -85,6 +94,10 @@ private:
     void makeController();
     void frameReady();
     void event(const char* type, const QJsonObject& data = {});
+    // Page events written as "state 5 0 60" (code, time, duration) or "progress 2 60".
+    void events(const QStringList& steps);
+    // The stored position of a video as "time/duration", or "none".
+    QString stored(const QString& id) const;
     QStringList sentCommands();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -153,6 +166,28 @@ void TestPlayerController::event(const char* type, const QJsonObject& data)
     if (!data.isEmpty())
         message.insert("data", data);
     m_player->receive(kHost, m_player->frameId(), message.toVariantMap());
+}
+
+void TestPlayerController::events(const QStringList& steps)
+{
+    for (const QString& step : steps) {
+        const QStringList w = step.split(u' ');
+        QJsonObject data;
+        const bool isState = w.at(0) == u"state";
+        const QStringList names = isState ? QStringList{"state", "time", "duration"}
+                                          : QStringList{"time", "duration"};
+        for (qsizetype i = 1; i < w.size() && i <= names.size(); ++i)
+            data.insert(names.at(i - 1), w.at(i).toDouble());
+        event(qPrintable(w.at(0)), data);
+    }
+}
+
+QString TestPlayerController::stored(const QString& id) const
+{
+    for (const ProgressEntry& p : m_library->state().progress)
+        if (p.id == id)
+            return QString::number(p.time) + u'/' + QString::number(p.duration);
+    return QStringLiteral("none");
 }
 
 QStringList TestPlayerController::sentCommands()
@@ -328,6 +363,217 @@ void TestPlayerController::eventsRecordWatchingAndProgress()
     QCOMPARE(m_player->ended(), QStringLiteral("a"));
     event("state", {{"state", 1}});
     QCOMPARE(m_player->ended(), QString());
+}
+
+void TestPlayerController::reportsBeforePlayingKeepTheStoredPosition_data()
+{
+    QTest::addColumn<QString>("before"); // stored position before the video is opened
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("finished");
+    // The watch page opens a finished video at 0 and one in progress where it stopped.
+    QTest::newRow("finished, opened and left") << "300/300" << QStringList{"state 5 0 60"}
+                                               << "300/300" << true;
+    QTest::newRow("finished, paused and cued again")
+        << "300/300" << QStringList{"state 5 0 60", "state 2 0 60", "state -1 0.4 60"}
+        << "300/300" << true;
+    QTest::newRow("finished, played again")
+        << "300/300" << QStringList{"state 5 0 60", "state 1 0 60", "progress 1.5 60"}
+        << "1/60" << false;
+    QTest::newRow("finished, buffering counts as playing")
+        << "300/300" << QStringList{"state 5 0 60", "state 3 0.2 60"} << "0/60" << false;
+    QTest::newRow("finished, a time that advanced without a state")
+        << "300/300" << QStringList{"state 5 0 60", "progress 2 60"} << "2/60" << false;
+    QTest::newRow("in progress, opened where it stopped")
+        << "600/1000" << QStringList{"state 5 600 1000"} << "600/1000" << false;
+    QTest::newRow("in progress, the page at 0 before its start")
+        << "600/1000" << QStringList{"state 5 0 1000", "state 5 600.3 1000"} << "600/1000"
+        << false;
+    QTest::newRow("in progress, played on")
+        << "600/1000" << QStringList{"state 5 600 1000", "state 1 600 1000", "progress 601.5 1000"}
+        << "601/1000" << false;
+    QTest::newRow("never played, opened and left") << "none" << QStringList{"state 5 0 60"}
+                                                   << "none" << false;
+    QTest::newRow("never played, played")
+        << "none" << QStringList{"state 5 0 60", "state 1 0 60", "progress 3 60"} << "3/60"
+        << false;
+}
+
+void TestPlayerController::reportsBeforePlayingKeepTheStoredPosition()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, after);
+    QFETCH(bool, finished);
+    if (before != u"none")
+        m_library->setProgress("b01", before.section('/', 0, 0).toDouble(),
+                               before.section('/', 1).toDouble());
+    const QList<ProgressEntry> kept = m_library->state().progress;
+    m_now += 60000;
+    m_player->load(video("b01"), m_library->resumePosition("b01"));
+    frameReady();
+    event("ready");
+    events(steps);
+    QCOMPARE(stored("b01"), after);
+    if (after == before) // not even moved to the front with a new time
+        QCOMPARE(m_library->state().progress, kept);
+    const ProgressEntry* p = findProgress(m_library->state(), "b01");
+    QCOMPARE(p && isFinished(*p), finished);
+    // A new load of the same video waits for its own playing again.
+    if (m_player->isPlaying()) {
+        m_player->load(video("b01"), 0, true);
+        frameReady();
+        event("state", {{"state", 5}, {"time", 0}, {"duration", 60}});
+        QCOMPARE(stored("b01"), after);
+    }
+}
+
+void TestPlayerController::floatReportsBeforePlayingKeepTheStoredPosition_data()
+{
+    QTest::addColumn<QStringList>("here"); // events in this player before the hand-over
+    QTest::addColumn<QList<QJsonObject>>("reports"); // then from the floating window
+    QTest::addColumn<QString>("after");
+    const auto report = [](double time, bool playing) {
+        return QJsonObject{{"video", video("b01").toJson()}, {"time", time}, {"duration", 60},
+                           {"playing", playing}};
+    };
+    QTest::newRow("handed over unplayed, closed there unplayed")
+        << QStringList{"state 5 0 60"} << QList<QJsonObject>{report(0, false), report(0, false)}
+        << "300/300";
+    QTest::newRow("handed over unplayed, played there")
+        << QStringList{"state 5 0 60"} << QList<QJsonObject>{report(0, false), report(0.3, true)}
+        << "0/60";
+    QTest::newRow("handed over unplayed, moved on there")
+        << QStringList{"state 5 0 60"} << QList<QJsonObject>{report(7, false)} << "7/60";
+    QTest::newRow("handed over after playing here, paused")
+        << QStringList{"state 1 0 60", "state 2 4 60"} << QList<QJsonObject>{report(4, false)}
+        << "4/60";
+}
+
+void TestPlayerController::floatReportsBeforePlayingKeepTheStoredPosition()
+{
+    QFETCH(QStringList, here);
+    QFETCH(QList<QJsonObject>, reports);
+    QFETCH(QString, after);
+    FakeWindow window;
+    m_bridge->windows.insert("float", &window);
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    QSignalSpy finished(m_player->floatLink(), &FloatLink::openFinished);
+    m_library->setProgress("b01", 300, 300);
+    m_player->load(video("b01"), 0);
+    frameReady();
+    events(here);
+    m_player->handToFloat(true);
+    QTRY_COMPARE(finished.size(), 1);
+    for (const QJsonObject& r : std::as_const(reports))
+        floatBridge.emitEvent("float:progress", r);
+    // Events arrive in their order: once this one is in, so are those before it.
+    floatBridge.emitEvent("float:progress", QJsonObject{{"video", video("z").toJson()},
+                                                        {"time", 1}, {"duration", 0},
+                                                        {"playing", false}});
+    QTRY_COMPARE(stored("z"), QStringLiteral("1/0"));
+    QCOMPARE(stored("b01"), after);
+}
+
+void TestPlayerController::quitKeepsThePositionPlayedSinceTheLastReport_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<qint64>("elapsedMs"); // from the last report to the quit
+    QTest::addColumn<QString>("after");
+    QTest::newRow("playing") << 1.0 << QStringList{"state 1 8 600", "progress 10 600"}
+                             << qint64(1200) << "11/600";
+    QTest::newRow("playing at double speed")
+        << 2.0 << QStringList{"state 1 8 600", "progress 10 600"} << qint64(1200) << "12/600";
+    QTest::newRow("no further than the end")
+        << 1.0 << QStringList{"state 1 50 60", "progress 59.5 60"} << qint64(3000) << "60/60";
+    QTest::newRow("length not known yet")
+        << 1.0 << QStringList{"state 1 8", "progress 10"} << qint64(2500) << "12/0";
+    QTest::newRow("paused") << 1.0 << QStringList{"state 1 8 600", "state 2 10 600"}
+                            << qint64(5000) << "10/600";
+    QTest::newRow("clock set back") << 1.0 << QStringList{"state 1 8 600", "progress 10 600"}
+                                    << qint64(-60000) << "10/600";
+    QTest::newRow("never played, a finished video stays finished")
+        << 1.0 << QStringList{"state 5 0 60"} << qint64(5000) << "300/300";
+}
+
+void TestPlayerController::quitKeepsThePositionPlayedSinceTheLastReport()
+{
+    QFETCH(double, rate);
+    QFETCH(QStringList, steps);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, after);
+    m_library->setProgress("b01", 300, 300);
+    m_player->setRate(rate);
+    m_player->load(video("b01"), 0);
+    frameReady();
+    events(steps);
+    m_now += elapsedMs;
+    // The application ends: the window's services go, the player before the library.
+    m_player.reset();
+    QCOMPARE(stored("b01"), after);
+}
+
+void TestPlayerController::numbersBeyondAnyVideoAreBounded_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<bool>("aTime"); // a time a video can have
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN") << nan << false;
+    QTest::newRow("infinite") << inf << false;
+    QTest::newRow("minus infinite") << -inf << false;
+    QTest::newRow("negative") << -1.0 << false;
+    QTest::newRow("2^63") << 9223372036854775808.0 << false;
+    QTest::newRow("-2^63") << -9223372036854775808.0 << false;
+    QTest::newRow("1e308") << 1e308 << false;
+    QTest::newRow("just beyond the longest") << kMaxMediaSeconds + 1 << false;
+    QTest::newRow("the longest") << kMaxMediaSeconds << true;
+    QTest::newRow("zero") << 0.0 << true;
+}
+
+void TestPlayerController::numbersBeyondAnyVideoAreBounded()
+{
+    QFETCH(double, number);
+    QFETCH(bool, aTime);
+    const qint64 us = aTime ? qint64(number * 1e6) : 0;
+    // A start read from a broken record plays from the beginning.
+    m_player->load(video("a"), number);
+    QCOMPARE(m_player->start(), aTime ? number : 0.0);
+    QVERIFY(m_player->frameAddress().endsWith(
+        QStringLiteral("&start=%1&fs=0").arg(aTime ? qint64(number) : 0)));
+    frameReady();
+    events({"state 1 10 600", "progress 20 600"});
+    QCOMPARE(stored("a"), QStringLiteral("20/600"));
+
+    // Reported by the page: a time that is none is not taken, a length that is none is
+    // not known.
+    event("progress", {{"time", number}, {"duration", 600}});
+    QCOMPARE(stored("a"), aTime ? QString::number(std::floor(number)) + "/600" : "20/600");
+    event("progress", {{"time", 30}, {"duration", number}});
+    QCOMPARE(stored("a"), aTime ? "30/" + QString::number(std::floor(number)) : "30/0");
+    QCOMPARE(m_player->mediaState().positionUs, 30'000'000);
+    // A length that is none leaves the one known before.
+    QCOMPARE(m_player->mediaState().lengthUs, aTime && number > 0 ? us : 600'000'000);
+
+    // Jumps to a place that is none are not made.
+    m_posts->clear();
+    QCOMPARE(m_player->seekTo("a", number), aTime);
+    QCOMPARE(sentCommands().size(), aTime ? 2 : 0);
+    m_player->mediaSeek(aTime ? us : std::numeric_limits<qint64>::max());
+    QCOMPARE(sentCommands().size(), aTime ? 1 : 0);
+
+    // The floating window's reports: a time that is none drops the report, a length
+    // that is none is not known.
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    const QJsonObject v = video("c").toJson();
+    floatBridge.emitEvent("float:progress", QJsonObject{{"video", v}, {"time", number},
+                                                        {"duration", 90}, {"playing", false}});
+    floatBridge.emitEvent("float:progress", QJsonObject{{"video", video("d").toJson()},
+                                                        {"time", 40}, {"duration", number},
+                                                        {"playing", false}});
+    QTRY_COMPARE(stored("d"), aTime ? "40/" + QString::number(std::floor(number)) : "40/0");
+    QCOMPARE(stored("c"), aTime ? QString::number(std::floor(number)) + "/90" : "none");
 }
 
 void TestPlayerController::messagesOfAReplacedFrameChangeNothing()
