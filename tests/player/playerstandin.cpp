@@ -16,7 +16,7 @@ PlayerStandin::~PlayerStandin()
     }
 }
 
-bool PlayerStandin::start(int seconds)
+bool PlayerStandin::start(int seconds, int progressMs)
 {
     m_process.setProgram(QStringLiteral("python3"));
     m_process.setArguments({QStringLiteral(ELMIRO_SOURCE_DIR "/tools/player-standin/standin.py"),
@@ -25,7 +25,8 @@ bool PlayerStandin::start(int seconds)
                             // Without a sound device, the web engine's audio output now and
                             // then holds a playing video still on a loaded machine; the tests
                             // need its clock, not its sound.
-                            QStringLiteral("--silent")});
+                            QStringLiteral("--silent"),
+                            QStringLiteral("--progress-ms"), QString::number(progressMs)});
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
     // ffmpeg makes the video first; that takes a few seconds on a busy machine.

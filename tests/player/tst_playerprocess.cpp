@@ -66,12 +66,16 @@ private slots:
     void init();
     void cleanup();
     void endedWhilePlayingKeepsTheLastPosition();
+    void endedWhilePlayingKeepsWhatPlayedSinceTheLastReport();
     void everyEndingSignalQuitsCleanly_data();
     void everyEndingSignalQuitsCleanly();
     void desktopMediaControlsDriveThePlayer();
 
 private:
-    void startApp(const QString& route, const QString& busAddress = {});
+    void startApp(const QString& route, const QString& busAddress = {},
+                  const QString& playerHost = {});
+    // Presses K in the application's window.
+    void pressPlayKey();
     // The last time of a "progress" report of the page since the last look, or -1.
     double lastReportedTime();
     void waitForEvent(const char* type, QJsonArray* seen);
@@ -104,13 +108,14 @@ void TestPlayerProcess::cleanup()
     }
 }
 
-void TestPlayerProcess::startApp(const QString& route, const QString& busAddress)
+void TestPlayerProcess::startApp(const QString& route, const QString& busAddress,
+                                 const QString& playerHost)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!busAddress.isEmpty())
         env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
     env.insert("ELMIRO_DATA_DIR", m_dir->path());
-    env.insert("ELMIRO_PLAYER_HOST", m_standin.address());
+    env.insert("ELMIRO_PLAYER_HOST", playerHost.isEmpty() ? m_standin.address() : playerHost);
     env.insert("ELMIRO_START_ROUTE", route);
     m_app.setProcessEnvironment(env);
     // Its output goes to the test log; a pipe nobody reads would stall it.
@@ -135,13 +140,8 @@ void TestPlayerProcess::waitForEvent(const char* type, QJsonArray* seen)
     QTRY_VERIFY_WITH_TIMEOUT(has(), 60000);
 }
 
-void TestPlayerProcess::endedWhilePlayingKeepsTheLastPosition()
+void TestPlayerProcess::pressPlayKey()
 {
-    startApp("/watch/demo-1");
-    QJsonArray log;
-    waitForEvent("ready", &log);
-
-    // The viewer presses K in the window.
     QString window;
     QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--pid",
                      QString::number(m_app.processId()), "--name", "Elmiro"},
@@ -149,6 +149,16 @@ void TestPlayerProcess::endedWhilePlayingKeepsTheLastPosition()
     window = window.section('\n', 0, 0);
     QVERIFY(xdotool({"windowfocus", "--sync", window}));
     QVERIFY(xdotool({"key", "--window", window, "k"}));
+}
+
+void TestPlayerProcess::endedWhilePlayingKeepsTheLastPosition()
+{
+    startApp("/watch/demo-1");
+    QJsonArray log;
+    waitForEvent("ready", &log);
+
+    // The viewer presses K in the window.
+    pressPlayKey();
 
     // Playing: wait until the page has reported a few seconds, then a moment more so that
     // the application has every report up to the one kept.
@@ -172,6 +182,46 @@ void TestPlayerProcess::endedWhilePlayingKeepsTheLastPosition()
     // The next start reads it from the same place.
     QVERIFY2(storedPosition(m_dir->path(), "demo-1") >= std::floor(reported),
              qPrintable(QString::number(storedPosition(m_dir->path(), "demo-1"))));
+}
+
+void TestPlayerProcess::endedWhilePlayingKeepsWhatPlayedSinceTheLastReport()
+{
+    // A page that reports only every 4 s: ended 2 s after a report, the video has played
+    // on a whole second and more beyond it, and that is kept too.
+    PlayerStandin sparse;
+    QVERIFY(sparse.start(300, 4000));
+    startApp("/watch/demo-1", {}, sparse.address());
+    double reported = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QJsonValue& e : sparse.takeLog())
+                if (e.toObject().value("body").toObject().value("type").toString() == u"ready")
+                    reported = 0;
+            return reported == 0;
+        }(),
+        60000);
+    pressPlayKey();
+    reported = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QJsonValue& e : sparse.takeLog()) {
+                const QJsonObject body = e.toObject().value("body").toObject();
+                if (body.value("type").toString() == u"progress")
+                    reported = body.value("data").toObject().value("time").toDouble();
+            }
+            return reported > 0;
+        }(),
+        60000);
+    QTest::qWait(2000);
+
+    ::kill(pid_t(m_app.processId()), SIGTERM);
+    QVERIFY(m_app.waitForFinished(30000));
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+    const double kept = storedPosition(m_dir->path(), "demo-1");
+    QVERIFY2(kept >= std::floor(reported) + 1,
+             qPrintable(QStringLiteral("reported %1, kept %2").arg(reported).arg(kept)));
+    QVERIFY(kept <= 300);
 }
 
 void TestPlayerProcess::everyEndingSignalQuitsCleanly_data()

@@ -134,7 +134,7 @@ if (id.startsWith("error")) {
     }
     emit("error");
   });
-  setInterval(function () { if (!video.paused && !video.ended) emit("progress", times()); }, 500);
+  setInterval(function () { if (!video.paused && !video.ended) emit("progress", times()); }, PROGRESS_MS);
   // Each page fetches its own copy, so pages never share a half-done request.
   video.src = "/video.webm?page=" + Math.random().toString(36).slice(2);
 }
@@ -152,8 +152,9 @@ def make_video(path, seconds, silent):
 
 
 class State:
-    def __init__(self, video):
+    def __init__(self, video, progress_ms):
         self.video = video
+        self.script = SCRIPT.replace("PROGRESS_MS", str(progress_ms))
         self.log = []
         self.lock = threading.Lock()
 
@@ -206,7 +207,7 @@ def make_handler(state):
                     return
                 self.send(200, PAGE.encode(), "text/html; charset=utf-8")
             elif url.path == "/player.js":
-                self.send(200, SCRIPT.encode(), "text/javascript")
+                self.send(200, state.script.encode(), "text/javascript")
             elif url.path == "/video.webm":
                 self.send_video()
             elif url.path == "/__log":
@@ -249,6 +250,8 @@ def main():
     parser.add_argument("--seconds", type=int, default=120, help="length of the made video")
     parser.add_argument("--silent", action="store_true",
                         help="make the video without its tone (no audio track)")
+    parser.add_argument("--progress-ms", type=int, default=500,
+                        help="how often a playing page reports its position, in milliseconds")
     args = parser.parse_args()
 
     tmp = None
@@ -258,7 +261,7 @@ def main():
         video = os.path.join(tmp.name, "video.webm")
         make_video(video, args.seconds, args.silent)
 
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(State(video)))
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(State(video, max(50, args.progress_ms))))
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()
