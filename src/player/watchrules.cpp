@@ -602,7 +602,9 @@ int WatchState::moreReplies(const QVariant& comment) const
     if (comment.metaType() != QMetaType::fromType<Comment>())
         return 0;
     const Comment c = comment.value<Comment>();
-    return std::max(0, int(c.replyCount) - int(c.replies.size()));
+    // The catalogue's count may be anything a JSON number can be; only what fits is a count.
+    const double more = c.replyCount - double(c.replies.size());
+    return more >= 1 ? int(std::min(more, 1e9)) : 0;
 }
 
 } // namespace elmiro::player

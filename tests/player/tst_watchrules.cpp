@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace elmiro;
 using namespace elmiro::player;
 
@@ -33,6 +35,8 @@ private slots:
     void chainNeverReturns();
     void playerBlock_data();
     void playerBlock();
+    void moreRepliesOfAnyCount_data();
+    void moreRepliesOfAnyCount();
 };
 
 void TestWatchRules::playlistChoice()
@@ -136,4 +140,28 @@ void TestWatchRules::playerBlock()
 }
 
 QTEST_GUILESS_MAIN(TestWatchRules)
+void TestWatchRules::moreRepliesOfAnyCount_data()
+{
+    QTest::addColumn<double>("replyCount");
+    QTest::addColumn<int>("more"); // beside the two replies the comment carries
+    QTest::newRow("more than carried") << 5.0 << 3;
+    QTest::newRow("all carried") << 2.0 << 0;
+    QTest::newRow("fewer than carried") << 1.0 << 0;
+    QTest::newRow("negative") << -4.0 << 0;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0;
+    QTest::newRow("2^63") << 9223372036854775808.0 << 1000000000;
+    QTest::newRow("1e308") << 1e308 << 1000000000;
+}
+
+void TestWatchRules::moreRepliesOfAnyCount()
+{
+    QFETCH(double, replyCount);
+    QFETCH(int, more);
+    Comment c;
+    c.replyCount = replyCount;
+    c.replies = {Comment{}, Comment{}};
+    WatchState state;
+    QCOMPARE(state.moreReplies(QVariant::fromValue(c)), more);
+}
+
 #include "tst_watchrules.moc"
