@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 namespace elmiro {
 
 // Silent unless asked for, but for what a quit could not save.
@@ -142,21 +144,13 @@ bool hasContent(const QString& file)
     return info.exists() && info.size() > 0;
 }
 
-// A reader of a file that cannot be written. A WAL database needs its -shm file even to
-// be read; in a folder where it cannot be made, a file without a pending -wal is read as
-// it is on disk (nothing can change it there).
-sqlite3* openReader(const QString& path, int* rc)
+// A reader of a file in a folder that cannot be written. A WAL database needs its -shm
+// file even to be read; where it cannot be made, a file without a pending -wal is read
+// as it is on disk (nothing can change it there).
+sqlite3* openUnchangeable(const QString& path, int* rc)
 {
-    if (sqlite3* db = openFile(QFile::encodeName(path), SQLITE_OPEN_READONLY, rc)) {
-        *rc = checkSound(db);
-        if (*rc == SQLITE_OK)
-            return db;
-        sqlite3_close(db);
-        const int primary = *rc & 0xff;
-        if ((primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY)
-            || hasContent(path + QStringLiteral("-wal")))
-            return nullptr;
-    }
+    if (hasContent(path + QStringLiteral("-wal")))
+        return nullptr;
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
     sqlite3* db = openFile(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, rc);
     if (!db)
@@ -379,10 +373,10 @@ void KeyValueDatabase::attach(bool atStart)
     const QByteArray file = QFile::encodeName(m_path);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
 
-    const auto readable = [this](sqlite3* reader) {
-        if (reader != m_db) {
+    const auto use = [this](sqlite3* db) {
+        if (db != m_db) {
             sqlite3_close(m_db);
-            m_db = reader;
+            m_db = db;
         }
     };
     const auto fail = [this](Problem problem) {
@@ -394,91 +388,114 @@ void KeyValueDatabase::attach(bool atStart)
         setProblem(problem);
         qCWarning(lcStorage) << "storage cannot be written:" << m_path << problem;
     };
+    // Why the file cannot be opened for writing, also when SQLite cannot tell.
+    const auto whyNotWritable = [this](int rc, int error) {
+        const Problem problem = classify(rc, error);
+        if (problem != Problem::Unavailable)
+            return problem;
+        const QString target = QFileInfo::exists(m_path) ? m_path : QFileInfo(m_path).absolutePath();
+        if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+            return problemFromErrno(errno);
+        return problem;
+    };
+    // The -wal and -shm that were there before the check; those it made are its own.
+    QStringList beside;
+    const auto moveAside = [this, &fail, &beside] {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString aside = m_path + QStringLiteral(".damaged-") + stamp;
+        for (int n = 2; QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral("-wal")); ++n)
+            aside = m_path + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
+        // The -wal goes first: a fresh file must not take over the old one's pages.
+        for (const char* suffix : {"-wal", "-shm", ""}) {
+            const QString from = m_path + QLatin1StringView(suffix);
+            if (*suffix && !QFileInfo::exists(from))
+                continue;
+            // The check's own -shm is an index of the -wal, no data of its own.
+            if (*suffix && !beside.contains(from)
+                && (QFileInfo(from).size() == 0 || qstrcmp(suffix, "-shm") == 0)) {
+                QFile::remove(from);
+                continue;
+            }
+            if (std::rename(QFile::encodeName(from).constData(),
+                            QFile::encodeName(aside + QLatin1StringView(suffix)).constData())
+                != 0) {
+                fail(problemFromErrno(errno));
+                return false;
+            }
+        }
+        m_movedAside = aside;
+        qCWarning(lcStorage) << "storage was not a sound database, moved aside:" << aside;
+        emit healthChanged();
+        return true;
+    };
 
     // One more round after a damaged file or a folder in its place was moved aside.
     for (int round = 0; round < 2; ++round) {
         const QFileInfo info(m_path);
-        const auto moveAside = [this, &fail] {
-            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            QString aside = m_path + QStringLiteral(".damaged-") + stamp;
-            for (int n = 2; QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral("-wal")); ++n)
-                aside = m_path + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
-            // The -wal goes first: a fresh file must not take over the old one's pages.
-            for (const char* suffix : {"-wal", "-shm", ""}) {
-                const QString from = m_path + QLatin1StringView(suffix);
-                if (!QFileInfo::exists(from) && *suffix)
-                    continue;
-                if (std::rename(QFile::encodeName(from).constData(),
-                                QFile::encodeName(aside + QLatin1StringView(suffix)).constData())
-                    != 0) {
-                    fail(problemFromErrno(errno));
-                    return false;
-                }
-            }
-            m_movedAside = aside;
-            qCWarning(lcStorage) << "storage was not a sound database, moved aside:" << aside;
-            emit healthChanged();
-            return true;
-        };
-
+        beside.clear();
+        for (const char* suffix : {"-wal", "-shm"}) {
+            if (QFileInfo::exists(m_path + QLatin1StringView(suffix)))
+                beside << m_path + QLatin1StringView(suffix);
+        }
         if (info.isDir()) {
-            readable(nullptr); // nothing to read in a folder
+            use(nullptr); // nothing to read in a folder
             if (!moveAside())
                 return;
             continue;
         }
 
-        const bool hadContent = info.exists() && info.size() > 0;
-        int rc = SQLITE_OK;
-        int error = 0;
-        sqlite3* db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc, &error);
-        if (db) {
-            rc = checkSound(db);
-            error = sqlite3_system_errno(db);
-            if (rc == SQLITE_OK) {
-                rc = sqlite3_db_readonly(db, "main") ? SQLITE_READONLY : setUp(db);
-                error = sqlite3_system_errno(db);
-                readable(db);
-                if (rc == SQLITE_OK) {
-                    m_ready = true;
-                    setProblem(Problem::None);
-                    return;
+        // A file with content is checked through a connection that cannot write, so
+        // that checking changes nothing of it (nor of its -wal).
+        sqlite3* reader = nullptr;
+        if (info.exists() && info.size() > 0) {
+            int rc = SQLITE_OK;
+            int error = 0;
+            reader = openFile(file, SQLITE_OPEN_READONLY, &rc, &error);
+            if (reader) {
+                rc = checkSound(reader);
+                error = sqlite3_system_errno(reader);
+                if (rc != SQLITE_OK) {
+                    sqlite3_close(reader);
+                    reader = nullptr;
                 }
-                // Sound and readable, but writes do not land.
-                fail(classify(rc, error));
-                return;
             }
-            sqlite3_close(db);
-        }
-
-        if (isDamage(rc)) {
-            readable(nullptr); // what a damaged file says is not read
-            if (!moveAside())
-                return;
-            continue;
-        }
-        const Problem problem = classify(rc, error);
-        if (problem != Problem::InUse && hadContent) {
-            // The file could not be opened for writing: read it as it is.
-            int readRc = SQLITE_OK;
-            if (sqlite3* reader = openReader(m_path, &readRc)) {
-                readable(reader);
-                fail(problem);
-                return;
-            }
-            if (isDamage(readRc)) {
-                readable(nullptr);
+            const int primary = rc & 0xff;
+            if (!reader && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY))
+                reader = openUnchangeable(m_path, &rc);
+            if (isDamage(rc)) {
+                use(nullptr); // what a damaged file says is not read
                 if (!moveAside())
                     return;
                 continue;
             }
+            if (!reader) {
+                // What the file holds is unknown: this run must not write over it.
+                use(nullptr);
+                if (atStart)
+                    m_detached = true;
+                fail(whyNotWritable(rc, error));
+                return;
+            }
         }
-        if (hadContent && atStart) {
-            // What the file holds is unknown: this run must not write over it.
-            readable(nullptr);
-            m_detached = true;
+
+        int rc = SQLITE_OK;
+        int error = 0;
+        sqlite3* db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc, &error);
+        if (db) {
+            rc = sqlite3_db_readonly(db, "main") ? SQLITE_READONLY : setUp(db);
+            error = sqlite3_system_errno(db);
+            if (rc == SQLITE_OK) {
+                sqlite3_close(reader);
+                use(db);
+                m_ready = true;
+                setProblem(Problem::None);
+                return;
+            }
+            sqlite3_close(db);
         }
-        fail(problem);
+        // Readable (or nothing there yet), but writes do not land.
+        use(reader);
+        fail(whyNotWritable(rc, error));
         return;
     }
     fail(Problem::Unavailable);
