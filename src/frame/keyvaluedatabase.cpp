@@ -88,6 +88,23 @@ KeyValueDatabase::Problem classify(sqlite3* db, int rc)
     return classify(rc, db ? sqlite3_system_errno(db) : 0);
 }
 
+const char* problemName(KeyValueDatabase::Problem problem)
+{
+    switch (problem) {
+    case KeyValueDatabase::Problem::None:
+        return "ok";
+    case KeyValueDatabase::Problem::ReadOnly:
+        return "read-only";
+    case KeyValueDatabase::Problem::InUse:
+        return "in use by another program";
+    case KeyValueDatabase::Problem::Full:
+        return "disk full";
+    case KeyValueDatabase::Problem::Unavailable:
+        return "unavailable";
+    }
+    return "";
+}
+
 bool isDamage(int rc)
 {
     return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
@@ -469,10 +486,12 @@ void KeyValueDatabase::attach(bool atStart)
                 continue;
             }
             if (!reader) {
-                // What the file holds is unknown: this run must not write over it.
-                use(nullptr);
-                if (atStart)
+                // What the file holds is unknown: this run must not write over it. (At a
+                // retry, what was read at start stays readable.)
+                if (atStart) {
+                    use(nullptr);
                     m_detached = true;
+                }
                 fail(whyNotWritable(rc, error));
                 return;
             }
@@ -506,7 +525,7 @@ KeyValueDatabase::~KeyValueDatabase()
     const QStringList unsaved = finish();
     if (!unsaved.isEmpty())
         qCCritical(lcStorage).noquote() << "could not save" << unsaved.join(QStringLiteral(", "))
-                                        << "to" << m_path << "-" << m_problem;
+                                        << "to" << m_path << "- storage" << problemName(m_problem);
     sqlite3_close(m_db);
 }
 

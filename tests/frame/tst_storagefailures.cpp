@@ -400,7 +400,7 @@ void TestStorageFailures::quitMakesALastAttempt()
         // Still full at quit: what could not be written is said.
         QCOMPARE(db->finish(), QStringList({"sv.library.v1", "sv.settings.v1"}));
         QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression("could not save sv.library.v1, sv.settings.v1 .*Full$"));
+                             QRegularExpression("could not save sv.library.v1, sv.settings.v1 .*disk full$"));
     }
     {
         auto db = KeyValueDatabase::open(path());
@@ -441,7 +441,7 @@ void TestStorageFailures::fileHeldByAnotherProgramAtStartIsNeverWrittenOver()
     QVERIFY(locker.waitForFinished(10000));
     QVERIFY(!db->retry());
     QCOMPARE(db->finish(), QStringList({"sv.library.v1", "sv.settings.v1"}));
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("could not save .*InUse$"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("could not save .*in use by another program$"));
     db.reset();
     auto again = KeyValueDatabase::open(path());
     QCOMPARE(again->problem(), Problem::None);
