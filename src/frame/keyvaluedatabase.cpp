@@ -16,7 +16,9 @@
 
 #include <sqlite3.h>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace elmiro {
 
@@ -410,9 +412,12 @@ void KeyValueDatabase::attach(bool atStart)
         const Problem problem = classify(rc, error);
         if (problem != Problem::Unavailable)
             return problem;
+#ifndef Q_OS_WIN
+        // Permission bits do not tell a read-only mount; the system's own check does.
         const QString target = QFileInfo::exists(m_path) ? m_path : QFileInfo(m_path).absolutePath();
         if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
             return problemFromErrno(errno);
+#endif
         return problem;
     };
     // The -wal and -shm that were there before the check; those it made are its own.

@@ -1,18 +1,14 @@
 #include "keyvaluedatabase.h"
-#include "storage.h"
 #include "storagehealth.h"
 #include "texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -354,9 +350,10 @@ void TestStorageFailures::fullDiskHoldsWritesInOrderUntilThereIsSpace()
     QCOMPARE(db->get("sv.b"), std::optional<QString>("new"));
     QCOMPARE(db->get("sv.c")->size(), 150000);
     QCOMPARE(db->get("other"), std::optional<QString>("3"));
-    // Each failed retry waits longer.
+    // A retry while the disk is still full holds on to everything.
     QVERIFY(!db->retry());
     QCOMPARE(db->problem(), Problem::Full);
+    QCOMPARE(db->heldKeys(), QStringList({"sv.*", "sv.b", "sv.c"}));
 
     QVERIFY(QFile::remove(dataDir() + "/filler"));
     QVERIFY(db->retry());
