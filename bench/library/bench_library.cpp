@@ -7,6 +7,7 @@
 #include "texts.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -109,6 +110,24 @@ void readRecordAtStart(benchmark::State& state)
     }
 }
 BENCHMARK(readRecordAtStart)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Opening the storage at start with the full library in it: the check that the file is
+// a sound database, the connections, the writer thread.
+void openStorageAtStart(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("storage.sqlite3");
+    KeyValueDatabase::open(path)->set(QStringLiteral("sv.library.v1"), fullLibrary("v", kNow).toJsonText());
+    state.counters["fileBytes"] = double(QFileInfo(path).size());
+    for (auto _ : state) {
+        auto db = KeyValueDatabase::open(path);
+        benchmark::DoNotOptimize(db->isWritable());
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openStorageAtStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "shell.h"
 #include "shortcuts.h"
 #include "storage.h"
+#include "storagehealth.h"
 #include "systempreferences.h"
 #include "texts.h"
 #include "theme.h"
@@ -126,6 +127,7 @@ void FrameRuntime::install(WindowSession& session)
     auto* texts = session.addService(new Texts(nullptr));
     auto* settings = session.addService(new Settings(*storage, *texts));
     auto* theme = session.addService(new Theme(*settings, *m_system));
+    session.addService(new StorageHealth(storage->database(), *texts, nullptr));
     installShell(session, *storage, *settings, *texts);
 
     QQmlEngine* engine = session.engine();

@@ -8,11 +8,14 @@
 #include "librarystore.h"
 #include "router.h"
 #include "settings.h"
+#include "storagehealth.h"
 #include "storage.h"
 #include "texts.h"
 #include "theme.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
+#include <QDir>
 #include <QImage>
 #include <QJsonObject>
 #include <QWheelEvent>
@@ -56,8 +59,12 @@ private slots:
     void unwatchedFeedWhosePageIsAllWatched();
     void thumbnailCropsRoundsAndForgetsAnOldFailure();
     void rowTakesSidewaysWheelAndSnaps();
+    void damagedStorageIsToldOnceAboveTheConsentScreen();
+    void unwritableStorageShowsOneLastingNotice();
 
 private:
+    // Opens the storage again at `path`, after the test has put its file there.
+    void reopenStorage(const QString& path);
     void start(bool consented = true);
 };
 
@@ -77,6 +84,21 @@ void TestApp::start(bool consented)
         consent();
     WindowFixture::start();
 }
+
+void TestApp::reopenStorage(const QString& path)
+{
+    m_frame.reset();
+    m_db = KeyValueDatabase::open(path);
+    m_frame = std::make_unique<FrameRuntime>(m_db, m_system.get());
+}
+
+namespace {
+QString accessibleName(QQuickItem* item)
+{
+    QAccessibleInterface* face = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+} // namespace
 
 void TestApp::mainWindowShowsTheStartPage()
 {
@@ -708,6 +730,70 @@ void TestApp::rowTakesSidewaysWheelAndSnaps()
     const qreal x = line->property("contentX").toReal();
     QCOMPARE(std::fmod(x + 8, 260.0), 0.0);
     QCOMPARE(x, 260.0 - 8);
+}
+
+void TestApp::damagedStorageIsToldOnceAboveTheConsentScreen()
+{
+    const QString path = m_dir->filePath("storage.sqlite3");
+    m_frame.reset();
+    m_db.reset();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("not a database ").repeated(200));
+    }
+    reopenStorage(path);
+    QVERIFY(!m_db->movedAside().isEmpty());
+    start(false);
+
+    // The library starts empty, the consent screen asks again, and the banner says where
+    // the old file is.
+    QVERIFY(shown("consentScreen"));
+    QVERIFY(shown("storageMovedAside"));
+    QVERIFY(!shown("storageProblem"));
+    const QString message = text("storageMovedAsideText");
+    QVERIFY(message.contains(QDir::toNativeSeparators(m_db->movedAside())));
+    QCOMPARE(message, m_main->service<StorageHealth>()->movedAsideText());
+    QCOMPARE(accessibleName(item("storageMovedAside")), message);
+    QCOMPARE(accessibleName(item("storageMovedAsideClose")),
+             m_main->service<Texts>()->translate("storage.close"));
+    // The consent screen lies below the banner, not under it.
+    const QQuickItem* banner = item("storageNotice");
+    QVERIFY(banner->height() >= 40);
+    QCOMPARE(item("gateMount")->y(), banner->height());
+
+    click("storageMovedAsideClose");
+    QTRY_VERIFY(!item("storageNotice"));
+    QCOMPARE(item("gateMount")->y(), 0.0);
+    click("acceptButton");
+    QTRY_VERIFY(shown("sidebar"));
+    QVERIFY(!item("storageNotice")); // told once
+}
+
+void TestApp::unwritableStorageShowsOneLastingNotice()
+{
+    // The data directory's parent is a regular file: nothing can be stored.
+    QFile blocker(m_dir->filePath("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    reopenStorage(m_dir->filePath("file/data/storage.sqlite3"));
+    start(true); // the consent is held in memory, so the layout opens
+    QVERIFY(shown("sidebar"));
+    auto* texts = m_main->service<Texts>();
+    QVERIFY(shown("storageProblem"));
+    QCOMPARE(text("storageProblemText"), texts->translate("storage.unavailable"));
+    QCOMPARE(accessibleName(item("storageProblem")), texts->translate("storage.unavailable"));
+    QVERIFY(!shown("storageProblemClose")); // it lasts while the problem does
+    QVERIFY(!shown("storageMovedAside"));
+    QCOMPARE(item("layoutMount")->y(), item("storageNotice")->height());
+
+    // A change holds in memory while the notice stays, in the viewer's language.
+    m_main->service<LibraryStore>()->toggleSaved("v1");
+    QVERIFY(m_main->service<LibraryStore>()->isSaved("v1"));
+    m_main->service<Settings>()->setUiLanguage("ru");
+    QCOMPARE(text("storageProblemText"), texts->translate("storage.unavailable"));
+    QVERIFY(text("storageProblemText").startsWith(QStringLiteral("Изменения не удаётся сохранить")));
+    QVERIFY(shown("storageProblem"));
 }
 
 QTEST_MAIN(TestApp)

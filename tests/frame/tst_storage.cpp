@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +25,7 @@ private slots:
     void windowsShareTheStore();
     void clearRemovesOnlyPrefixedKeysAndAlwaysAnnounces();
     void unwritableDatabaseKeepsReadsAndSwallowsWrites();
-    void unavailableDatabaseGivesFallbacks();
+    void unavailableDatabaseKeepsWritesInMemory();
     void writeBehindReadsItsOwnWrites();
     void writeBehindLastWriteWins();
     void writeBehindCommitsBeforeTheDatabaseCloses();
@@ -145,7 +146,7 @@ void TestStorage::unwritableDatabaseKeepsReadsAndSwallowsWrites()
     QCOMPARE(storage.readStored("settings.v1", {}).toObject().value("theme"), QJsonValue("dark"));
 }
 
-void TestStorage::unavailableDatabaseGivesFallbacks()
+void TestStorage::unavailableDatabaseKeepsWritesInMemory()
 {
     // A data directory that cannot exist: its parent is a regular file.
     QFile blocker(m_dir->filePath("file"));
@@ -153,12 +154,17 @@ void TestStorage::unavailableDatabaseGivesFallbacks()
     blocker.close();
     auto db = KeyValueDatabase::open(m_dir->filePath("file/sub/storage.sqlite3"));
     QVERIFY(!db->isAvailable());
+    QCOMPARE(db->problem(), KeyValueDatabase::Problem::Unavailable);
     Storage storage(db);
-    storage.writeStored("settings.v1", QJsonObject{{"theme", "dark"}});
     QCOMPARE(storage.readStored("settings.v1", QJsonValue("fallback")), QJsonValue("fallback"));
+    // What the viewer changes holds for the rest of the run.
+    storage.writeStored("settings.v1", QJsonObject{{"theme", "dark"}});
+    QCOMPARE(storage.readStored("settings.v1", {}).toObject().value("theme"), QJsonValue("dark"));
     QSignalSpy cleared(&storage, &Storage::storageCleared);
     storage.clearStored();
     QCOMPARE(cleared.size(), 1);
+    QCOMPARE(storage.readStored("settings.v1", QJsonValue("fallback")), QJsonValue("fallback"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("could not save sv\\.\\*"));
 }
 
 namespace {

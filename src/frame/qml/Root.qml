@@ -15,6 +15,16 @@ Rectangle {
         source: Shell.mount("watchers")
     }
 
+    // Main window only: above the consent screen as above the layout.
+    Loader {
+        id: storageNotice
+        objectName: "storageNoticeMount"
+        width: parent.width
+        z: 80
+        active: Session.isMain && StorageHealth.shown
+        sourceComponent: StorageNotice {}
+    }
+
     Loader {
         id: outside
         objectName: "outsideLayout"
@@ -27,6 +37,7 @@ Rectangle {
         id: gate
         objectName: "gateMount"
         anchors.fill: parent
+        anchors.topMargin: storageNotice.item ? storageNotice.height : 0
         active: Router.inLayout && !Shell.gateOpen
         source: Shell.gateScreen
     }
@@ -35,6 +46,7 @@ Rectangle {
         id: layout
         objectName: "layoutMount"
         anchors.fill: parent
+        anchors.topMargin: storageNotice.item ? storageNotice.height : 0
         active: Router.inLayout && Shell.gateOpen
         sourceComponent: AppLayout {}
     }
