@@ -1,5 +1,6 @@
 #include "storage.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +35,177 @@ std::optional<QJsonValue> parseJsonText(const QString& text)
     return wrapped.array().first();
 }
 
+namespace {
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The end of the JSON string whose opening quote is at `from`, or -1 when the text ends
+// inside it.
+qsizetype stringEnd(const QByteArray& text, qsizetype from)
+{
+    for (qsizetype i = from + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// The text of a JSON list or object that was cut off, closed after the last complete
+// element of each list and object still open; nothing when the text goes wrong before its
+// end or holds no open list or object at its end. Only the structure is checked here:
+// the parse of the result checks the rest.
+std::optional<QByteArray> closeCutOffText(const QByteArray& text)
+{
+    enum class Expect { Value, ValueOrClose, Key, KeyOrClose, Colon, CommaOrClose, End };
+    struct Open {
+        char closer;
+        qsizetype keep; // where its last complete element ends
+    };
+    QList<Open> open;
+    Expect expect = Expect::Value;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    bool cut = false;
+
+    auto completed = [&] {
+        if (open.isEmpty()) {
+            expect = Expect::End;
+            return;
+        }
+        open.last().keep = i;
+        expect = Expect::CommaOrClose;
+    };
+    auto close = [&] {
+        open.removeLast();
+        ++i;
+        completed();
+    };
+
+    while (!cut) {
+        while (i < n && isJsonSpace(text[i]))
+            ++i;
+        if (i == n)
+            break;
+        const char c = text[i];
+        switch (expect) {
+        case Expect::End:
+            return std::nullopt;
+        case Expect::Colon:
+            if (c != ':')
+                return std::nullopt;
+            ++i;
+            expect = Expect::Value;
+            continue;
+        case Expect::CommaOrClose:
+            if (c == ',') {
+                ++i;
+                expect = open.last().closer == '}' ? Expect::Key : Expect::Value;
+            } else if (c == open.last().closer) {
+                close();
+            } else {
+                return std::nullopt;
+            }
+            continue;
+        case Expect::KeyOrClose:
+            if (c == '}') {
+                close();
+                continue;
+            }
+            [[fallthrough]];
+        case Expect::Key: {
+            if (c != '"')
+                return std::nullopt;
+            const qsizetype end = stringEnd(text, i);
+            if (end < 0) {
+                cut = true;
+                continue;
+            }
+            i = end;
+            expect = Expect::Colon;
+            continue;
+        }
+        case Expect::ValueOrClose:
+            if (c == ']') {
+                close();
+                continue;
+            }
+            [[fallthrough]];
+        case Expect::Value:
+            break;
+        }
+
+        // A value starts at i.
+        if (c == '{' || c == '[') {
+            open.append({c == '{' ? '}' : ']', i + 1});
+            ++i;
+            expect = c == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
+        } else if (c == '"') {
+            const qsizetype end = stringEnd(text, i);
+            if (end < 0) {
+                cut = true;
+                continue;
+            }
+            i = end;
+            completed();
+        } else if (c == 't' || c == 'f' || c == 'n') {
+            const QByteArray word = c == 't' ? "true" : c == 'f' ? "false" : "null";
+            const QByteArray here = text.mid(i, word.size());
+            if (!word.startsWith(here))
+                return std::nullopt;
+            if (here.size() < word.size()) {
+                cut = true;
+                continue;
+            }
+            i += word.size();
+            completed();
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            qsizetype end = i;
+            while (end < n && (QByteArrayView("0123456789+-.eE").contains(text[end])))
+                ++end;
+            if (end == n) {
+                cut = true; // more digits may have followed
+                continue;
+            }
+            i = end;
+            completed();
+        } else {
+            return std::nullopt;
+        }
+    }
+
+    if (open.isEmpty())
+        return std::nullopt;
+    QByteArray closed = text.left(open.last().keep);
+    for (auto it = open.crbegin(); it != open.crend(); ++it)
+        closed += it->closer;
+    return closed;
+}
+
+} // namespace
+
+std::optional<QJsonValue> readJsonText(const QString& text, bool* salvaged)
+{
+    if (salvaged)
+        *salvaged = false;
+    if (std::optional<QJsonValue> whole = parseJsonText(text))
+        return whole;
+    const std::optional<QByteArray> closed = closeCutOffText(text.toUtf8());
+    if (!closed)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*closed, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (salvaged)
+        *salvaged = true;
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
 Storage::Storage(std::shared_ptr<KeyValueDatabase> db, QObject* parent)
     : QObject(parent)
     , m_db(db ? std::move(db) : KeyValueDatabase::unavailable())
@@ -42,22 +214,31 @@ Storage::Storage(std::shared_ptr<KeyValueDatabase> db, QObject* parent)
 
 QJsonValue Storage::readStored(const QString& key, const QJsonValue& fallback) const
 {
-    const std::optional<QString> text = m_db->get(kPrefix + key);
+    const QString fullKey = kPrefix + key;
+    const std::optional<QString> text = m_db->get(fullKey);
     if (!text)
         return fallback;
-    return parseJsonText(*text).value_or(fallback);
+    bool salvaged = false;
+    const std::optional<QJsonValue> value = readJsonText(*text, &salvaged);
+    if (!value || salvaged)
+        mark(fullKey, *text);
+    return value.value_or(fallback);
 }
 
 void Storage::writeStored(const QString& key, const QJsonValue& value)
 {
     if (value.isUndefined())
         return;
-    m_db->set(kPrefix + key, toJsonText(value));
+    const QString fullKey = kPrefix + key;
+    keepAside(fullKey);
+    m_db->set(fullKey, toJsonText(value));
 }
 
 void Storage::writeStoredLater(const QString& key, std::function<QString()> jsonText)
 {
-    m_db->setLater(kPrefix + key, std::move(jsonText));
+    const QString fullKey = kPrefix + key;
+    keepAside(fullKey);
+    m_db->setLater(fullKey, std::move(jsonText));
 }
 
 void Storage::flush()
@@ -67,6 +248,8 @@ void Storage::flush()
 
 void Storage::clearStored()
 {
+    // The viewer asked for everything to go, the copies kept aside with it.
+    m_damaged.clear();
     m_db->removeWithPrefix(kPrefix);
     emit storageCleared();
 }
@@ -78,12 +261,71 @@ std::optional<QString> Storage::readRaw(const QString& fullKey) const
 
 void Storage::writeRaw(const QString& fullKey, const QString& text)
 {
+    keepAside(fullKey);
     m_db->set(fullKey, text);
 }
 
 void Storage::removeRaw(const QString& fullKey)
 {
+    keepAside(fullKey);
     m_db->remove(fullKey);
+}
+
+void Storage::markDamaged(const QString& key) const
+{
+    markDamagedRaw(kPrefix + key);
+}
+
+void Storage::markDamagedRaw(const QString& fullKey) const
+{
+    if (const std::optional<QString> text = m_db->get(fullKey))
+        mark(fullKey, *text);
+}
+
+void Storage::mark(const QString& fullKey, const QString& text) const
+{
+    m_damaged.insert(fullKey, text);
+}
+
+QStringList Storage::damagedCopies(const QString& fullKey) const
+{
+    QStringList copies;
+    const std::optional<QString> index = m_db->get(fullKey + QLatin1StringView(".damaged"));
+    for (const QJsonValue& copy : parseJsonText(index.value_or(QString())).value_or(QJsonValue()).toArray())
+        if (copy.isString())
+            copies << copy.toString();
+    return copies;
+}
+
+void Storage::keepAside(const QString& fullKey)
+{
+    const auto marked = m_damaged.constFind(fullKey);
+    if (marked == m_damaged.cend())
+        return;
+    const QString text = *marked;
+    m_damaged.erase(marked);
+
+    QStringList copies = damagedCopies(fullKey);
+    for (const QString& copy : copies)
+        if (m_db->get(copy) == text)
+            return; // kept already, by an earlier start
+    const QString indexKey = fullKey + QLatin1StringView(".damaged");
+    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+    QString copyKey;
+    do {
+        copyKey = indexKey + u'.' + QString::number(stamp++);
+    } while (copies.contains(copyKey) || m_db->get(copyKey));
+    if (!m_db->set(copyKey, text))
+        return;
+    copies << copyKey;
+    QStringList dropped;
+    while (copies.size() > kKeptDamagedCopies)
+        dropped << copies.takeFirst();
+    // The list first, then the removals: a failure in between leaves a copy too many,
+    // never one too few.
+    m_db->set(indexKey, toJsonText(QJsonArray::fromStringList(copies)));
+    for (const QString& copy : dropped)
+        m_db->remove(copy);
 }
 
 } // namespace elmiro

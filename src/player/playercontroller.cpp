@@ -71,9 +71,14 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     connect(m_float, &FloatLink::floatingVideoIdChanged, this,
             &PlayerController::floatingVideoIdChanged);
     connect(m_float, &FloatLink::floatingVideoIdChanged, this, [this] { mediaChanged(); });
-    m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt);
+    bool rateClean = true, widthClean = true;
+    m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt, &rateClean);
     m_miniPreferred = readStoredMiniWidth(
-        storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9);
+        storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9, &widthClean);
+    if (storage && !rateClean)
+        storage->markDamagedRaw(kRateKey);
+    if (storage && !widthClean)
+        storage->markDamagedRaw(kMiniWidthKey);
     m_miniWidth = clampMiniWidth(m_miniPreferred, m_windowWidth);
     if (texts)
         connect(texts, &Texts::languageChanged, this, &PlayerController::stateChanged);

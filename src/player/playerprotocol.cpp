@@ -97,15 +97,20 @@ double snapRate(double rate)
     return std::clamp(std::round(rate / 0.25) * 0.25, 0.25, 2.0);
 }
 
-double readStoredRate(const std::optional<QString>& text)
+double readStoredRate(const std::optional<QString>& text, bool* clean)
 {
+    if (clean)
+        *clean = !text;
     if (!text)
         return 1;
     bool ok = false;
     const double r = text->trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(r) || r <= 0)
         return 1;
-    return snapRate(r);
+    const double rate = snapRate(r);
+    if (clean)
+        *clean = rate == r;
+    return rate;
 }
 
 QString formatRate(double rate, const QString& language)
@@ -123,14 +128,18 @@ int clampMiniWidth(double width, double windowWidth)
     return int(std::lround(std::min(upper, std::max(356.0, width))));
 }
 
-int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth)
+int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth, bool* clean)
 {
     double w = 384;
+    if (clean)
+        *clean = !text;
     if (text) {
         bool ok = false;
         const double v = text->trimmed().toDouble(&ok);
         if (ok && std::isfinite(v) && v > 0)
             w = v;
+        if (clean)
+            *clean = ok && clampMiniWidth(v, 1e9) == v;
     }
     return clampMiniWidth(w, windowWidth);
 }

@@ -534,7 +534,7 @@ void TestLibraryStore::userActionsAreCommittedOnReturn()
 void TestLibraryStore::readBackWindowWritesOnceAndChangesNothing()
 {
     m_storage->writeRaw("sv.library.v1", R"({"saved":[{"id":"a","at":1},{"id":"b"}],"junk":1})");
-    auto floating = makeStore(LibraryStore::Role::ReadBack);
+    auto floating = makeStore(LibraryStore::Role::ReadOnly);
     m_storage->flush();
     QCOMPARE(m_storage->readRaw("sv.library.v1"), std::optional<QString>(floating->state().toJsonText()));
 
