@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace elmiro {
 
 QString toJsonText(const QJsonValue& value)
@@ -55,40 +57,52 @@ qsizetype stringEnd(const QByteArray& text, qsizetype from)
     return -1;
 }
 
-// The text of a JSON list or object that was cut off, closed after the last complete
-// element of each list and object still open; nothing when the text goes wrong before its
-// end or holds no open list or object at its end. Only the structure is checked here:
-// the parse of the result checks the rest.
-std::optional<QByteArray> closeCutOffText(const QByteArray& text)
+// A JSON text made readable: a list or object cut off is closed after the last complete
+// element of each list and object still open, and a number that is none (NaN, an
+// infinity, beyond the range of a double, all refused by the JSON reader) becomes null so
+// that only its own entry is lost. Nothing when the text goes wrong otherwise, or when
+// there is nothing to mend. Only the structure is checked here: the parse of the result
+// checks the rest.
+std::optional<QByteArray> mendJsonText(const QByteArray& text)
 {
     enum class Expect { Value, ValueOrClose, Key, KeyOrClose, Colon, CommaOrClose, End };
     struct Open {
         char closer;
-        qsizetype keep; // where its last complete element ends
+        qsizetype keep; // where its last complete element ends in `out`
     };
     QList<Open> open;
     Expect expect = Expect::Value;
     const qsizetype n = text.size();
     qsizetype i = 0;
+    QByteArray out;
+    out.reserve(n + 8);
+    bool mended = false;
     bool cut = false;
 
+    auto take = [&](qsizetype end) {
+        out.append(text.constData() + i, end - i);
+        i = end;
+    };
     auto completed = [&] {
         if (open.isEmpty()) {
             expect = Expect::End;
             return;
         }
-        open.last().keep = i;
+        open.last().keep = out.size();
         expect = Expect::CommaOrClose;
     };
     auto close = [&] {
         open.removeLast();
-        ++i;
+        take(i + 1);
         completed();
     };
+    auto isWordChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
 
     while (!cut) {
-        while (i < n && isJsonSpace(text[i]))
-            ++i;
+        qsizetype blank = i;
+        while (blank < n && isJsonSpace(text[blank]))
+            ++blank;
+        take(blank);
         if (i == n)
             break;
         const char c = text[i];
@@ -98,12 +112,12 @@ std::optional<QByteArray> closeCutOffText(const QByteArray& text)
         case Expect::Colon:
             if (c != ':')
                 return std::nullopt;
-            ++i;
+            take(i + 1);
             expect = Expect::Value;
             continue;
         case Expect::CommaOrClose:
             if (c == ',') {
-                ++i;
+                take(i + 1);
                 expect = open.last().closer == '}' ? Expect::Key : Expect::Value;
             } else if (c == open.last().closer) {
                 close();
@@ -125,7 +139,7 @@ std::optional<QByteArray> closeCutOffText(const QByteArray& text)
                 cut = true;
                 continue;
             }
-            i = end;
+            take(end);
             expect = Expect::Colon;
             continue;
         }
@@ -140,9 +154,10 @@ std::optional<QByteArray> closeCutOffText(const QByteArray& text)
         }
 
         // A value starts at i.
+        const bool signedWord = c == '-' && i + 1 < n && isWordChar(text[i + 1]);
         if (c == '{' || c == '[') {
-            open.append({c == '{' ? '}' : ']', i + 1});
-            ++i;
+            open.append({c == '{' ? '}' : ']', out.size() + 1});
+            take(i + 1);
             expect = c == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
         } else if (c == '"') {
             const qsizetype end = stringEnd(text, i);
@@ -150,40 +165,73 @@ std::optional<QByteArray> closeCutOffText(const QByteArray& text)
                 cut = true;
                 continue;
             }
-            i = end;
+            take(end);
             completed();
-        } else if (c == 't' || c == 'f' || c == 'n') {
-            const QByteArray word = c == 't' ? "true" : c == 'f' ? "false" : "null";
-            const QByteArray here = text.mid(i, word.size());
-            if (!word.startsWith(here))
-                return std::nullopt;
-            if (here.size() < word.size()) {
+        } else if (isWordChar(c) || signedWord) {
+            qsizetype end = i + 1;
+            while (end < n && isWordChar(text[end]))
+                ++end;
+            const QByteArrayView word(text.constData() + i, end - i);
+            static constexpr QByteArrayView kWords[] = {"true", "false", "null"};
+            static constexpr QByteArrayView kNonNumbers[] = {"NaN", "Infinity", "-Infinity"};
+            auto isOneOf = [&](const auto& words) {
+                return std::find(std::begin(words), std::end(words), word) != std::end(words);
+            };
+            auto beginsOneOf = [&] {
+                for (QByteArrayView w : kWords)
+                    if (w.startsWith(word))
+                        return true;
+                for (QByteArrayView w : kNonNumbers)
+                    if (w.startsWith(word))
+                        return true;
+                return false;
+            };
+            if (end == n && beginsOneOf()) {
                 cut = true;
                 continue;
             }
-            i += word.size();
+            if (isOneOf(kWords)) {
+                take(end);
+            } else if (isOneOf(kNonNumbers)) {
+                out += "null";
+                i = end;
+                mended = true;
+            } else {
+                return std::nullopt;
+            }
             completed();
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             qsizetype end = i;
-            while (end < n && (QByteArrayView("0123456789+-.eE").contains(text[end])))
+            while (end < n && QByteArrayView("0123456789+-.eE").contains(text[end]))
                 ++end;
             if (end == n) {
                 cut = true; // more digits may have followed
                 continue;
             }
-            i = end;
+            bool ok = false;
+            const double number = text.mid(i, end - i).toDouble(&ok);
+            if (ok && std::isfinite(number)) {
+                take(end);
+            } else {
+                out += "null";
+                i = end;
+                mended = true;
+            }
             completed();
         } else {
             return std::nullopt;
         }
     }
 
-    if (open.isEmpty())
-        return std::nullopt;
-    QByteArray closed = text.left(open.last().keep);
-    for (auto it = open.crbegin(); it != open.crend(); ++it)
-        closed += it->closer;
-    return closed;
+    if (!open.isEmpty()) {
+        out.truncate(open.last().keep);
+        for (auto it = open.crbegin(); it != open.crend(); ++it)
+            out += it->closer;
+        return out;
+    }
+    if (mended && expect == Expect::End)
+        return out;
+    return std::nullopt;
 }
 
 } // namespace
@@ -194,7 +242,7 @@ std::optional<QJsonValue> readJsonText(const QString& text, bool* salvaged)
         *salvaged = false;
     if (std::optional<QJsonValue> whole = parseJsonText(text))
         return whole;
-    const std::optional<QByteArray> closed = closeCutOffText(text.toUtf8());
+    const std::optional<QByteArray> closed = mendJsonText(text.toUtf8());
     if (!closed)
         return std::nullopt;
     QJsonParseError error;

@@ -16,10 +16,11 @@ namespace elmiro {
 // is not exactly one valid JSON value.
 QString toJsonText(const QJsonValue& value);
 std::optional<QJsonValue> parseJsonText(const QString& text);
-// The value of a stored JSON text, salvaged when the text was cut off in the middle: each
-// list and object still open at the end is closed after its last complete element (a
-// number at the very end may be cut and counts as incomplete), and `salvaged` is set.
-// Nothing when the text is neither JSON nor the beginning of a JSON list or object.
+// The value of a stored JSON text, salvaged when the text was cut off in the middle (each
+// list and object still open at the end is closed after its last complete element; a
+// number at the very end may be cut and counts as incomplete) or holds numbers that are
+// none (NaN, infinities, beyond a double's range: read as null); `salvaged` is then set.
+// Nothing when the text is neither JSON nor so salvaged.
 std::optional<QJsonValue> readJsonText(const QString& text, bool* salvaged = nullptr);
 
 // A window's view of the local storage. Keys given to the JSON operations get the
