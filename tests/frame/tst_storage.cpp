@@ -23,6 +23,7 @@ private slots:
     void storedNullIsNull();
     void cutOffTextIsSalvaged_data();
     void cutOffTextIsSalvaged();
+    void everyCutOfARecordIsSalvaged();
     void damagedTextIsKeptAsideAtItsFirstReplacement_data();
     void damagedTextIsKeptAsideAtItsFirstReplacement();
     void onlyTheLastCopiesAreKept();
@@ -144,6 +145,35 @@ void TestStorage::cutOffTextIsSalvaged()
     }
     QCOMPARE(value, parseJsonText(expected));
     QCOMPARE(wasSalvaged, salvaged);
+}
+
+void TestStorage::everyCutOfARecordIsSalvaged()
+{
+    // Wherever a record is cut, what is read holds the complete entries before the cut,
+    // unchanged, and no entry that was not there.
+    const QString text = R"({"saved" : [ {"id":"a\"1","at":1.5e3}, {"id":"ї\u0436","at":-2,"x":[true,false,null]},
+        {"id":"c","at":30}],"progress":[{"id":"p","time":12,"duration":300,"at":4}],"n":{"deep":[[1],[2,[3]]]}})";
+    const QJsonObject whole = parseJsonText(text)->toObject();
+    const QJsonArray saved = whole.value("saved").toArray();
+    qsizetype complete = 0;
+    for (qsizetype cut = 1; cut < text.size(); ++cut) {
+        bool salvaged = false;
+        const std::optional<QJsonValue> value = readJsonText(text.left(cut), &salvaged);
+        QVERIFY2(value && value->isObject() && salvaged, qPrintable(text.left(cut)));
+        const QJsonArray read = value->toObject().value("saved").toArray();
+        qsizetype wholeEntries = 0;
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QVERIFY(i < saved.size());
+            const QJsonObject entry = read.at(i).toObject();
+            for (auto it = entry.begin(); it != entry.end(); ++it) // what is there is as stored
+                QVERIFY2(saved.at(i).toObject().value(it.key()) == *it || it->isArray(),
+                         qPrintable(text.left(cut)));
+            wholeEntries += read.at(i) == saved.at(i);
+        }
+        QVERIFY(wholeEntries >= complete); // never fewer as the cut moves on
+        complete = wholeEntries;
+    }
+    QCOMPARE(complete, saved.size());
 }
 
 void TestStorage::damagedTextIsKeptAsideAtItsFirstReplacement_data()
