@@ -351,12 +351,14 @@ void Storage::keepAside(const QString& fullKey)
     if (marked == m_damaged.cend())
         return;
     const QString text = *marked;
-    m_damaged.erase(marked);
 
     QStringList copies = damagedCopies(fullKey);
-    for (const QString& copy : copies)
-        if (m_db->get(copy) == text)
-            return; // kept already, by an earlier start
+    for (const QString& copy : copies) {
+        if (m_db->get(copy) == text) {
+            m_damaged.remove(fullKey); // kept already, by an earlier start
+            return;
+        }
+    }
     const QString indexKey = fullKey + QLatin1StringView(".damaged");
     qint64 stamp = QDateTime::currentMSecsSinceEpoch();
     QString copyKey;
@@ -364,7 +366,8 @@ void Storage::keepAside(const QString& fullKey)
         copyKey = indexKey + u'.' + QString::number(stamp++);
     } while (copies.contains(copyKey) || m_db->get(copyKey));
     if (!m_db->set(copyKey, text))
-        return;
+        return; // still marked: the next write tries again, the text is still in memory
+    m_damaged.remove(fullKey);
     copies << copyKey;
     QStringList dropped;
     while (copies.size() > kKeptDamagedCopies)

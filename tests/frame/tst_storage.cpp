@@ -318,6 +318,7 @@ void TestStorage::unwritableDatabaseKeepsReadsAndSwallowsWrites()
     {
         Storage writer(KeyValueDatabase::open(path()));
         writer.writeStored("settings.v1", QJsonObject{{"theme", "dark"}});
+        writer.writeRaw("sv.cut", "[1,");
     }
     auto db = KeyValueDatabase::open(path(), KeyValueDatabase::Mode::ReadOnly);
     QVERIFY(db->isAvailable());
@@ -326,6 +327,11 @@ void TestStorage::unwritableDatabaseKeepsReadsAndSwallowsWrites()
     QSignalSpy cleared(&storage, &Storage::storageCleared);
 
     storage.writeStored("settings.v1", QJsonObject{{"theme", "light"}});
+    // A damaged value can be neither kept aside nor replaced: it stays as it is.
+    QCOMPARE(storage.readStored("cut", {}), QJsonValue(QJsonArray{1}));
+    storage.writeStored("cut", QJsonValue(1));
+    QVERIFY(storage.damagedCopies("sv.cut").isEmpty());
+    QCOMPARE(storage.readRaw("sv.cut"), std::optional<QString>("[1,"));
     storage.clearStored();
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(storage.readStored("settings.v1", {}).toObject().value("theme"), QJsonValue("dark"));
