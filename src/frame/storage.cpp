@@ -200,7 +200,7 @@ std::optional<QByteArray> mendJsonText(const QByteArray& text)
                 return std::nullopt;
             }
             completed();
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
+        } else if (QByteArrayView("0123456789+-.").contains(c)) { // as leniently as Qt's reader
             qsizetype end = i;
             while (end < n && QByteArrayView("0123456789+-.eE").contains(text[end]))
                 ++end;

@@ -114,6 +114,9 @@ void TestStorage::cutOffTextIsSalvaged_data()
     QTest::newRow("nested, each closed") << R"({"a":{"b":[1,{"c":2)" << R"({"a":{"b":[1,{}]}})"
                                          << true;
     QTest::newRow("only the opening") << "{" << "{}" << true;
+    // Qt's reader takes ".5" as a number; so must the salvage, or a record it reads whole
+    // would be lost whole once cut.
+    QTest::newRow("a number without its leading zero") << R"([.5,2,{"a)" << "[0.5,2,{}]" << true;
     QTest::newRow("cut in a text with a multi-byte letter") << "[\"ї\",\"їж" << "[\"ї\"]" << true;
     QTest::newRow("numbers beyond a double") << "[1e400,-1e999,2]" << "[null,null,2]" << true;
     QTest::newRow("numbers that are none") << R"({"t":NaN,"u":-Infinity,"v":Infinity,"w":1})"
