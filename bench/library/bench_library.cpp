@@ -94,8 +94,7 @@ void importFullFile(benchmark::State& state)
 }
 BENCHMARK(importFullFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Creating the main window's store: read, parse and validate the record, fill the models,
-// hand the write-back to the writer thread.
+// Creating the main window's store: read, parse and validate the record, fill the models.
 void readRecordAtStart(benchmark::State& state)
 {
     Fixture f;
@@ -105,7 +104,7 @@ void readRecordAtStart(benchmark::State& state)
                                                       [] { return kNow; }, nullptr);
         benchmark::DoNotOptimize(library->revision());
         state.PauseTiming();
-        library.reset(); // waits for the write-back
+        library.reset();
         state.ResumeTiming();
     }
 }
@@ -128,6 +127,24 @@ void openStorageAtStart(benchmark::State& state)
     }
 }
 BENCHMARK(openStorageAtStart)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same with the record cut off in its middle: the failed parse, the salvage and the
+// parse of what it kept.
+void readCutOffRecordAtStart(benchmark::State& state)
+{
+    Fixture f;
+    const QString whole = *f.storage.readRaw(QStringLiteral("sv.library.v1"));
+    f.storage.writeRaw(QStringLiteral("sv.library.v1"), whole.left(whole.size() / 2));
+    for (auto _ : state) {
+        auto library = std::make_unique<LibraryStore>(f.storage, f.texts, LibraryStore::Role::Main,
+                                                      [] { return kNow; }, nullptr);
+        benchmark::DoNotOptimize(library->revision());
+        state.PauseTiming();
+        library.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(readCutOffRecordAtStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

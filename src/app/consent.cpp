@@ -1,5 +1,6 @@
 #include "consent.h"
 
+#include "bounds.h"
 #include "storage.h"
 #include "windowsession.h"
 
@@ -14,13 +15,26 @@ bool isConsentGiven(const QJsonValue& stored, QStringView documentDate)
     return version.isString() && version.toString() == documentDate;
 }
 
+bool isConsentRecordClean(const QJsonValue& stored)
+{
+    if (stored.isUndefined())
+        return true;
+    const QJsonObject o = stored.toObject();
+    const QJsonValue acceptedAt = o.value(QStringLiteral("acceptedAt"));
+    return stored.isObject() && o.size() == 2 && o.value(QStringLiteral("version")).isString()
+        && acceptedAt.isDouble() && bounds::epochMs(acceptedAt.toDouble());
+}
+
 Consent::Consent(Storage& storage, Clock clock, QObject* parent, QString documentDate)
     : ShellGate(parent)
     , m_storage(storage)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentMSecsSinceEpoch(); })
     , m_documentDate(std::move(documentDate))
-    , m_accepted(isConsentGiven(storage.readStored(kKey, QJsonValue()), m_documentDate))
 {
+    const QJsonValue stored = storage.readStored(kKey, QJsonValue(QJsonValue::Undefined));
+    m_accepted = isConsentGiven(stored, m_documentDate);
+    if (!isConsentRecordClean(stored))
+        storage.markDamaged(kKey);
     connect(&storage, &Storage::storageCleared, this, [this] { setAccepted(false); });
 }
 

@@ -17,6 +17,9 @@ inline constexpr QLatin1StringView kLegalDocumentDate{"2026-11-25"};
 
 // Whether a stored consent record agrees to the document of `documentDate`.
 bool isConsentGiven(const QJsonValue& stored, QStringView documentDate);
+// Whether a stored consent record reads as it is: absent, or nothing but a text `version`
+// and an `acceptedAt` within the calendar.
+bool isConsentRecordClean(const QJsonValue& stored);
 
 // The first-run consent of the main window, stored under "sv.consent.v1". It closes the
 // layout until the viewer agrees, and again as soon as local data is cleared.

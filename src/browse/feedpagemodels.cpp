@@ -67,7 +67,10 @@ void FeedPageModel::readStoredUpcoming()
 {
     if (m_upcomingSet || m_upcomingKey.isEmpty() || !services().storage)
         return;
-    setShowUpcoming(storedSwitchValue(services().storage->readRaw(m_upcomingKey)));
+    const std::optional<QString> raw = services().storage->readRaw(m_upcomingKey);
+    if (raw && *raw != u"1" && *raw != u"0")
+        services().storage->markDamagedRaw(m_upcomingKey);
+    setShowUpcoming(storedSwitchValue(raw));
 }
 
 void FeedPageModel::start()

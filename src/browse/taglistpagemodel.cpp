@@ -19,8 +19,12 @@ TagListPageModel::TagListPageModel(const QString& kind, const QString& sortKey, 
 
 void TagListPageModel::start()
 {
-    if (Storage* storage = services().storage)
-        m_sort = readSortOrder(storage->readStored(m_sortKey, QJsonValue()).toString());
+    if (Storage* storage = services().storage) {
+        const QJsonValue stored = storage->readStored(m_sortKey, QJsonValue(QJsonValue::Undefined));
+        m_sort = readSortOrder(stored.toString());
+        if (!stored.isUndefined() && stored != QJsonValue(m_sort))
+            storage->markDamaged(m_sortKey);
+    }
     emit sortChanged();
     const auto again = [this] { recompute(); };
     connect(m_query, &CatalogueQuery::stateChanged, this, again);

@@ -1,5 +1,7 @@
 #include "formatting.h"
 
+#include "bounds.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -200,16 +202,9 @@ QString formatDateTime(const QString& time, const QString& locale, const QString
     return formatDate(dateFormatters(interfaceLocale(locale), timeZone).dateTime.get(), *at);
 }
 
-std::optional<double> mediaSeconds(double seconds)
-{
-    if (!(seconds >= 0 && seconds <= kMaxMediaSeconds)) // also NaN
-        return std::nullopt;
-    return seconds;
-}
-
 QString formatDuration(std::optional<double> seconds)
 {
-    const std::optional<double> bounded = seconds ? mediaSeconds(*seconds) : std::nullopt;
+    const std::optional<double> bounded = seconds ? bounds::seconds(*seconds) : std::nullopt;
     if (!bounded)
         return {};
     const int total = int(*bounded);

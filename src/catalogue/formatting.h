@@ -25,16 +25,8 @@ QString formatRelativeTime(const QString& time, const QString& locale, qint64 no
 // Medium date with short time ("Mar 15, 2024, 6:30 PM"); empty for an unreadable time.
 QString formatDateTime(const QString& time, const QString& locale, const QString& timeZone = {});
 
-// The longest a video or a stream can run, in seconds (about 31 years). Every real time
-// and length lies below it; its whole seconds fit an int and its microseconds a 64-bit
-// integer. A time beyond it is a fault of whoever sent it, never a place in a video.
-inline constexpr double kMaxMediaSeconds = 1e9;
-// `seconds` when it is a number from 0 to kMaxMediaSeconds; none otherwise (negative,
-// not finite, or too large to be a time of a video).
-std::optional<double> mediaSeconds(double seconds);
-
 // "1:02:03" or "4:05"; empty for none and for anything that is no time of a video
-// (negative, not finite, beyond kMaxMediaSeconds).
+// (negative, not finite, beyond bounds::kMaxSeconds).
 QString formatDuration(std::optional<double> seconds);
 
 // At most one decimal; compact from 10000 on ("12.3K"), in full below ("9,999").

@@ -8,8 +8,11 @@ namespace elmiro {
 LayoutState::LayoutState(Storage& storage, QObject* parent)
     : QObject(parent)
     , m_storage(storage)
-    , m_stored(storage.readStored(kKey, false) == QJsonValue(true))
 {
+    const QJsonValue stored = storage.readStored(kKey, QJsonValue(QJsonValue::Undefined));
+    m_stored = stored == QJsonValue(true);
+    if (!stored.isUndefined() && !stored.isBool())
+        storage.markDamaged(kKey);
 }
 
 LayoutState* LayoutState::create(QQmlEngine* engine, QJSEngine*)

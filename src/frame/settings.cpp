@@ -39,6 +39,20 @@ bool sameSet(const QStringList& a, const QStringList& b)
     return true;
 }
 
+// Whether every member of `stored`, nested ones included, has the same value in `taken`.
+bool keptAsStored(const QJsonObject& stored, const QJsonObject& taken)
+{
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const QJsonValue kept = taken.value(it.key());
+        const bool same = it->isObject() && kept.isObject()
+            ? keptAsStored(it->toObject(), kept.toObject())
+            : *it == kept;
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString detectSystemLanguage(const QString& localeName)
@@ -86,7 +100,8 @@ SettingsRecord SettingsRecord::defaults(const QString& systemLanguage)
     return r;
 }
 
-SettingsRecord SettingsRecord::fromStored(const QJsonValue& stored, const QString& systemLanguage)
+SettingsRecord SettingsRecord::fromStored(const QJsonValue& stored, const QString& systemLanguage,
+                                         bool* clean)
 {
     const QJsonObject o = stored.toObject(); // anything but an object counts as empty
     SettingsRecord r;
@@ -114,6 +129,8 @@ SettingsRecord SettingsRecord::fromStored(const QJsonValue& stored, const QStrin
     r.notifyNewVideos = storedTrue(notifications, QStringLiteral("newVideos"));
     r.notifyLive = storedTrue(notifications, QStringLiteral("live"));
     r.notifyTags = storedTrue(notifications, QStringLiteral("tags"));
+    if (clean)
+        *clean = stored.isUndefined() || (stored.isObject() && keptAsStored(o, r.toJson()));
     return r;
 }
 
@@ -123,8 +140,12 @@ Settings::Settings(Storage& storage, Texts& texts, const QString& systemLanguage
     , m_texts(texts)
     , m_systemLanguage(systemLanguage.isEmpty() ? detectSystemLanguage() : systemLanguage)
 {
+    bool clean = true;
     m_record = SettingsRecord::fromStored(
-        m_storage.readStored(QLatin1StringView(kKey), QJsonObject()), m_systemLanguage);
+        m_storage.readStored(QLatin1StringView(kKey), QJsonValue(QJsonValue::Undefined)),
+        m_systemLanguage, &clean);
+    if (!clean)
+        m_storage.markDamaged(QLatin1StringView(kKey));
     m_texts.setLanguage(m_record.uiLanguage);
 }
 

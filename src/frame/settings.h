@@ -26,7 +26,10 @@ struct SettingsRecord {
     QJsonObject toJson() const;
     // Builds a record field by field from whatever was stored: each missing or wrong
     // field takes its default on its own.
-    static SettingsRecord fromStored(const QJsonValue& stored, const QString& systemLanguage);
+    // `clean` tells whether it was taken as it is: absent, or every stored member known and
+    // kept with its value (missing members are no damage).
+    static SettingsRecord fromStored(const QJsonValue& stored, const QString& systemLanguage,
+                                     bool* clean = nullptr);
     static SettingsRecord defaults(const QString& systemLanguage);
     bool operator==(const SettingsRecord&) const = default;
 };

@@ -1,8 +1,11 @@
 #include "storage.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace elmiro {
 
@@ -34,6 +37,223 @@ std::optional<QJsonValue> parseJsonText(const QString& text)
     return wrapped.array().first();
 }
 
+namespace {
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The end of the JSON string whose opening quote is at `from`, or -1 when the text ends
+// inside it.
+qsizetype stringEnd(const QByteArray& text, qsizetype from)
+{
+    for (qsizetype i = from + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// A JSON text made readable: a list or object cut off is closed after the last complete
+// element of each list and object still open, and a number that is none (NaN, an
+// infinity, beyond the range of a double, all refused by the JSON reader) becomes null so
+// that only its own entry is lost. Nothing when the text goes wrong otherwise, or when
+// there is nothing to mend. Only the structure is checked here: the parse of the result
+// checks the rest.
+std::optional<QByteArray> mendJsonText(const QByteArray& text)
+{
+    enum class Expect { Value, ValueOrClose, Key, KeyOrClose, Colon, CommaOrClose, End };
+    struct Open {
+        char closer;
+        qsizetype keep; // where its last complete element ends in `out`
+    };
+    QList<Open> open;
+    Expect expect = Expect::Value;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    QByteArray out;
+    out.reserve(n + 8);
+    bool mended = false;
+    bool cut = false;
+
+    auto take = [&](qsizetype end) {
+        out.append(text.constData() + i, end - i);
+        i = end;
+    };
+    auto completed = [&] {
+        if (open.isEmpty()) {
+            expect = Expect::End;
+            return;
+        }
+        open.last().keep = out.size();
+        expect = Expect::CommaOrClose;
+    };
+    auto close = [&] {
+        open.removeLast();
+        take(i + 1);
+        completed();
+    };
+    auto isWordChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+
+    while (!cut) {
+        qsizetype blank = i;
+        while (blank < n && isJsonSpace(text[blank]))
+            ++blank;
+        take(blank);
+        if (i == n)
+            break;
+        const char c = text[i];
+        switch (expect) {
+        case Expect::End:
+            return std::nullopt;
+        case Expect::Colon:
+            if (c != ':')
+                return std::nullopt;
+            take(i + 1);
+            expect = Expect::Value;
+            continue;
+        case Expect::CommaOrClose:
+            if (c == ',') {
+                take(i + 1);
+                expect = open.last().closer == '}' ? Expect::Key : Expect::Value;
+            } else if (c == open.last().closer) {
+                close();
+            } else {
+                return std::nullopt;
+            }
+            continue;
+        case Expect::KeyOrClose:
+            if (c == '}') {
+                close();
+                continue;
+            }
+            [[fallthrough]];
+        case Expect::Key: {
+            if (c != '"')
+                return std::nullopt;
+            const qsizetype end = stringEnd(text, i);
+            if (end < 0) {
+                cut = true;
+                continue;
+            }
+            take(end);
+            expect = Expect::Colon;
+            continue;
+        }
+        case Expect::ValueOrClose:
+            if (c == ']') {
+                close();
+                continue;
+            }
+            [[fallthrough]];
+        case Expect::Value:
+            break;
+        }
+
+        // A value starts at i.
+        const bool signedWord = c == '-' && i + 1 < n && isWordChar(text[i + 1]);
+        if (c == '{' || c == '[') {
+            open.append({c == '{' ? '}' : ']', out.size() + 1});
+            take(i + 1);
+            expect = c == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
+        } else if (c == '"') {
+            const qsizetype end = stringEnd(text, i);
+            if (end < 0) {
+                cut = true;
+                continue;
+            }
+            take(end);
+            completed();
+        } else if (isWordChar(c) || signedWord) {
+            qsizetype end = i + 1;
+            while (end < n && isWordChar(text[end]))
+                ++end;
+            const QByteArrayView word(text.constData() + i, end - i);
+            static constexpr QByteArrayView kWords[] = {"true", "false", "null"};
+            static constexpr QByteArrayView kNonNumbers[] = {"NaN", "Infinity", "-Infinity"};
+            auto isOneOf = [&](const auto& words) {
+                return std::find(std::begin(words), std::end(words), word) != std::end(words);
+            };
+            auto beginsOneOf = [&] {
+                for (QByteArrayView w : kWords)
+                    if (w.startsWith(word))
+                        return true;
+                for (QByteArrayView w : kNonNumbers)
+                    if (w.startsWith(word))
+                        return true;
+                return false;
+            };
+            if (end == n && beginsOneOf()) {
+                cut = true;
+                continue;
+            }
+            if (isOneOf(kWords)) {
+                take(end);
+            } else if (isOneOf(kNonNumbers)) {
+                out += "null";
+                i = end;
+                mended = true;
+            } else {
+                return std::nullopt;
+            }
+            completed();
+        } else if (QByteArrayView("0123456789+-.").contains(c)) { // as leniently as Qt's reader
+            qsizetype end = i;
+            while (end < n && QByteArrayView("0123456789+-.eE").contains(text[end]))
+                ++end;
+            if (end == n) {
+                cut = true; // more digits may have followed
+                continue;
+            }
+            bool ok = false;
+            const double number = text.mid(i, end - i).toDouble(&ok);
+            if (ok && std::isfinite(number)) {
+                take(end);
+            } else {
+                out += "null";
+                i = end;
+                mended = true;
+            }
+            completed();
+        } else {
+            return std::nullopt;
+        }
+    }
+
+    if (!open.isEmpty()) {
+        out.truncate(open.last().keep);
+        for (auto it = open.crbegin(); it != open.crend(); ++it)
+            out += it->closer;
+        return out;
+    }
+    if (mended && expect == Expect::End)
+        return out;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QJsonValue> readJsonText(const QString& text, bool* salvaged)
+{
+    if (salvaged)
+        *salvaged = false;
+    if (std::optional<QJsonValue> whole = parseJsonText(text))
+        return whole;
+    const std::optional<QByteArray> closed = mendJsonText(text.toUtf8());
+    if (!closed)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*closed, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (salvaged)
+        *salvaged = true;
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
 Storage::Storage(std::shared_ptr<KeyValueDatabase> db, QObject* parent)
     : QObject(parent)
     , m_db(db ? std::move(db) : KeyValueDatabase::unavailable())
@@ -42,22 +262,31 @@ Storage::Storage(std::shared_ptr<KeyValueDatabase> db, QObject* parent)
 
 QJsonValue Storage::readStored(const QString& key, const QJsonValue& fallback) const
 {
-    const std::optional<QString> text = m_db->get(kPrefix + key);
+    const QString fullKey = kPrefix + key;
+    const std::optional<QString> text = m_db->get(fullKey);
     if (!text)
         return fallback;
-    return parseJsonText(*text).value_or(fallback);
+    bool salvaged = false;
+    const std::optional<QJsonValue> value = readJsonText(*text, &salvaged);
+    if (!value || salvaged)
+        mark(fullKey, *text);
+    return value.value_or(fallback);
 }
 
 void Storage::writeStored(const QString& key, const QJsonValue& value)
 {
     if (value.isUndefined())
         return;
-    m_db->set(kPrefix + key, toJsonText(value));
+    const QString fullKey = kPrefix + key;
+    keepAside(fullKey);
+    m_db->set(fullKey, toJsonText(value));
 }
 
 void Storage::writeStoredLater(const QString& key, std::function<QString()> jsonText)
 {
-    m_db->setLater(kPrefix + key, std::move(jsonText));
+    const QString fullKey = kPrefix + key;
+    keepAside(fullKey);
+    m_db->setLater(fullKey, std::move(jsonText));
 }
 
 void Storage::flush()
@@ -67,6 +296,8 @@ void Storage::flush()
 
 void Storage::clearStored()
 {
+    // The viewer asked for everything to go, the copies kept aside with it.
+    m_damaged.clear();
     m_db->removeWithPrefix(kPrefix);
     emit storageCleared();
 }
@@ -78,12 +309,74 @@ std::optional<QString> Storage::readRaw(const QString& fullKey) const
 
 void Storage::writeRaw(const QString& fullKey, const QString& text)
 {
+    keepAside(fullKey);
     m_db->set(fullKey, text);
 }
 
 void Storage::removeRaw(const QString& fullKey)
 {
+    keepAside(fullKey);
     m_db->remove(fullKey);
+}
+
+void Storage::markDamaged(const QString& key) const
+{
+    markDamagedRaw(kPrefix + key);
+}
+
+void Storage::markDamagedRaw(const QString& fullKey) const
+{
+    if (const std::optional<QString> text = m_db->get(fullKey))
+        mark(fullKey, *text);
+}
+
+void Storage::mark(const QString& fullKey, const QString& text) const
+{
+    m_damaged.insert(fullKey, text);
+}
+
+QStringList Storage::damagedCopies(const QString& fullKey) const
+{
+    QStringList copies;
+    const std::optional<QString> index = m_db->get(fullKey + QLatin1StringView(".damaged"));
+    for (const QJsonValue& copy : parseJsonText(index.value_or(QString())).value_or(QJsonValue()).toArray())
+        if (copy.isString())
+            copies << copy.toString();
+    return copies;
+}
+
+void Storage::keepAside(const QString& fullKey)
+{
+    const auto marked = m_damaged.constFind(fullKey);
+    if (marked == m_damaged.cend())
+        return;
+    const QString text = *marked;
+
+    QStringList copies = damagedCopies(fullKey);
+    for (const QString& copy : copies) {
+        if (m_db->get(copy) == text) {
+            m_damaged.remove(fullKey); // kept already, by an earlier start
+            return;
+        }
+    }
+    const QString indexKey = fullKey + QLatin1StringView(".damaged");
+    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+    QString copyKey;
+    do {
+        copyKey = indexKey + u'.' + QString::number(stamp++);
+    } while (copies.contains(copyKey) || m_db->get(copyKey));
+    if (!m_db->set(copyKey, text))
+        return; // still marked: the next write tries again, the text is still in memory
+    m_damaged.remove(fullKey);
+    copies << copyKey;
+    QStringList dropped;
+    while (copies.size() > kKeptDamagedCopies)
+        dropped << copies.takeFirst();
+    // The list first, then the removals: a failure in between leaves a copy too many,
+    // never one too few.
+    m_db->set(indexKey, toJsonText(QJsonArray::fromStringList(copies)));
+    for (const QString& copy : dropped)
+        m_db->remove(copy);
 }
 
 } // namespace elmiro

@@ -13,8 +13,11 @@ FollowsStore::FollowsStore(Storage& storage, Texts& texts, QObject* parent)
     : QObject(parent)
     , m_storage(storage)
     , m_texts(&texts)
-    , m_entries(fromStored(storage.readStored(kKey, QJsonArray())))
 {
+    bool clean = true;
+    m_entries = fromStored(storage.readStored(kKey, QJsonValue(QJsonValue::Undefined)), &clean);
+    if (!clean)
+        storage.markDamaged(kKey);
     connect(&texts, &Texts::languageChanged, this, &FollowsStore::changed);
 }
 
@@ -28,19 +31,28 @@ bool FollowsStore::isKind(const QString& kind)
     return kind == u"person" || kind == u"topic";
 }
 
-QList<FollowEntry> FollowsStore::fromStored(const QJsonValue& stored)
+QList<FollowEntry> FollowsStore::fromStored(const QJsonValue& stored, bool* clean)
 {
     QList<FollowEntry> out;
+    bool taken = stored.isArray() || stored.isUndefined();
     for (const QJsonValue& element : stored.toArray()) {
-        if (out.size() == kCapacity)
+        if (out.size() == kCapacity) {
+            taken = false;
             break;
+        }
         const QJsonObject o = element.toObject();
         const QJsonValue kind = o.value(QLatin1StringView("kind"));
         const QJsonValue slug = o.value(QLatin1StringView("slug"));
         const QJsonValue title = o.value(QLatin1StringView("title"));
-        if (isKind(kind.toString()) && slug.isString() && title.isString())
+        if (isKind(kind.toString()) && slug.isString() && title.isString()) {
             out.append({kind.toString(), slug.toString(), title.toString()});
+            taken = taken && o.size() == 3; // nothing but the three members
+        } else {
+            taken = false;
+        }
     }
+    if (clean)
+        *clean = taken;
     return out;
 }
 

@@ -37,8 +37,9 @@ public:
     FollowsStore(Storage& storage, Texts& texts, QObject* parent);
     static FollowsStore* create(QQmlEngine* engine, QJSEngine*);
 
-    // A stored value of any shape: valid entries in stored order, the first 30.
-    static QList<FollowEntry> fromStored(const QJsonValue& stored);
+    // A stored value of any shape: valid entries in stored order, the first 30. `clean`
+    // tells whether it was taken as it is (absent, or every entry known and kept).
+    static QList<FollowEntry> fromStored(const QJsonValue& stored, bool* clean = nullptr);
     static bool isKind(const QString& kind);
 
     const QList<FollowEntry>& entries() const { return m_entries; }

@@ -26,7 +26,7 @@ void installLibrary(WindowSession& session, Clock clock)
 
     const bool isMain = session.isMain();
     auto* library = session.addService(new LibraryStore(
-        *storage, *texts, isMain ? LibraryStore::Role::Main : LibraryStore::Role::ReadBack, clock,
+        *storage, *texts, isMain ? LibraryStore::Role::Main : LibraryStore::Role::ReadOnly, clock,
         nullptr));
     session.addService(new PlaylistOrderStore(*storage, nullptr));
     if (!isMain)

@@ -1,6 +1,6 @@
 #include "librarystate.h"
 
-#include "formatting.h"
+#include "bounds.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -76,28 +76,53 @@ bool LibraryState::isEmpty() const
 
 namespace {
 
-QList<LibraryEntry> readEntries(const QJsonValue& value)
+// Whether `o` has no members but `names`.
+bool hasOnly(const QJsonObject& o, std::initializer_list<QLatin1StringView> names)
+{
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (std::find(names.begin(), names.end(), it.key()) == names.end())
+            return false;
+    return true;
+}
+
+// An `at` as it can be kept: moved into the calendar when it lies outside.
+double boundedAt(double at, bool& clean)
+{
+    const double bounded = bounds::clampEpochMs(at);
+    clean = clean && bounded == at;
+    return bounded;
+}
+
+QList<LibraryEntry> readEntries(const QJsonValue& value, bool& clean)
 {
     QList<LibraryEntry> out;
-    if (!value.isArray())
+    if (!value.isArray()) {
+        clean = clean && value.isUndefined();
         return out;
+    }
     const QJsonArray array = value.toArray();
     out.reserve(array.size());
     for (const QJsonValue& element : array) {
         const QJsonObject o = element.toObject();
         const QJsonValue id = o.value(QLatin1StringView("id"));
         const QJsonValue at = o.value(QLatin1StringView("at"));
-        if (id.isString() && at.isDouble())
-            out.append({id.toString(), at.toDouble()});
+        if (id.isString() && at.isDouble()) {
+            clean = clean && hasOnly(o, {QLatin1StringView("id"), QLatin1StringView("at")});
+            out.append({id.toString(), boundedAt(at.toDouble(), clean)});
+        } else {
+            clean = false;
+        }
     }
     return out;
 }
 
-QList<ProgressEntry> readProgress(const QJsonValue& value)
+QList<ProgressEntry> readProgress(const QJsonValue& value, bool& clean)
 {
     QList<ProgressEntry> out;
-    if (!value.isArray())
+    if (!value.isArray()) {
+        clean = clean && value.isUndefined();
         return out;
+    }
     const QJsonArray array = value.toArray();
     out.reserve(array.size());
     for (const QJsonValue& element : array) {
@@ -106,8 +131,18 @@ QList<ProgressEntry> readProgress(const QJsonValue& value)
         const QJsonValue time = o.value(QLatin1StringView("time"));
         const QJsonValue duration = o.value(QLatin1StringView("duration"));
         const QJsonValue at = o.value(QLatin1StringView("at"));
-        if (id.isString() && time.isDouble() && duration.isDouble() && at.isDouble())
-            out.append({id.toString(), time.toDouble(), duration.toDouble(), at.toDouble()});
+        const std::optional<double> position =
+            time.isDouble() ? bounds::seconds(time.toDouble()) : std::nullopt;
+        if (!id.isString() || !position || !duration.isDouble() || !at.isDouble()) {
+            clean = false;
+            continue;
+        }
+        clean = clean
+            && hasOnly(o, {QLatin1StringView("id"), QLatin1StringView("time"),
+                           QLatin1StringView("duration"), QLatin1StringView("at")});
+        const std::optional<double> length = bounds::seconds(duration.toDouble());
+        clean = clean && length;
+        out.append({id.toString(), *position, length.value_or(0), boundedAt(at.toDouble(), clean)});
     }
     return out;
 }
@@ -261,15 +296,21 @@ template <class E> QList<E> merged(const QList<E>& current, const QList<E>& inco
 
 } // namespace
 
-LibraryState LibraryState::fromStored(const QJsonValue& stored)
+LibraryState LibraryState::fromStored(const QJsonValue& stored, bool* clean)
 {
     LibraryState state;
-    if (!stored.isObject())
-        return state;
+    bool taken = stored.isObject() || stored.isUndefined();
     const QJsonObject o = stored.toObject();
     for (List which : entryLists())
-        state.list(which) = readEntries(o.value(fieldName(which)));
-    state.progress = readProgress(o.value(QLatin1StringView("progress")));
+        state.list(which) = readEntries(o.value(fieldName(which)), taken);
+    state.progress = readProgress(o.value(QLatin1StringView("progress")), taken);
+    // Members this version does not know would be gone at the next write.
+    qsizetype known = o.contains(QLatin1StringView("progress"));
+    for (List which : entryLists())
+        known += o.contains(fieldName(which));
+    taken = taken && o.size() == known;
+    if (clean)
+        *clean = taken;
     return state;
 }
 
@@ -372,17 +413,15 @@ LibraryState recordWatch(const LibraryState& state, const QString& id, qint64 no
 LibraryState setProgress(const LibraryState& state, const QString& id, double time,
                          double duration, qint64 now)
 {
-    // Not a place in a video (negative, not finite, beyond any video's length): the
-    // stored position stays.
-    const std::optional<double> at = mediaSeconds(time);
-    if (!at)
+    const std::optional<double> position = bounds::seconds(time);
+    if (!position)
         return state;
-    // A length that cannot be stored as a JSON number (NaN, infinite), is negative or
-    // longer than any video is unknown; stored as such it would make the entry unreadable
-    // at the next start.
-    const double length = std::floor(mediaSeconds(duration).value_or(0));
+    // A length that is no length (NaN, infinite, negative, absurdly long) is unknown;
+    // stored as such it would make the entry unreadable at the next start.
+    const double length = std::floor(bounds::seconds(duration).value_or(0));
     LibraryState next = state;
-    next.progress = toFront(state.progress, ProgressEntry{id, std::floor(*at), length, double(now)},
+    next.progress = toFront(state.progress,
+                            ProgressEntry{id, std::floor(*position), length, double(now)},
                             LibraryState::kProgressCapacity);
     return next;
 }

@@ -62,8 +62,11 @@ struct LibraryState {
     bool isEmpty() const;
 
     // A stored value of any shape: what is not an object gives empty lists, a list that
-    // is not an array is empty, and malformed entries are dropped one by one.
-    static LibraryState fromStored(const QJsonValue& stored);
+    // is not an array is empty, and malformed entries are dropped one by one. Times are
+    // bounded: an `at` outside the calendar is moved to its edge, an unknown length is 0,
+    // and a position that is not one drops its entry. `clean` tells whether the value
+    // was taken as it is: absent, or every member and entry known and kept unchanged.
+    static LibraryState fromStored(const QJsonValue& stored, bool* clean = nullptr);
     // Compact JSON text, members and lists in their fixed order.
     QString toJsonText() const;
     bool operator==(const LibraryState&) const = default;
@@ -88,7 +91,8 @@ LibraryState toggle(const LibraryState& state, LibraryState::List which, const Q
 LibraryState dropReminders(const LibraryState& state, const QStringList& ids);
 // Unchanged (sharing everything) when the video already leads the history.
 LibraryState recordWatch(const LibraryState& state, const QString& id, qint64 now);
-// Unchanged when `time` is not a finite, non-negative number.
+// Unchanged when `time` is not a position (NaN, negative, infinite or absurdly large);
+// a length that is not one is stored as 0, unknown.
 LibraryState setProgress(const LibraryState& state, const QString& id, double time,
                          double duration, qint64 now);
 LibraryState removeFromHistory(const LibraryState& state, const QString& id);

@@ -36,8 +36,14 @@ LibraryStore::LibraryStore(Storage& storage, Texts& texts, Role role, Clock cloc
             emit undoChanged();
     });
 
-    // The first apply always takes the record and writes it back, validated.
-    apply(LibraryState::fromStored(m_storage.readStored(kKey, QJsonValue())), Write::Behind);
+    // Reading never writes: what was read stays stored until the viewer's next change, and
+    // a record that did not read cleanly is kept aside before that change replaces it.
+    bool clean = true;
+    const LibraryState stored = LibraryState::fromStored(
+        m_storage.readStored(kKey, QJsonValue(QJsonValue::Undefined)), &clean);
+    if (!clean)
+        m_storage.markDamaged(kKey);
+    apply(stored, Write::Behind);
 }
 
 LibraryStore::~LibraryStore()
@@ -53,8 +59,10 @@ LibraryStore* LibraryStore::create(QQmlEngine* engine, QJSEngine*)
 
 void LibraryStore::persist(Write write)
 {
-    if (isReadOnly() && m_revision > 1)
-        return; // only the write-back of what it read
+    // Another window's copy is out of date as soon as the main window changes anything:
+    // writing it would undo those changes.
+    if (isReadOnly())
+        return;
 
     // The record's lists are shared, not copied; the writer thread serialises its own copy.
     m_storage.writeStoredLater(kKey, [state = m_state] { return state.toJsonText(); });
@@ -77,7 +85,8 @@ void LibraryStore::apply(const LibraryState& next, Write write)
 
     m_state = next;
     ++m_revision;
-    persist(write);
+    if (!first)
+        persist(write);
 
     if (saved || first) {
         m_saved = idsOf(m_state.saved);

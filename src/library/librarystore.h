@@ -24,11 +24,11 @@ struct UndoRecord {
     RemovedEntries removed;
 };
 
-// The library store of one window. The main window's store reads the stored record once,
-// writes it back validated, and persists the whole record after every change: position
+// The library store of one window. The main window's store reads the stored record once
+// (reading writes nothing) and persists the whole record after every change: position
 // reports and watches behind the interface's back, the viewer's own actions committed
-// before the call returns. Another window's store only writes back, once and unchanged,
-// what it read, and ignores every change.
+// before the call returns. Another window's store only reads, ignores every change and
+// never writes.
 class LibraryStore : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Library)
@@ -54,7 +54,7 @@ class LibraryStore : public QObject {
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoChanged FINAL)
 
 public:
-    enum class Role { Main, ReadBack };
+    enum class Role { Main, ReadOnly };
 
     static constexpr QLatin1StringView kKey{"library.v1"};
 

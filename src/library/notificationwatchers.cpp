@@ -188,6 +188,16 @@ void NotificationWatchers::writeNullIfSet(const QString& key)
         m_storage.writeStored(key, QJsonValue(QJsonValue::Null));
 }
 
+std::optional<SeenState> NotificationWatchers::readSeenState(const QString& key) const
+{
+    bool clean = true;
+    const auto state =
+        seenStateFromStored(m_storage.readStored(key, QJsonValue(QJsonValue::Undefined)), &clean);
+    if (!clean)
+        m_storage.markDamaged(key);
+    return state;
+}
+
 void NotificationWatchers::send(const QList<Notification>& notifications)
 {
     if (!m_bridge)
@@ -215,7 +225,7 @@ void NotificationWatchers::checkFavorites(quint64 generation)
         if (generation != m_favorites.generation || answers->failed)
             return;
         const QSet<QString> channels = idSet(m_library.state().favoriteChannels);
-        const auto previous = seenStateFromStored(m_storage.readStored(kFavoritesKey, {}));
+        const auto previous = readSeenState(kFavoritesKey);
         const SeenStep step = seenStateStep(previous, answers->recent, answers->live, channels,
                                             newOn, liveOn, m_scheduler.now());
         m_storage.writeStored(kFavoritesKey, toStored(step.state));
@@ -284,7 +294,7 @@ void NotificationWatchers::checkTags(quint64 generation)
                 QSet<QString> channels;
                 for (const Video& v : tagged.videos)
                     channels.insert(v.channelId);
-                const auto previous = seenStateFromStored(m_storage.readStored(kTagsKey, {}));
+                const auto previous = readSeenState(kTagsKey);
                 const SeenStep step = seenStateStep(previous, tagged.videos, {}, channels, true,
                                                     false, m_scheduler.now());
                 m_storage.writeStored(kTagsKey, toStored(step.state));

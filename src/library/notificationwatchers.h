@@ -64,6 +64,8 @@ private:
     void onFollowsChanged();
     void onRemindersChanged();
     void writeNullIfSet(const QString& key);
+    // The watcher's stored state; one that did not read cleanly is kept aside at the write.
+    std::optional<notify::SeenState> readSeenState(const QString& key) const;
     void send(const QList<notify::Notification>& notifications);
 
     void checkFavorites(quint64 generation);

@@ -1,5 +1,6 @@
 #include "notifyrules.h"
 
+#include "bounds.h"
 #include "followsstore.h"
 #include "texts.h"
 
@@ -11,21 +12,31 @@
 
 namespace elmiro::notify {
 
-std::optional<SeenState> seenStateFromStored(const QJsonValue& stored)
+std::optional<SeenState> seenStateFromStored(const QJsonValue& stored, bool* clean)
 {
+    bool taken = stored.isUndefined() || stored.isNull();
+    if (clean)
+        *clean = taken;
     if (!stored.isObject())
         return std::nullopt;
     const QJsonObject o = stored.toObject();
     const QJsonValue since = o.value(QLatin1StringView("since"));
     const QJsonValue seen = o.value(QLatin1StringView("seen"));
-    if (!since.isDouble() || !seen.isArray())
+    const std::optional<double> sinceMs =
+        since.isDouble() ? bounds::epochMs(since.toDouble()) : std::nullopt;
+    if (!sinceMs || !seen.isArray())
         return std::nullopt;
     SeenState state;
-    state.since = qint64(since.toDouble());
+    state.since = qint64(*sinceMs);
+    taken = o.size() == 2;
     for (const QJsonValue& id : seen.toArray()) {
         if (id.isString())
             state.seen << id.toString();
+        else
+            taken = false;
     }
+    if (clean)
+        *clean = taken;
     return state;
 }
 

@@ -39,9 +39,10 @@ struct SeenState {
     bool operator==(const SeenState&) const = default;
 };
 
-// A stored value of any shape: an object with a number `since` and a list `seen` (other
-// elements than texts dropped), else nothing.
-std::optional<SeenState> seenStateFromStored(const QJsonValue& stored);
+// A stored value of any shape: an object with a number `since` within the calendar and a
+// list `seen` (other elements than texts dropped), else nothing. `clean` tells whether it
+// was taken as it is: absent, null, or nothing but those two members, every element kept.
+std::optional<SeenState> seenStateFromStored(const QJsonValue& stored, bool* clean = nullptr);
 QJsonValue toStored(const SeenState& state);
 
 struct SeenStep {

@@ -9,9 +9,15 @@ PlaylistOrderStore::PlaylistOrderStore(Storage& storage, QObject* parent)
     : QObject(parent)
     , m_storage(storage)
 {
-    // Unreadable, not JSON or not an object: every playlist in its author's order.
-    if (const std::optional<QString> text = storage.readRaw(kKey))
-        m_order = parseJsonText(*text).value_or(QJsonValue()).toObject();
+    // Unreadable, not JSON or not an object: every playlist in its author's order. A text
+    // cut off gives the playlists it completely holds.
+    if (const std::optional<QString> text = storage.readRaw(kKey)) {
+        bool salvaged = false;
+        const std::optional<QJsonValue> value = readJsonText(*text, &salvaged);
+        m_order = value.value_or(QJsonValue()).toObject();
+        if (!value || salvaged || !value->isObject())
+            storage.markDamagedRaw(kKey);
+    }
 }
 
 PlaylistOrderStore* PlaylistOrderStore::create(QQmlEngine* engine, QJSEngine*)

@@ -26,7 +26,10 @@ AutoplaySleep::AutoplaySleep(Storage* storage, Texts* texts, QObject* parent)
     , m_texts(texts)
     , m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
-    m_autoplay = readStoredAutoplay(storage ? storage->readRaw(kAutoplayKey) : std::nullopt);
+    const std::optional<QString> raw = storage ? storage->readRaw(kAutoplayKey) : std::nullopt;
+    m_autoplay = readStoredAutoplay(raw);
+    if (raw && *raw != u"1" && *raw != u"0")
+        storage->markDamagedRaw(kAutoplayKey);
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &AutoplaySleep::tick);
     m_labelTimer.setInterval(1000);

@@ -1,6 +1,6 @@
 #include "floatpage.h"
 
-#include "formatting.h"
+#include "bounds.h"
 #include "hostbridge.h"
 #include "playercontroller.h"
 #include "storage.h"
@@ -24,7 +24,7 @@ FloatPage::FloatPage(PlayerService service, const QVariantMap& query, HostBridge
     m_video = {text("id"), text("v"), text("title"), text("channel"), {}};
     bool ok = false;
     const double start = text("start").toDouble(&ok);
-    m_start = ok ? mediaSeconds(start).value_or(0) : 0;
+    m_start = ok ? bounds::seconds(start).value_or(0) : 0;
     m_time = m_start;
     m_play = text("play") == u"1";
     connect(this, &FloatPage::stateChanged, this, [this] { mediaChanged(); });
@@ -79,7 +79,7 @@ void FloatPage::mediaCommand(MediaCommand command)
 
 void FloatPage::mediaSeek(qint64 positionUs)
 {
-    const std::optional<double> time = mediaSeconds(double(positionUs) / 1e6);
+    const std::optional<double> time = bounds::seconds(double(positionUs) / 1e6);
     if (!time)
         return;
     m_time = *time;

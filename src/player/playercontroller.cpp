@@ -1,8 +1,8 @@
 #include "playercontroller.h"
 
 #include "autoplaysleep.h"
+#include "bounds.h"
 #include "floatlink.h"
-#include "formatting.h"
 #include "hostbridge.h"
 #include "librarystore.h"
 #include "router.h"
@@ -72,9 +72,14 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     connect(m_float, &FloatLink::floatingVideoIdChanged, this,
             &PlayerController::floatingVideoIdChanged);
     connect(m_float, &FloatLink::floatingVideoIdChanged, this, [this] { mediaChanged(); });
-    m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt);
+    bool rateClean = true, widthClean = true;
+    m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt, &rateClean);
     m_miniPreferred = readStoredMiniWidth(
-        storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9);
+        storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9, &widthClean);
+    if (storage && !rateClean)
+        storage->markDamagedRaw(kRateKey);
+    if (storage && !widthClean)
+        storage->markDamagedRaw(kMiniWidthKey);
     m_miniWidth = clampMiniWidth(m_miniPreferred, m_windowWidth);
     if (texts)
         connect(texts, &Texts::languageChanged, this, &PlayerController::stateChanged);
@@ -193,7 +198,7 @@ double PlayerController::currentTime() const
         return m_anchorPosition;
     // A clock set back does not play backwards; the video does not play past its end.
     const double elapsed = std::max<qint64>(0, m_now() - m_anchorTime) / 1000.0;
-    const double end = m_duration > 0 ? m_duration : kMaxMediaSeconds;
+    const double end = m_duration > 0 ? m_duration : bounds::kMaxSeconds;
     return std::min(m_anchorPosition + elapsed * m_rate, end);
 }
 
@@ -215,7 +220,7 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
     if (!video.isValid())
         return;
     // A start that is no place in a video (a broken stored position) plays from the start.
-    start = mediaSeconds(start).value_or(0);
+    start = bounds::seconds(start).value_or(0);
     if (!m_fullscreenCarry.isEmpty() && m_fullscreenCarry != video.id)
         m_fullscreenCarry.clear();
     if (hasVideo() && m_video.id == video.id && !force) {
@@ -381,7 +386,7 @@ void PlayerController::applyPageRate(double rate)
 
 bool PlayerController::seekTo(const QString& videoId, double time)
 {
-    if (!hasVideo() || m_video.id != videoId || m_failed || !mediaSeconds(time))
+    if (!hasVideo() || m_video.id != videoId || m_failed || !bounds::seconds(time))
         return false;
     anchor(time);
     send(QStringLiteral("seek"), {{QStringLiteral("time"), time}});
@@ -628,10 +633,10 @@ void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
     const QJsonValue playing = o.value(QStringLiteral("playing"));
     // A time that is no place in a video drops the report as a wrong type would; a length
     // no video has is not known.
-    const std::optional<double> at = mediaSeconds(time.toDouble());
+    const std::optional<double> at = bounds::seconds(time.toDouble());
     if (!video || !time.isDouble() || !at || !duration.isDouble() || !playing.isBool())
         return;
-    const double length = mediaSeconds(duration.toDouble()).value_or(0);
+    const double length = bounds::seconds(duration.toDouble()).value_or(0);
     // The window shows what this player handed over: as in this player, it writes no
     // position of its own before the video plays there.
     bool begun = true;
@@ -712,7 +717,7 @@ void PlayerController::mediaCommand(MediaCommand command)
 
 void PlayerController::mediaSeek(qint64 positionUs)
 {
-    const std::optional<double> time = mediaSeconds(double(positionUs) / 1e6);
+    const std::optional<double> time = bounds::seconds(double(positionUs) / 1e6);
     if (!hasVideo() || m_failed || !time)
         return;
     anchor(*time);

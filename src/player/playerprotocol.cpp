@@ -1,6 +1,6 @@
 #include "playerprotocol.h"
 
-#include "formatting.h"
+#include "bounds.h"
 #include "router.h"
 
 #include <QLocale>
@@ -39,7 +39,7 @@ PlayerService PlayerService::fromAddress(const QString& address)
 QString playerPageAddress(const QString& host, const QString& youtubeId, double start)
 {
     // A start that is no place in a video plays from the beginning.
-    const int whole = int(mediaSeconds(start).value_or(0));
+    const int whole = int(bounds::seconds(start).value_or(0));
     return host + QStringLiteral("/?v=") + encodeUriComponent(youtubeId)
         + QStringLiteral("&start=") + QString::number(whole) + QStringLiteral("&fs=0");
 }
@@ -77,7 +77,7 @@ std::optional<PlayerEvent> readEvent(const QJsonValue& data)
     // A time or length that no video has counts as a field of the wrong type.
     auto seconds = [&](const char* name) -> std::optional<double> {
         const std::optional<double> n = number(name);
-        return n ? mediaSeconds(*n) : std::nullopt;
+        return n ? bounds::seconds(*n) : std::nullopt;
     };
     e.state = number("state");
     e.time = seconds("time");
@@ -104,15 +104,20 @@ double snapRate(double rate)
     return std::clamp(std::round(rate / 0.25) * 0.25, 0.25, 2.0);
 }
 
-double readStoredRate(const std::optional<QString>& text)
+double readStoredRate(const std::optional<QString>& text, bool* clean)
 {
+    if (clean)
+        *clean = !text;
     if (!text)
         return 1;
     bool ok = false;
     const double r = text->trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(r) || r <= 0)
         return 1;
-    return snapRate(r);
+    const double rate = snapRate(r);
+    if (clean)
+        *clean = rate == r;
+    return rate;
 }
 
 QString formatRate(double rate, const QString& language)
@@ -130,14 +135,18 @@ int clampMiniWidth(double width, double windowWidth)
     return int(std::lround(std::min(upper, std::max(356.0, width))));
 }
 
-int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth)
+int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth, bool* clean)
 {
     double w = 384;
+    if (clean)
+        *clean = !text;
     if (text) {
         bool ok = false;
         const double v = text->trimmed().toDouble(&ok);
         if (ok && std::isfinite(v) && v > 0)
             w = v;
+        if (clean)
+            *clean = ok && clampMiniWidth(v, 1e9) == v;
     }
     return clampMiniWidth(w, windowWidth);
 }

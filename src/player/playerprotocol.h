@@ -25,7 +25,7 @@ struct PlayerService {
 };
 
 // "{host}/?v={youtubeId}&start={whole seconds}&fs=0"; a start that is no time of a video
-// (negative, not finite, beyond kMaxMediaSeconds) is 0.
+// (negative, not finite, beyond bounds::kMaxSeconds) is 0.
 QString playerPageAddress(const QString& host, const QString& youtubeId, double start);
 
 // A command as posted to the page: {"target": "sv-player", "cmd": name, ...fields}.
@@ -33,7 +33,7 @@ QJsonObject commandEnvelope(const QString& cmd, const QJsonObject& fields = {});
 
 // An event of the page after the type checks: each field is kept only when it has the
 // right type, so one bad field does not cost the others. `time` and `duration` are also
-// kept only as times a video can have (0 … kMaxMediaSeconds).
+// kept only as times a video can have (0 … bounds::kMaxSeconds).
 struct PlayerEvent {
     QString type;
     std::optional<double> state;
@@ -57,8 +57,9 @@ inline bool isPlayingState(double code) { return code == 1 || code == 3; }
 
 // Speed: the nearest multiple of 0.25, limited to 0.25 … 2.
 double snapRate(double rate);
-// A stored speed: a finite number above 0 is snapped; anything else is 1.
-double readStoredRate(const std::optional<QString>& text);
+// A stored speed: a finite number above 0 is snapped; anything else is 1. `clean` tells
+// whether the text was absent or already a speed as it is written.
+double readStoredRate(const std::optional<QString>& text, bool* clean = nullptr);
 // Speed as shown: at most two fraction digits in the interface language, then "×".
 QString formatRate(double rate, const QString& language);
 
@@ -66,7 +67,9 @@ QString formatRate(double rate, const QString& language);
 // (never below 356), rounded to a whole number.
 int clampMiniWidth(double width, double windowWidth);
 // Stored width: a number above 0 is clamped; anything else gives 384, then clamped.
-int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth);
+// `clean` tells whether the text was absent or a width as it is written (whole, 356 … 960).
+int readStoredMiniWidth(const std::optional<QString>& text, double windowWidth,
+                        bool* clean = nullptr);
 
 // Slot tracking: the part of the slot hidden under the top bar, in pixels (0 … height).
 double slotClip(double slotTop, double slotHeight, double scrollerTop,

@@ -1,7 +1,7 @@
 #include "playervideo.h"
 
+#include "bounds.h"
 #include "entities.h"
-#include "formatting.h"
 
 #include <QJsonValue>
 
@@ -69,8 +69,8 @@ MediaState videoMediaState(const PlayerVideo& video, bool playing, double time, 
     if (!video.youtubeId.isEmpty())
         s.url = QStringLiteral("https://www.youtube.com/watch?v=") + video.youtubeId;
     s.artUrl = video.thumbnailUrl;
-    s.lengthUs = qint64(mediaSeconds(duration).value_or(0) * 1e6);
-    s.positionUs = qint64(mediaSeconds(time).value_or(0) * 1e6);
+    s.lengthUs = qint64(bounds::seconds(duration).value_or(0) * 1e6);
+    s.positionUs = qint64(bounds::seconds(time).value_or(0) * 1e6);
     s.canSeek = true;
     return s;
 }
@@ -94,7 +94,7 @@ QString formEncode(const QString& text)
 
 QString floatPageAddress(const PlayerVideo& video, double start, bool playing)
 {
-    const int whole = int(mediaSeconds(start).value_or(0));
+    const int whole = int(bounds::seconds(start).value_or(0));
     return QStringLiteral("index.html#/float?id=") + formEncode(video.id)
         + QStringLiteral("&v=") + formEncode(video.youtubeId)
         + QStringLiteral("&title=") + formEncode(video.title)

@@ -54,7 +54,10 @@ void TestAppFlow::storedConsent_data()
     QTest::newRow("older document") << R"({"version":"2025-03-01","acceptedAt":1})" << false;
     QTest::newRow("newer document") << R"({"version":"2027-01-01","acceptedAt":1})" << false;
     QTest::newRow("version not text") << R"({"version":20261125})" << false;
-    QTest::newRow("unreadable") << R"({"version":"2026-11-25")" << false;
+    // A record cut off keeps what it completely holds.
+    QTest::newRow("cut off after its version") << R"({"version":"2026-11-25","accep)" << true;
+    QTest::newRow("cut off in its version") << R"({"version":"2026-11)" << false;
+    QTest::newRow("unreadable") << R"({version:"2026-11-25"})" << false;
     QTest::newRow("not an object") << R"("2026-11-25")" << false;
 }
 

@@ -422,6 +422,12 @@ void TestPageModels::speakersInGroupsWithTabsAndLinks()
     TopicsPageModel topics;
     topics.attach(services());
     QCOMPARE(topics.sort(), QStringLiteral("name"));
+    // The stored 42 is no order: it stays until the viewer chooses one, and goes aside then.
+    QCOMPARE(m_storage->readRaw(QStringLiteral("sv.topics.sort")), std::optional<QString>("42"));
+    topics.setSort(QStringLiteral("videos"));
+    const QStringList copies = m_storage->damagedCopies(QStringLiteral("sv.topics.sort"));
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(m_storage->readRaw(copies.first()), std::optional<QString>("42"));
     model.attach(with); // a second attach changes nothing
 }
 

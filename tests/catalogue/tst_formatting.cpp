@@ -1,3 +1,4 @@
+#include "bounds.h"
 #include "formatting.h"
 
 #include <QDateTime>
@@ -199,8 +200,8 @@ void TestFormatting::duration_data()
     QTest::newRow("3661.7") << std::optional<double>(3661.7) << "1:01:01";
     QTest::newRow("100 hours") << std::optional<double>(360000) << "100:00:00";
     // Lengths no video has (a broken catalogue record) draw no badge, not 300 digits.
-    QTest::newRow("the longest") << std::optional<double>(kMaxMediaSeconds) << "277777:46:40";
-    QTest::newRow("beyond the longest") << std::optional<double>(kMaxMediaSeconds + 1) << QString();
+    QTest::newRow("the longest") << std::optional<double>(bounds::kMaxSeconds) << "277777:46:40";
+    QTest::newRow("beyond the longest") << std::optional<double>(bounds::kMaxSeconds + 1) << QString();
     QTest::newRow("2^63") << std::optional<double>(9223372036854775808.0) << QString();
     QTest::newRow("1e308") << std::optional<double>(1e308) << QString();
 }

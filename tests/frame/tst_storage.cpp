@@ -22,6 +22,13 @@ private slots:
     void readStoredFallsBackOnGarbage_data();
     void readStoredFallsBackOnGarbage();
     void storedNullIsNull();
+    void cutOffTextIsSalvaged_data();
+    void cutOffTextIsSalvaged();
+    void everyCutOfARecordIsSalvaged();
+    void damagedTextIsKeptAsideAtItsFirstReplacement_data();
+    void damagedTextIsKeptAsideAtItsFirstReplacement();
+    void onlyTheLastCopiesAreKept();
+    void cleanTextsAreNotCopied();
     void windowsShareTheStore();
     void clearRemovesOnlyPrefixedKeysAndAlwaysAnnounces();
     void unwritableDatabaseKeepsReadsAndSwallowsWrites();
@@ -88,6 +95,188 @@ void TestStorage::storedNullIsNull()
     QCOMPARE(storage.readStored("notify.v1", QJsonObject{{"x", 1}}), QJsonValue(QJsonValue::Null));
 }
 
+void TestStorage::cutOffTextIsSalvaged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // empty: nothing read
+    QTest::addColumn<bool>("salvaged");
+    QTest::newRow("whole") << R"({"a":[1,2]})" << R"({"a":[1,2]})" << false;
+    QTest::newRow("cut in the third entry")
+        << R"({"saved":[{"id":"a","at":1},{"id":"b","at":2},{"id":"c","a)"
+        << R"({"saved":[{"id":"a","at":1},{"id":"b","at":2},{"id":"c"}]})" << true;
+    QTest::newRow("cut after a comma") << "[1,2," << "[1,2]" << true;
+    QTest::newRow("cut in a number: it may have gone on") << "[1,2,34" << "[1,2]" << true;
+    QTest::newRow("a number before blanks is whole") << "[1,2,34 " << "[1,2,34]" << true;
+    QTest::newRow("cut in a text") << R"(["a\"b","c)" << R"(["a\"b"])" << true;
+    QTest::newRow("cut after an escape") << R"(["a","b\)" << R"(["a"])" << true;
+    QTest::newRow("cut in a word") << "[true,fal" << "[true]" << true;
+    QTest::newRow("cut after a key") << R"({"a":1,"b")" << R"({"a":1})" << true;
+    QTest::newRow("cut after a colon") << R"({"a":1,"b": )" << R"({"a":1})" << true;
+    QTest::newRow("nested, each closed") << R"({"a":{"b":[1,{"c":2)" << R"({"a":{"b":[1,{}]}})"
+                                         << true;
+    QTest::newRow("only the opening") << "{" << "{}" << true;
+    // Qt's reader takes ".5" as a number; so must the salvage, or a record it reads whole
+    // would be lost whole once cut.
+    QTest::newRow("a number without its leading zero") << R"([.5,2,{"a)" << "[0.5,2,{}]" << true;
+    QTest::newRow("cut in a text with a multi-byte letter") << "[\"ї\",\"їж" << "[\"ї\"]" << true;
+    QTest::newRow("numbers beyond a double") << "[1e400,-1e999,2]" << "[null,null,2]" << true;
+    QTest::newRow("numbers that are none") << R"({"t":NaN,"u":-Infinity,"v":Infinity,"w":1})"
+                                           << R"({"t":null,"u":null,"v":null,"w":1})" << true;
+    QTest::newRow("a huge number, then cut") << R"([1e999,{"a":1)" << "[null,{}]" << true;
+    QTest::newRow("cut in a word that is none") << "[1,Infin" << "[1]" << true;
+    QTest::newRow("a huge number alone") << "1e999" << "" << false;
+    QTest::newRow("wrong before the end") << "{theme: dark" << "" << false;
+    QTest::newRow("two values in a list") << "[1 2" << "" << false;
+    QTest::newRow("missing colon") << R"({"a" 1)" << "" << false;
+    QTest::newRow("a wrong bracket") << R"({"a":[1})" << "" << false;
+    QTest::newRow("text after the value") << "[1,2]x" << "" << false;
+    QTest::newRow("a word that is none") << "[tru3" << "" << false;
+    QTest::newRow("a scalar cut off") << R"("dar)" << "" << false;
+    QTest::newRow("empty") << "" << "" << false;
+}
+
+void TestStorage::cutOffTextIsSalvaged()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(bool, salvaged);
+    bool wasSalvaged = !salvaged;
+    const std::optional<QJsonValue> value = readJsonText(text, &wasSalvaged);
+    if (expected.isEmpty()) {
+        QCOMPARE(value, std::nullopt);
+        QVERIFY(!wasSalvaged);
+        return;
+    }
+    QCOMPARE(value, parseJsonText(expected));
+    QCOMPARE(wasSalvaged, salvaged);
+}
+
+void TestStorage::everyCutOfARecordIsSalvaged()
+{
+    // Wherever a record is cut, what is read holds the complete entries before the cut,
+    // unchanged, and no entry that was not there.
+    const QString text = R"({"saved" : [ {"id":"a\"1","at":1.5e3}, {"id":"ї\u0436","at":-2,"x":[true,false,null]},
+        {"id":"c","at":30}],"progress":[{"id":"p","time":12,"duration":300,"at":4}],"n":{"deep":[[1],[2,[3]]]}})";
+    const QJsonObject whole = parseJsonText(text)->toObject();
+    const QJsonArray saved = whole.value("saved").toArray();
+    qsizetype complete = 0;
+    for (qsizetype cut = 1; cut < text.size(); ++cut) {
+        bool salvaged = false;
+        const std::optional<QJsonValue> value = readJsonText(text.left(cut), &salvaged);
+        QVERIFY2(value && value->isObject() && salvaged, qPrintable(text.left(cut)));
+        const QJsonArray read = value->toObject().value("saved").toArray();
+        qsizetype wholeEntries = 0;
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QVERIFY(i < saved.size());
+            const QJsonObject entry = read.at(i).toObject();
+            for (auto it = entry.begin(); it != entry.end(); ++it) // what is there is as stored
+                QVERIFY2(saved.at(i).toObject().value(it.key()) == *it || it->isArray(),
+                         qPrintable(text.left(cut)));
+            wholeEntries += read.at(i) == saved.at(i);
+        }
+        QVERIFY(wholeEntries >= complete); // never fewer as the cut moves on
+        complete = wholeEntries;
+    }
+    QCOMPARE(complete, saved.size());
+}
+
+void TestStorage::damagedTextIsKeptAsideAtItsFirstReplacement_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("readAs"); // JSON text of what readStored gives
+    QTest::addColumn<QString>("replace"); // "write", "later", "raw" or "remove"
+    // Odd spacing and a letter outside ASCII: the copy is the text, byte for byte.
+    const QString cut = "{\"saved\": [ {\"id\":\"ї\",\"at\":1} ,\n{\"id\":\"b\",\"at\":2}, {\"id";
+    const QString readCut = R"({"saved":[{"id":"ї","at":1},{"id":"b","at":2},{}]})";
+    QTest::newRow("cut off, written") << cut << readCut << "write";
+    QTest::newRow("cut off, written behind") << cut << readCut << "later";
+    QTest::newRow("not JSON, written raw") << "{saved:" << "\"fallback\"" << "raw";
+    QTest::newRow("not JSON, removed") << "{saved:" << "\"fallback\"" << "remove";
+}
+
+void TestStorage::damagedTextIsKeptAsideAtItsFirstReplacement()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, readAs);
+    QFETCH(QString, replace);
+    auto db = KeyValueDatabase::open(path());
+    Storage storage(db);
+    storage.writeRaw("sv.k", raw);
+
+    QCOMPARE(storage.readStored("k", QJsonValue("fallback")), *parseJsonText(readAs));
+    // Reading wrote nothing.
+    storage.flush();
+    QCOMPARE(db->get("sv.k"), std::optional<QString>(raw));
+    QVERIFY(storage.damagedCopies("sv.k").isEmpty());
+
+    if (replace == "write")
+        storage.writeStored("k", QJsonObject{});
+    else if (replace == "later")
+        storage.writeStoredLater("k", [] { return QStringLiteral("{}"); });
+    else if (replace == "raw")
+        storage.writeRaw("sv.k", "{}");
+    else
+        storage.removeRaw("sv.k");
+    storage.flush();
+    const QStringList copies = storage.damagedCopies("sv.k");
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(copies.first().startsWith("sv.k.damaged."));
+    QCOMPARE(db->get(copies.first()), std::optional<QString>(raw));
+    QCOMPARE(db->get("sv.k"), replace == "remove" ? std::nullopt : std::optional<QString>("{}"));
+
+    // Once kept, the key writes as any other.
+    storage.writeStored("k", QJsonValue(2));
+    QCOMPARE(storage.damagedCopies("sv.k"), copies);
+
+    // Clearing local data takes the copies with it.
+    storage.clearStored();
+    QVERIFY(storage.damagedCopies("sv.k").isEmpty());
+    QVERIFY(!db->get(copies.first()));
+}
+
+void TestStorage::onlyTheLastCopiesAreKept()
+{
+    auto db = KeyValueDatabase::open(path());
+    QStringList kept;
+    for (int start = 0; start < 5; ++start) {
+        // Each start finds another damaged text and changes the record.
+        const QString raw = QStringLiteral("[%1,").arg(start);
+        db->set("sv.k", raw);
+        Storage storage(db);
+        storage.markDamagedRaw("sv.k"); // as a reader that found the value wanting
+        QCOMPARE(storage.readRaw("sv.k"), std::optional<QString>(raw));
+        storage.writeRaw("sv.k", "[]");
+        kept << raw;
+    }
+    Storage storage(db);
+    const QStringList copies = storage.damagedCopies("sv.k");
+    QCOMPARE(copies.size(), Storage::kKeptDamagedCopies);
+    QStringList texts;
+    for (const QString& copy : copies)
+        texts << db->get(copy).value_or("(gone)");
+    QCOMPARE(texts, kept.mid(2)); // oldest first
+    // The same damaged text twice is kept once.
+    db->set("sv.k", "[4,");
+    storage.markDamagedRaw("sv.k");
+    storage.writeRaw("sv.k", "[]");
+    QCOMPARE(storage.damagedCopies("sv.k"), copies);
+}
+
+void TestStorage::cleanTextsAreNotCopied()
+{
+    auto db = KeyValueDatabase::open(path());
+    Storage storage(db);
+    storage.writeRaw("sv.k", R"({"a":[1]})");
+    QCOMPARE(storage.readStored("k", {}), QJsonValue(QJsonObject{{"a", QJsonArray{1}}}));
+    storage.markDamaged("absent"); // nothing stored, nothing to keep
+    storage.writeStored("k", QJsonValue(1));
+    storage.writeStored("absent", QJsonValue(1));
+    storage.flush();
+    QVERIFY(storage.damagedCopies("sv.k").isEmpty());
+    QVERIFY(!db->get("sv.k.damaged"));
+    QVERIFY(!db->get("sv.absent.damaged"));
+}
+
 void TestStorage::windowsShareTheStore()
 {
     auto db = KeyValueDatabase::open(path());
@@ -133,6 +322,7 @@ void TestStorage::unwritableDatabaseKeepsReadsAndSwallowsWrites()
     {
         Storage writer(KeyValueDatabase::open(path()));
         writer.writeStored("settings.v1", QJsonObject{{"theme", "dark"}});
+        writer.writeRaw("sv.cut", "[1,");
     }
     auto db = KeyValueDatabase::open(path(), KeyValueDatabase::Mode::ReadOnly);
     QVERIFY(db->isAvailable());
@@ -141,6 +331,11 @@ void TestStorage::unwritableDatabaseKeepsReadsAndSwallowsWrites()
     QSignalSpy cleared(&storage, &Storage::storageCleared);
 
     storage.writeStored("settings.v1", QJsonObject{{"theme", "light"}});
+    // A damaged value can be neither kept aside nor replaced: it stays as it is.
+    QCOMPARE(storage.readStored("cut", {}), QJsonValue(QJsonArray{1}));
+    storage.writeStored("cut", QJsonValue(1));
+    QVERIFY(storage.damagedCopies("sv.cut").isEmpty());
+    QCOMPARE(storage.readRaw("sv.cut"), std::optional<QString>("[1,"));
     storage.clearStored();
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(storage.readStored("settings.v1", {}).toObject().value("theme"), QJsonValue("dark"));

@@ -1,3 +1,4 @@
+#include "bounds.h"
 #include "eventbus.h"
 #include "fakehostbridge.h"
 #include "keyvaluedatabase.h"
@@ -48,6 +49,7 @@ private slots:
     void fileNameUsesTheUtcDate();
     void readingFiles_data();
     void readingFiles();
+    void fileTimesAreBounded();
     void exportFlow_data();
     void exportFlow();
     void exportNeedsEntriesBesidesPositions();
@@ -199,6 +201,25 @@ void TestLibraryBackup::readingFiles()
     QCOMPARE(state.has_value(), saved >= 0);
     if (state)
         QCOMPARE(state->saved.size(), saved);
+}
+
+void TestLibraryBackup::fileTimesAreBounded()
+{
+    // A file's times are bounded as the stored record's are: an `at` far beyond the
+    // calendar is moved to its end, a length of 1e308 s is unknown, a position of 1e300 s
+    // is none.
+    const QJsonObject library{
+        {"saved", QJsonArray{QJsonObject{{"id", "a"}, {"at", 1e300}}}},
+        {"progress", QJsonArray{QJsonObject{{"id", "p"}, {"time", 1e300}, {"duration", 9}, {"at", 1}},
+                                QJsonObject{{"id", "q"}, {"time", 60}, {"duration", 1e308}, {"at", -1e300}}}}};
+    const std::optional<LibraryState> state = backup::readFile(backupFile(library));
+    QVERIFY(state);
+    QCOMPARE(state->saved, (QList<LibraryEntry>{{"a", bounds::kMaxEpochMs}}));
+    QCOMPARE(state->progress, (QList<ProgressEntry>{{"q", 60, 0, 0}}));
+    // The exported file of such a library stays short and reads back the same.
+    const QString text = backup::fileText(*state, m_now);
+    QVERIFY(text.size() < 800);
+    QCOMPARE(backup::readFile(text.toUtf8()), state);
 }
 
 void TestLibraryBackup::exportFlow_data()

@@ -79,8 +79,12 @@ private slots:
     void importCounts();
     void readingStoredRecord_data();
     void readingStoredRecord();
+    void damagedRecordIsSalvagedAndKeptAside_data();
+    void damagedRecordIsSalvagedAndKeptAside();
+    void startWithoutChangeWritesNothing();
+    void storedNumbersAreBounded();
     void userActionsAreCommittedOnReturn();
-    void readBackWindowWritesOnceAndChangesNothing();
+    void readOnlyWindowNeverWrites();
     void modelsFollowTheState();
 
 private:
@@ -507,12 +511,135 @@ void TestLibraryStore::readingStoredRecord()
     QCOMPARE(ids(store->state().saved), saved);
     QCOMPARE(ids(store->state().progress), progress);
     QCOMPARE(store->savedCount(), saved.size());
-    // The validated record is written back at once.
-    m_storage->flush();
-    QCOMPARE(m_storage->readRaw("sv.library.v1"), std::optional<QString>(store->state().toJsonText()));
     // And the store works on.
     store->toggleSaved("z");
     QCOMPARE(store->state().saved.first().id, "z");
+}
+
+void TestLibraryStore::damagedRecordIsSalvagedAndKeptAside_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<QStringList>("progress");
+    QTest::addColumn<bool>("damaged");
+    const QStringList none;
+    QTest::newRow("cut off in the third entry, two complete")
+        << R"({"saved":[{"id":"a","at":2},{"id":"b","at":1},{"id":"c","a)" << QStringList{"a", "b"}
+        << none << true;
+    QTest::newRow("cut off in a later list")
+        << R"({"saved":[{"id":"a","at":2}],"watchLater":[],"history":[{"id":"h","at":1}],"progress":[{"id":"p","time":30,"duration":100,"at":1},{"id":"q","time":4)"
+        << QStringList{"a"} << QStringList{"p"} << true;
+    QTest::newRow("not JSON") << "{saved:[" << none << none << true;
+    QTest::newRow("a list") << R"([{"saved":[]}])" << none << none << true;
+    QTest::newRow("a list where a list of entries belongs")
+        << R"({"saved":{"id":"a","at":1}})" << none << none << true;
+    QTest::newRow("entries of an unknown shape")
+        << R"({"saved":[{"id":"a","at":1,"title":"A"},{"id":"b","at":"1"}]})" << QStringList{"a"}
+        << none << true;
+    QTest::newRow("a member this version does not know")
+        << R"({"saved":[{"id":"a","at":1}],"playlists":[]})" << QStringList{"a"} << none << true;
+    QTest::newRow("numbers out of bounds")
+        << R"({"saved":[{"id":"a","at":1e300}],"progress":[{"id":"p","time":1e300,"duration":9,"at":1},{"id":"q","time":1e400,"duration":9,"at":1},{"id":"r","time":-1,"duration":9,"at":1},{"id":"s","time":30,"duration":1e308,"at":-5}]})"
+        << QStringList{"a"} << QStringList{"s"} << true;
+    QTest::newRow("NaN and infinities")
+        << R"({"saved":[{"id":"a","at":NaN},{"id":"b","at":1}],"progress":[{"id":"p","time":Infinity,"duration":9,"at":1}]})"
+        << QStringList{"b"} << none << true;
+    QTest::newRow("clean, every list")
+        << R"({"saved":[{"id":"a","at":1}],"watchLater":[],"history":[],"progress":[{"id":"p","time":30,"duration":100,"at":1}],"favoriteChannels":[],"hiddenChannels":[],"reminders":[]})"
+        << QStringList{"a"} << QStringList{"p"} << false;
+    QTest::newRow("clean, an older shape without some lists")
+        << R"({"saved":[{"id":"a","at":1},{"id":"a","at":0}]})" << QStringList{"a", "a"} << none << false;
+}
+
+void TestLibraryStore::damagedRecordIsSalvagedAndKeptAside()
+{
+    QFETCH(QString, raw);
+    QFETCH(QStringList, saved);
+    QFETCH(QStringList, progress);
+    QFETCH(bool, damaged);
+    m_storage->writeRaw("sv.library.v1", raw);
+    {
+        // A start that changes nothing leaves the record as it was, byte for byte.
+        auto store = makeStore();
+        QCOMPARE(ids(store->state().saved), saved);
+        QCOMPARE(ids(store->state().progress), progress);
+    }
+    QCOMPARE(m_storage->readRaw("sv.library.v1"), std::optional<QString>(raw));
+
+    auto store = makeStore();
+    QCOMPARE(ids(store->state().saved), saved);
+    store->toggleWatchLater("w"); // the viewer's first change
+    // The damaged text went aside before the change replaced it; a clean one did not.
+    const QStringList copies = m_storage->damagedCopies("sv.library.v1");
+    if (damaged) {
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(m_storage->readRaw(copies.first()), std::optional<QString>(raw));
+    } else {
+        QCOMPARE(copies, QStringList());
+    }
+    // What was salvaged is what is stored now, with the change.
+    const LibraryState now = LibraryState::fromStored(stored());
+    QCOMPARE(now, store->state());
+    QCOMPARE(ids(now.saved), saved);
+    QCOMPARE(ids(now.watchLater), QStringList{"w"});
+
+    // Later changes keep no more copies.
+    store->toggleSaved("z");
+    store->setProgress("v", 40, 100);
+    m_storage->flush();
+    QCOMPARE(m_storage->damagedCopies("sv.library.v1"), copies);
+}
+
+void TestLibraryStore::startWithoutChangeWritesNothing()
+{
+    // Compared by the bytes of the database and its log: a start that changes nothing
+    // writes nothing, whatever the record holds.
+    const QString file = m_dir->filePath("storage.sqlite3");
+    auto bytes = [&] {
+        QByteArray all;
+        for (const QString& name : {file, file + "-wal"}) {
+            QFile f(name);
+            if (f.open(QIODevice::ReadOnly))
+                all += f.readAll();
+            all += '|';
+        }
+        return all;
+    };
+    for (const QString& raw : {QStringLiteral(R"({"saved":[{"id":"a","at":1}],"x":1)"),
+                               QStringLiteral(R"({"saved":[{"id":"a","at":1}]})")}) {
+        m_storage->writeRaw("sv.library.v1", raw);
+        m_storage->flush();
+        const QByteArray before = bytes();
+        for (auto role : {LibraryStore::Role::Main, LibraryStore::Role::ReadOnly}) {
+            auto store = makeStore(role);
+            store.reset(); // the window closes
+            QCOMPARE(bytes(), before);
+        }
+    }
+    // An absent record stays absent.
+    m_storage->removeRaw("sv.library.v1");
+    makeStore().reset();
+    QVERIFY(!m_storage->readRaw("sv.library.v1"));
+}
+
+void TestLibraryStore::storedNumbersAreBounded()
+{
+    // Read from storage or from an import, times stay within what can be cast and shown.
+    const QJsonObject record{
+        {"saved", QJsonArray{QJsonObject{{"id", "a"}, {"at", 1e300}},
+                             QJsonObject{{"id", "b"}, {"at", -1e300}}}},
+        {"progress", QJsonArray{progressEntry("p", 9.3e18, 100, 1), progressEntry("q", 30, 1e308, 1),
+                                progressEntry("r", 30, -4, 1), progressEntry("s", 1e9, 2e9, 1)}}};
+    const LibraryState state = LibraryState::fromStored(record);
+    QCOMPARE(state.saved, (QList<LibraryEntry>{{"a", 253402300799999.0}, {"b", 0}}));
+    QCOMPARE(state.progress, (QList<ProgressEntry>{{"q", 30, 0, 1}, {"r", 30, 0, 1}, {"s", 1e9, 0, 1}}));
+
+    // A position report of that size is no position; a length of that size is unknown.
+    auto store = makeStore();
+    store->setProgress("v", 9.3e18, 100);
+    QVERIFY(store->state().progress.isEmpty());
+    store->setProgress("v", 30, 1e308);
+    QCOMPARE(store->state().progress.first().duration, 0.0);
 }
 
 void TestLibraryStore::userActionsAreCommittedOnReturn()
@@ -537,22 +664,29 @@ void TestLibraryStore::userActionsAreCommittedOnReturn()
              149.0);
 }
 
-void TestLibraryStore::readBackWindowWritesOnceAndChangesNothing()
+void TestLibraryStore::readOnlyWindowNeverWrites()
 {
-    m_storage->writeRaw("sv.library.v1", R"({"saved":[{"id":"a","at":1},{"id":"b"}],"junk":1})");
-    auto floating = makeStore(LibraryStore::Role::ReadBack);
+    // The floating window reads the record at its start and never writes it, not even
+    // back unchanged: by then the main window may have changed it.
+    const QString raw = R"({"saved":[{"id":"a","at":1},{"id":"b"}],"junk":1})";
+    m_storage->writeRaw("sv.library.v1", raw);
+    auto floating = makeStore(LibraryStore::Role::ReadOnly);
+    QCOMPARE(ids(floating->state().saved), QStringList{"a"});
     m_storage->flush();
-    QCOMPARE(m_storage->readRaw("sv.library.v1"), std::optional<QString>(floating->state().toJsonText()));
+    QCOMPARE(m_storage->readRaw("sv.library.v1"), std::optional<QString>(raw));
 
     auto main = makeStore();
     main->toggleSaved("c");
     floating->toggleSaved("d");
     floating->setProgress("v", 100, 200);
     floating->clearHistory();
+    floating->reset();
     QCOMPARE(floating->importLibrary(main->state()), 0);
     QVERIFY(!floating->undoLast());
     floating.reset();
     QCOMPARE(ids(LibraryState::fromStored(stored()).saved), (QStringList{"c", "a"}));
+    // The damaged text was kept once, by the window that replaced it.
+    QCOMPARE(m_storage->damagedCopies("sv.library.v1").size(), 1);
 }
 
 void TestLibraryStore::modelsFollowTheState()

@@ -68,6 +68,8 @@ private slots:
     void initTestCase();
     void storedState_data();
     void storedState();
+    void storedStateCleanliness_data();
+    void storedStateCleanliness();
     void seenStep_data();
     void seenStep();
     void seenListKeepsFiveHundred();
@@ -98,6 +100,35 @@ void TestNotifyRules::storedState_data()
     QTest::newRow("seen missing") << R"({"since":5})" << false << QStringList();
     QTest::newRow("seen not a list") << R"({"since":5,"seen":"a"})" << false << QStringList();
     QTest::newRow("a list") << "[5]" << false << QStringList();
+    // Cast to a whole number, these would be undefined: they are no moment.
+    QTest::newRow("since beyond the calendar") << R"({"since":1e300,"seen":[]})" << false
+                                               << QStringList();
+    QTest::newRow("since before the epoch") << R"({"since":-1,"seen":[]})" << false << QStringList();
+}
+
+void TestNotifyRules::storedStateCleanliness_data()
+{
+    QTest::addColumn<QString>("stored"); // "" = absent
+    QTest::addColumn<bool>("clean");
+    QTest::newRow("absent") << "" << true;
+    QTest::newRow("null") << "null" << true;
+    QTest::newRow("valid") << R"({"since":5,"seen":["a"]})" << true;
+    QTest::newRow("foreign elements") << R"({"since":5,"seen":["a",2]})" << false;
+    QTest::newRow("a member more") << R"({"since":5,"seen":[],"until":9})" << false;
+    QTest::newRow("since beyond the calendar") << R"({"since":1e300,"seen":[]})" << false;
+    QTest::newRow("a list") << "[5]" << false;
+}
+
+void TestNotifyRules::storedStateCleanliness()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, clean);
+    const QJsonValue value = stored.isEmpty()
+        ? QJsonValue(QJsonValue::Undefined)
+        : QJsonDocument::fromJson(("[" + stored + "]").toUtf8()).array().at(0);
+    bool wasClean = !clean;
+    seenStateFromStored(value, &wasClean);
+    QCOMPARE(wasClean, clean);
 }
 
 void TestNotifyRules::storedState()

@@ -1,9 +1,9 @@
 #include "autoplaysleep.h"
+#include "bounds.h"
 #include "eventbus.h"
 #include "fakehostbridge.h"
 #include "floatlink.h"
 #include "floatpage.h"
-#include "formatting.h"
 #include "keyvaluedatabase.h"
 #include "librarystore.h"
 #include "playercontroller.h"
@@ -527,8 +527,8 @@ void TestPlayerController::numbersBeyondAnyVideoAreBounded_data()
     QTest::newRow("2^63") << 9223372036854775808.0 << false;
     QTest::newRow("-2^63") << -9223372036854775808.0 << false;
     QTest::newRow("1e308") << 1e308 << false;
-    QTest::newRow("just beyond the longest") << kMaxMediaSeconds + 1 << false;
-    QTest::newRow("the longest") << kMaxMediaSeconds << true;
+    QTest::newRow("just beyond the longest") << bounds::kMaxSeconds + 1 << false;
+    QTest::newRow("the longest") << bounds::kMaxSeconds << true;
     QTest::newRow("zero") << 0.0 << true;
 }
 

@@ -1,5 +1,5 @@
+#include "bounds.h"
 #include "floatpage.h"
-#include "formatting.h"
 #include "playerprotocol.h"
 #include "playervideo.h"
 #include "webpages.h"
@@ -9,7 +9,7 @@
 #include <QWebChannel>
 
 using namespace elmiro::player;
-using elmiro::kMaxMediaSeconds;
+using elmiro::bounds::kMaxSeconds;
 
 namespace {
 QJsonValue json(const char* text)
@@ -34,6 +34,8 @@ private slots:
     void commandEnvelope();
     void rates_data();
     void rates();
+    void storedPreferencesReadCleanly_data();
+    void storedPreferencesReadCleanly();
     void miniWidth_data();
     void miniWidth();
     void slotClip_data();
@@ -175,8 +177,8 @@ void TestPlayerProtocol::timesBeyondAnyVideoAreNoTimes_data()
     QTest::newRow("2^63") << 9223372036854775808.0 << "";
     QTest::newRow("2^64") << 18446744073709551616.0 << "";
     QTest::newRow("1e308") << 1e308 << "";
-    QTest::newRow("just beyond the longest") << kMaxMediaSeconds + 0.5 << "";
-    QTest::newRow("the longest") << kMaxMediaSeconds << "1000000000";
+    QTest::newRow("just beyond the longest") << kMaxSeconds + 0.5 << "";
+    QTest::newRow("the longest") << kMaxSeconds << "1000000000";
     QTest::newRow("83.9") << 83.9 << "83";
     QTest::newRow("zero") << 0.0 << "0";
 }
@@ -256,6 +258,37 @@ void TestPlayerProtocol::rates()
     QCOMPARE(r, rate);
     QCOMPARE(formatRate(r, QStringLiteral("uk")), uk);
     QCOMPARE(formatRate(r, QStringLiteral("en")), en);
+}
+
+void TestPlayerProtocol::storedPreferencesReadCleanly_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("clean");
+    QTest::newRow("rate missing") << "rate" << QVariant() << true;
+    QTest::newRow("rate as written") << "rate" << QVariant("1.25") << true;
+    QTest::newRow("rate snapped") << "rate" << QVariant("1.3") << false;
+    QTest::newRow("rate too fast") << "rate" << QVariant("1e308") << false;
+    QTest::newRow("rate no number") << "rate" << QVariant("abc") << false;
+    QTest::newRow("width missing") << "width" << QVariant() << true;
+    QTest::newRow("width as written") << "width" << QVariant("900") << true;
+    QTest::newRow("width not whole") << "width" << QVariant("500.4") << false;
+    QTest::newRow("width too wide") << "width" << QVariant("1e308") << false;
+    QTest::newRow("width no number") << "width" << QVariant("nan") << false;
+}
+
+void TestPlayerProtocol::storedPreferencesReadCleanly()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, clean);
+    const auto text = stored.isValid() ? std::optional(stored.toString()) : std::nullopt;
+    bool wasClean = !clean;
+    if (key == "rate")
+        readStoredRate(text, &wasClean);
+    else
+        readStoredMiniWidth(text, 1240, &wasClean);
+    QCOMPARE(wasClean, clean);
 }
 
 void TestPlayerProtocol::miniWidth_data()
