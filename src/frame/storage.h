@@ -25,7 +25,9 @@ std::optional<QJsonValue> readJsonText(const QString& text, bool* salvaged = nul
 
 // A window's view of the local storage. Keys given to the JSON operations get the
 // "sv." prefix; the raw operations take full keys for the few plain-text preferences.
-// Failures are swallowed: reads give their fallback, writes leave the caller's state.
+// Reads give their fallback when a value is absent or unreadable; a write that cannot
+// land now is held by the database and retried (KeyValueDatabase), and the caller's
+// state stays in force meanwhile.
 //
 // Reading never writes. A value that did not read cleanly (not JSON, cut off, or found
 // wanting by its reader: a wrong type, entries dropped, numbers out of bounds) marks its
