@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     if (const auto m =
-            elmiro::UpdateManifest::parse(bytes, QStringLiteral("linux-x86_64"), nullptr)) {
+            elmiro::UpdateManifest::parse(bytes, QStringLiteral("linux-x86_64"), false, nullptr)) {
         if (!elmiro::SemVer::parse(m->version) || m->size < 1 || m->signature.isEmpty() ||
             (m->packageUrl.scheme() != u"https" && m->packageUrl.scheme() != u"http"))
             std::abort();
