@@ -303,12 +303,15 @@ std::optional<QList<UpdatePackageEntry>> readUpdatePackage(QIODevice& device, QS
     for (const char* name : {kPackageExecutable, kPackageModule}) {
         const QByteArray line = device.readLine(64);
         const QByteArray prefix = QByteArray(name) + ' ';
-        const QByteArray digits = line.mid(prefix.size()).chopped(line.endsWith('\n') ? 1 : 0);
-        bool ok = false;
-        const qint64 size = digits.toLongLong(&ok);
         const qint64 offset = device.pos();
-        if (!line.startsWith(prefix) || !line.endsWith('\n') || !ok || size < 1 ||
-            digits != QByteArray::number(size) || size > total - offset)
+        bool ok = false;
+        qint64 size = 0;
+        if (line.startsWith(prefix) && line.endsWith('\n')) {
+            const QByteArray digits = line.sliced(prefix.size(), line.size() - prefix.size() - 1);
+            size = digits.toLongLong(&ok);
+            ok = ok && size >= 1 && digits == QByteArray::number(size) && size <= total - offset;
+        }
+        if (!ok)
             return fail(QStringLiteral("the update package's entry \"%1\" is malformed")
                             .arg(QLatin1StringView(name)));
         entries.append({QString::fromLatin1(name), offset, size});

@@ -706,6 +706,8 @@ void TestUpdater::packageFormat_data()
     QTest::newRow("a sign") << magic + "elmiro +3\nEXE" + mod << badExe;
     QTest::newRow("a huge size") << magic + "elmiro 99999999999999999999\nEXE" + mod << badExe;
     QTest::newRow("no line end") << magic + "elmiro 3" << badExe;
+    QTest::newRow("an empty line") << magic + "\n" + exe + mod << badExe;
+    QTest::newRow("no size") << magic + "elmiro \nEXE" + mod << badExe;
     QTest::newRow("two blanks") << magic + "elmiro  3\nEXE" + mod << badExe;
     QTest::newRow("bytes after the module")
         << magic + exe + mod + "X" << "the update package holds more than its two entries";
