@@ -7,6 +7,7 @@
 #include "fakehostbridge.h"
 #include "keyvaluedatabase.h"
 #include "librarystore.h"
+#include "liveplayer.h"
 #include "playercontroller.h"
 #include "router.h"
 #include "settings.h"
@@ -84,10 +85,17 @@ void TestWebModule::aModuleOfAnotherBuildLeavesThePlayerUnableToPlay()
                            QStringLiteral("Title"), QStringLiteral("Channel"), {}};
     };
 
-    // A video waits for the engine, which its view asks for; the module is refused.
+    LivePlayer live;
+    live.setMainPlayer(&player);
+    live.setSource(QStringLiteral("http://127.0.0.1:8124/live.m3u8"));
+    live.setActive(true);
+
+    // A video and the channel wait for the engine, which their views ask for; the module
+    // is refused.
     player.load(video("a"), 0);
     QVERIFY(!player.isFailed());
     QVERIFY(!player.frameId().isEmpty());
+    QVERIFY(!live.isFailed());
     QSignalSpy failed(WebPages::instance(), &WebPages::failedChanged);
     QVERIFY(!WebPages::instance()->prepareFrom(QStringLiteral(ELMIRO_OTHER_BUILD_WEB_MODULE)));
     QVERIFY(WebPages::instance()->isFailed());
@@ -96,6 +104,10 @@ void TestWebModule::aModuleOfAnotherBuildLeavesThePlayerUnableToPlay()
     QVERIFY(player.isFailed());
     QCOMPARE(player.frameId(), QString());
     QCOMPARE(player.mode(), QStringLiteral("none"));
+    QVERIFY(live.isFailed());
+    QCOMPARE(live.failReason(), QStringLiteral("no-engine"));
+    live.retry();
+    QVERIFY(live.isFailed());
 
     // Asked again, it stays refused, and every later video fails the same way.
     QVERIFY(!WebPages::instance()->prepare());
