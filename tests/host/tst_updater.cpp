@@ -125,6 +125,7 @@ private slots:
     void packageFormat_data();
     void packageFormat();
     void anUpdateBringsTheModuleOfItsOwnBuild();
+    void anExecutableThatCannotBeReplacedKeepsTheOldModule();
     void leftoversOfAKilledInstallGoAtTheNextStart();
 };
 
@@ -764,6 +765,28 @@ void TestUpdater::anUpdateBringsTheModuleOfItsOwnBuild()
     QCOMPARE(readAll(module), readAll(QStringLiteral(ELMIRO_WEB_MODULE_BUILT)));
     error.clear();
     QVERIFY2(player::loadWebModule(module, buildId(), &error), qPrintable(error));
+}
+
+void TestUpdater::anExecutableThatCannotBeReplacedKeepsTheOldModule()
+{
+    // The last rename fails (a folder stands where the executable was): the module
+    // renamed before it goes back, and nothing staged stays.
+    makeInstallTree();
+    QVERIFY(QFile::remove(exe));
+    QVERIFY(QDir().mkpath(exe + "/in-the-way"));
+    plainPackage(*this);
+    QString error;
+    std::unique_ptr<Updater> updater(Updater::create(options(), &error));
+    QVERIFY2(updater, qPrintable(error));
+    QFuture<HostResult> check = updater->check();
+    QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
+    QVERIFY2(check.result().isOk(), qPrintable(check.result().error));
+    QFuture<HostResult> install = updater->downloadAndInstall();
+    QTRY_VERIFY_WITH_TIMEOUT(install.isFinished(), 10000);
+    QVERIFY(install.result().error.startsWith("the installed application cannot be replaced: "));
+    QCOMPARE(readAll(module), oldModule);
+    QCOMPARE(installedFiles(), QStringList{"lib/elmiro/elmiro-web.so"});
+    QVERIFY(QFileInfo(exe).isDir());
 }
 
 void TestUpdater::leftoversOfAKilledInstallGoAtTheNextStart()
