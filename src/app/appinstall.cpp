@@ -63,8 +63,8 @@ void installApp(WindowSession& session)
     // The update flow: the sidebar note (its first showing checks), the settings row and
     // the review dialog. A build whose package manager updates it has none of them, and
     // neither has a copy whose files this user cannot replace (installed for all users).
-    if (AppConfig::current().selfUpdate
-        && updateInstallRefusal(UpdaterOptions::fromConfig(AppConfig::current())).isEmpty()) {
+    if (AppConfig::current().selfUpdate &&
+        updateInstallRefusal(UpdaterOptions::fromConfig(AppConfig::current())).isEmpty()) {
         session.addService(new UpdateFlow(session.bridge(), *texts, nullptr));
         shell->setMount(QStringLiteral("updateNote"), appQml("UpdateNote.qml"));
         shell->setMount(QStringLiteral("settingsUpdateRow"), appQml("UpdateRow.qml"));

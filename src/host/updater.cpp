@@ -47,8 +47,7 @@ public:
     using Done = std::function<void(const QString& error, int status)>;
 
     Transfer(QNetworkAccessManager* network, const QUrl& url, QIODevice* sink, qint64 cap,
-             int timeLimitMs, int stallLimitMs, bool allowLoopbackHttp, QString tooLarge,
-             Done done)
+             int timeLimitMs, int stallLimitMs, bool allowLoopbackHttp, QString tooLarge, Done done)
         : QObject(network)
         , m_sink(sink)
         , m_cap(cap)
@@ -63,13 +62,14 @@ public:
         request.setMaximumRedirectsAllowed(5);
         m_reply = network->get(request);
         m_reply->setParent(this);
-        connect(m_reply, &QNetworkReply::redirected, this, [this, allowLoopbackHttp](const QUrl& to) {
-            const QString refusal =
-                addressRefusal(to, allowLoopbackHttp, QStringLiteral("the redirect address"));
-            if (!refusal.isEmpty())
-                return fail(refusal);
-            emit m_reply->redirectAllowed();
-        });
+        connect(
+            m_reply, &QNetworkReply::redirected, this, [this, allowLoopbackHttp](const QUrl& to) {
+                const QString refusal =
+                    addressRefusal(to, allowLoopbackHttp, QStringLiteral("the redirect address"));
+                if (!refusal.isEmpty())
+                    return fail(refusal);
+                emit m_reply->redirectAllowed();
+            });
         connect(m_reply, &QNetworkReply::readyRead, this, &Transfer::drain);
         connect(m_reply, &QNetworkReply::finished, this, &Transfer::onFinished);
         m_timer.setSingleShot(true);
@@ -215,8 +215,7 @@ public:
     QString placeOver(const QString& target)
     {
         if (::rename(nativePath(path()).constData(), nativePath(target).constData()) != 0)
-            return QStringLiteral("the installed application cannot be replaced: ") +
-                   systemError();
+            return QStringLiteral("the installed application cannot be replaced: ") + systemError();
         m_placed = true;
         return {};
     }
@@ -296,9 +295,9 @@ std::optional<QList<UpdatePackageEntry>> readUpdatePackage(QIODevice& device, QS
         return fail(QStringLiteral("the update package cannot be read"));
     const QByteArray magic = device.readLine(64);
     if (magic != QByteArray(kPackageMagic) + '\n')
-        return fail(QStringLiteral(
-            "the update package does not hold an executable and its web module "
-            "(a single-file package of an older version?)"));
+        return fail(
+            QStringLiteral("the update package does not hold an executable and its web module "
+                           "(a single-file package of an older version?)"));
     QList<UpdatePackageEntry> entries;
     for (const char* name : {kPackageExecutable, kPackageModule}) {
         const QByteArray line = device.readLine(64);
@@ -406,9 +405,8 @@ QString installedExecutablePath()
 
 QString webModulePath()
 {
-    const QString installed =
-        QDir::cleanPath(QFileInfo(installedExecutablePath()).absolutePath() + u'/' +
-                        QStringLiteral(ELMIRO_WEB_MODULE_FROM_BINDIR));
+    const QString installed = QDir::cleanPath(QFileInfo(installedExecutablePath()).absolutePath() +
+                                              u'/' + QStringLiteral(ELMIRO_WEB_MODULE_FROM_BINDIR));
 #if ELMIRO_DEV_BUILD_ENABLED
     if (!QFileInfo::exists(installed))
         return QStringLiteral(ELMIRO_WEB_MODULE_BUILT);
@@ -714,11 +712,11 @@ HostResult Updater::install(const QString& packagePath)
                                             QFileDevice::ExeUser
                                       : ownerRun);
     if (error.isEmpty())
-        error = module.finish(oldModule.exists()
-                                  ? oldModule.permissions()
-                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        error =
+            module.finish(oldModule.exists() ? oldModule.permissions()
+                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!error.isEmpty())
         return HostResult::failure(error);
 
@@ -729,9 +727,10 @@ HostResult Updater::install(const QString& packagePath)
     QString spare;
     if (oldModule.exists()) {
         spare = spareName(m_options.modulePath);
-        if (::link(nativePath(m_options.modulePath).constData(), nativePath(spare).constData()) != 0)
-            return HostResult::failure(QStringLiteral("the installed application cannot be replaced: ") +
-                                       systemError());
+        if (::link(nativePath(m_options.modulePath).constData(), nativePath(spare).constData()) !=
+            0)
+            return HostResult::failure(
+                QStringLiteral("the installed application cannot be replaced: ") + systemError());
     }
     if (error = module.placeOver(m_options.modulePath); error.isEmpty())
         error = executable.placeOver(m_options.installPath);

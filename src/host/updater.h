@@ -108,7 +108,8 @@ QString updateInstallRefusal(const UpdaterOptions& options);
 class Updater : public QObject {
     Q_OBJECT
 public:
-    // Nothing and `error` when the options cannot work (no address, no or a bad key).
+    // Nothing and `error` when the options cannot work (no address, or one that
+    // `addressRefusal` refuses; no or a bad key).
     static Updater* create(const UpdaterOptions& options, QString* error,
                            QObject* parent = nullptr);
 
@@ -134,6 +135,7 @@ private:
 #ifdef Q_OS_WIN
     void runInstaller(const QString& path, std::function<void(HostResult)> finish);
 #else
+    // Stages the two files of the verified package and swaps them in.
     HostResult install(const QString& packagePath);
 #endif
 

@@ -365,45 +365,41 @@ void TestUpdater::manifestFields_data()
     QTest::newRow("development: plain http elsewhere")
         << true << at("http://example.org/p") << notHttps;
     row("complete") << manifest("\"version\": \"0.1.33\", \"notes\": \"n\"", fullPlatform)
-                              << QString();
+                    << QString();
     row("notes absent") << manifest("\"version\": \"0.1.33\"", fullPlatform) << QString();
-    row("not JSON") << QByteArray("<html>502</html>")
-                              << "the update manifest is not a JSON object";
+    row("not JSON") << QByteArray("<html>502</html>") << "the update manifest is not a JSON object";
     row("a JSON array") << QByteArray("[]") << "the update manifest is not a JSON object";
     row("cut off") << manifest("\"version\": \"0.1.33\"", fullPlatform).left(40)
-                             << "the update manifest is not a JSON object";
-    row("no version") << manifest("", fullPlatform)
-                                << "the update manifest lacks \"version\"";
-    row("version a number")
-        << manifest("\"version\": 33", fullPlatform) << "the update manifest lacks \"version\"";
-    row("version not semantic")
-        << manifest("\"version\": \"latest\"", fullPlatform)
-        << "the update manifest's version is not a semantic version";
-    row("notes a list") << manifest("\"version\": \"0.1.33\", \"notes\": [1]",
-                                              fullPlatform)
-                                  << "the update manifest's notes are not a text";
+                   << "the update manifest is not a JSON object";
+    row("no version") << manifest("", fullPlatform) << "the update manifest lacks \"version\"";
+    row("version a number") << manifest("\"version\": 33", fullPlatform)
+                            << "the update manifest lacks \"version\"";
+    row("version not semantic") << manifest("\"version\": \"latest\"", fullPlatform)
+                                << "the update manifest's version is not a semantic version";
+    row("notes a list") << manifest("\"version\": \"0.1.33\", \"notes\": [1]", fullPlatform)
+                        << "the update manifest's notes are not a text";
     row("no package for us")
         << QByteArray("{\"version\": \"0.1.33\", \"platforms\": {\"windows-x86_64\": {}}}")
         << "the update manifest has no package for linux-x86_64";
     row("no url") << manifest("\"version\": \"0.1.33\"", sig + ", \"size\": 12")
-                            << "the update manifest lacks \"url\"";
+                  << "the update manifest lacks \"url\"";
     row("file url") << manifest("\"version\": \"0.1.33\"",
-                                          "\"url\": \"file:///bin/sh\", " + sig + ", \"size\": 12")
-                              << "the package address is not an https address";
+                                "\"url\": \"file:///bin/sh\", " + sig + ", \"size\": 12")
+                    << "the package address is not an https address";
     row("no signature") << manifest("\"version\": \"0.1.33\"",
-                                              "\"url\": \"https://example.org/p\", \"size\": 12")
-                                  << "the update manifest lacks \"signature\"";
+                                    "\"url\": \"https://example.org/p\", \"size\": 12")
+                        << "the update manifest lacks \"signature\"";
     row("no size") << manifest("\"version\": \"0.1.33\"",
-                                         "\"url\": \"https://example.org/p\", " + sig)
-                             << "the update manifest lacks the package's \"size\"";
+                               "\"url\": \"https://example.org/p\", " + sig)
+                   << "the update manifest lacks the package's \"size\"";
     row("size a text") << manifest("\"version\": \"0.1.33\"",
-                                             "\"url\": \"https://example.org/p\", " + sig +
-                                                 ", \"size\": \"12\"")
-                                 << "the update manifest lacks the package's \"size\"";
-    row("size fractional")
-        << manifest("\"version\": \"0.1.33\"",
-                    "\"url\": \"https://example.org/p\", " + sig + ", \"size\": 1.5")
-        << "the update manifest lacks the package's \"size\"";
+                                   "\"url\": \"https://example.org/p\", " + sig +
+                                       ", \"size\": \"12\"")
+                       << "the update manifest lacks the package's \"size\"";
+    row("size fractional") << manifest("\"version\": \"0.1.33\"",
+                                       "\"url\": \"https://example.org/p\", " + sig +
+                                           ", \"size\": 1.5")
+                           << "the update manifest lacks the package's \"size\"";
 }
 
 void TestUpdater::manifestFields()
@@ -477,38 +473,45 @@ void TestUpdater::updatePass_data()
         << "offer"
         << "the signed comment does not name version 0.1.33";
     QTest::newRow("another platform's package") << Setup([](TestUpdater& t) {
-        QVERIFY(!t.package({{}, "0.1.33", {}, {}, false, "version:0.1.33 target:windows-x86_64", {}})
-                     .isEmpty());
+        QVERIFY(
+            !t.package({{}, "0.1.33", {}, {}, false, "version:0.1.33 target:windows-x86_64", {}})
+                 .isEmpty());
     }) << "offer"
-       << "the signed comment does not name target " + updateTarget();
-    QTest::newRow("no platform named") << Setup([](TestUpdater& t) {
-        QVERIFY(!t.package({{}, "0.1.33", {}, {}, false, "version:0.1.33", {}}).isEmpty());
-    }) << "offer"
-       << "the signed comment does not name target " + updateTarget();
-    QTest::newRow("an older version's single-file package") << Setup([](TestUpdater& t) {
-        Package p{{}, "0.1.33", {}, {}, false, {}, {}};
-        p.singleFile = true;
-        QVERIFY(!t.package(p).isEmpty());
-    }) << "offer"
-       << "the update package does not hold an executable and its web module (a single-file "
-          "package of an older version?)";
+                                                << "the signed comment does not name target " +
+                                                       updateTarget();
+    QTest::newRow("no platform named")
+        << Setup([](TestUpdater& t) {
+               QVERIFY(!t.package({{}, "0.1.33", {}, {}, false, "version:0.1.33", {}}).isEmpty());
+           })
+        << "offer"
+        << "the signed comment does not name target " + updateTarget();
+    QTest::newRow("an older version's single-file package")
+        << Setup([](TestUpdater& t) {
+               Package p{{}, "0.1.33", {}, {}, false, {}, {}};
+               p.singleFile = true;
+               QVERIFY(!t.package(p).isEmpty());
+           })
+        << "offer"
+        << "the update package does not hold an executable and its web module (a single-file "
+           "package of an older version?)";
     QTest::newRow("redirected on this machine") << Setup([](TestUpdater& t) {
         plainPackage(t);
         QJsonObject p = t.platform();
         const QString url = p["url"].toString();
         p["url"] = QString(url).replace("/packages/", "/moved/");
         t.setPlatform(p);
-        QVERIFY(t.standIn->setFault(
-            "redirect", {{"path", "/moved/"}, {"location", url}}));
+        QVERIFY(t.standIn->setFault("redirect", {{"path", "/moved/"}, {"location", url}}));
     }) << "offer"
-       << "";
-    QTest::newRow("redirected to plain http elsewhere") << Setup([](TestUpdater& t) {
-        plainPackage(t);
-        // Refused before it is reached.
-        QVERIFY(t.standIn->setFault("redirect",
-                                    {{"path", "/packages/"}, {"location", "http://192.0.2.1/p"}}));
-    }) << "offer"
-       << "the redirect address is not an https address";
+                                                << "";
+    QTest::newRow("redirected to plain http elsewhere")
+        << Setup([](TestUpdater& t) {
+               plainPackage(t);
+               // Refused before it is reached.
+               QVERIFY(t.standIn->setFault(
+                   "redirect", {{"path", "/packages/"}, {"location", "http://192.0.2.1/p"}}));
+           })
+        << "offer"
+        << "the redirect address is not an https address";
     QTest::newRow("manifest not JSON") << Setup([](TestUpdater& t) {
         QVERIFY(t.standIn->setFault("body",
                                     {{"body", "{\"version\": \"0.1.33\""}, {"path", "/updates"}}));
@@ -690,9 +693,12 @@ void TestUpdater::packageFormat_data()
     const QString older = QStringLiteral("the update package does not hold an executable and its "
                                          "web module (a single-file package of an older version?)");
     const QString badExe = QStringLiteral("the update package's entry \"elmiro\" is malformed");
-    const QString badMod = QStringLiteral("the update package's entry \"elmiro-web.so\" is malformed");
+    const QString badMod =
+        QStringLiteral("the update package's entry \"elmiro-web.so\" is malformed");
     QTest::newRow("both") << magic + exe + mod << QString();
-    QTest::newRow("an executable of an older version") << QByteArray("\x7f" "ELF\2\1\1") << older;
+    QTest::newRow("an executable of an older version") << QByteArray("\x7f"
+                                                                     "ELF\2\1\1")
+                                                       << older;
     QTest::newRow("empty") << QByteArray() << older;
     QTest::newRow("another format version") << "elmiro-update-package 2\n" + exe + mod << older;
     QTest::newRow("module only") << magic + mod << badExe;
@@ -710,8 +716,8 @@ void TestUpdater::packageFormat_data()
     QTest::newRow("an empty line") << magic + "\n" + exe + mod << badExe;
     QTest::newRow("no size") << magic + "elmiro \nEXE" + mod << badExe;
     QTest::newRow("two blanks") << magic + "elmiro  3\nEXE" + mod << badExe;
-    QTest::newRow("bytes after the module")
-        << magic + exe + mod + "X" << "the update package holds more than its two entries";
+    QTest::newRow("bytes after the module") << magic + exe + mod + "X"
+                                            << "the update package holds more than its two entries";
     QTest::newRow("a third entry") << magic + exe + mod + "elmiro 3\nEXE"
                                    << "the update package holds more than its two entries";
 }
@@ -745,7 +751,8 @@ void TestUpdater::anUpdateBringsTheModuleOfItsOwnBuild()
     QVERIFY(QFile::copy(QStringLiteral(ELMIRO_OTHER_BUILD_WEB_MODULE), module));
     // (Checked at the file it was copied from: a process keeps what it loaded by a path.)
     QString error;
-    QVERIFY(!player::loadWebModule(QStringLiteral(ELMIRO_OTHER_BUILD_WEB_MODULE), buildId(), &error));
+    QVERIFY(
+        !player::loadWebModule(QStringLiteral(ELMIRO_OTHER_BUILD_WEB_MODULE), buildId(), &error));
     QVERIFY2(error.contains("is of another build"), qPrintable(error));
 
     Package p{key, "0.1.33", payload, {}, false, {}, updateTarget()};
@@ -828,7 +835,9 @@ void TestUpdater::leftoversOfAKilledInstallGoAtTheNextStart()
     removeStaleUpdateFiles(exe, module);
     ::close(lock);
     QStringList expected = kept;
-    expected << "bin/elmiro" << "lib/elmiro/elmiro-web.so" << "bin/.elmiro.update-Held00";
+    expected << "bin/elmiro"
+             << "lib/elmiro/elmiro-web.so"
+             << "bin/.elmiro.update-Held00";
     expected.sort();
     QStringList files = installedFiles();
     files.sort();

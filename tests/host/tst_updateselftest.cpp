@@ -26,7 +26,8 @@ struct InstallTree {
                                               QFile::ReadOther | QFile::ExeOther |
                                               QFile::ReadGroup | QFile::ExeGroup);
         exe = dir.filePath("bin/elmiro");
-        module = QDir::cleanPath(dir.filePath("bin/") + QStringLiteral(ELMIRO_WEB_MODULE_FROM_BINDIR));
+        module =
+            QDir::cleanPath(dir.filePath("bin/") + QStringLiteral(ELMIRO_WEB_MODULE_FROM_BINDIR));
         QDir().mkpath(QFileInfo(exe).absolutePath());
         QDir().mkpath(QFileInfo(module).absolutePath());
     }
@@ -39,8 +40,10 @@ struct InstallTree {
     QStringList files() const
     {
         QStringList out;
-        for (const QString& folder : {QFileInfo(exe).absolutePath(), QFileInfo(module).absolutePath()})
-            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const QString& folder :
+             {QFileInfo(exe).absolutePath(), QFileInfo(module).absolutePath()})
+            for (const QString& name :
+                 QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
                 out << QDir(dir.path()).relativeFilePath(folder + u'/' + name);
         out.sort();
         return out;
@@ -159,12 +162,14 @@ void TestUpdateSelfTest::oneLineThenExit()
     const QByteArray originalModule = readAll(tree.module);
     // What an install that was killed left: gone after any start.
     const QString leftExe = QFileInfo(tree.exe).absolutePath() + "/.elmiro.update-Zk3Q9a";
-    const QString leftModule = QFileInfo(tree.module).absolutePath() + "/.elmiro-web.so.update-0Ab7Yx";
+    const QString leftModule =
+        QFileInfo(tree.module).absolutePath() + "/.elmiro-web.so.update-0Ab7Yx";
     QVERIFY(writeAll(leftExe, QByteArray(1 << 20, 'x')));
     QVERIFY(writeAll(leftModule, "half a module"));
 
     QProcess app;
-    app.setProcessEnvironment(environment(tree, fault == u"noAddress" ? QString() : m_standIn->base()));
+    app.setProcessEnvironment(
+        environment(tree, fault == u"noAddress" ? QString() : m_standIn->base()));
     app.start(tree.exe, {});
     QVERIFY(app.waitForFinished(60000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
@@ -175,7 +180,8 @@ void TestUpdateSelfTest::oneLineThenExit()
     QCOMPARE(readAll(tree.module), replaced ? module : originalModule);
     QVERIFY(!QFile::exists(leftExe));
     QVERIFY(!QFile::exists(leftModule));
-    QCOMPARE(tree.files(), (QStringList{"bin/elmiro", QDir(tree.dir.path()).relativeFilePath(tree.module)}));
+    QCOMPARE(tree.files(),
+             (QStringList{"bin/elmiro", QDir(tree.dir.path()).relativeFilePath(tree.module)}));
 }
 
 void TestUpdateSelfTest::endedWhileTheCheckIsPending()
@@ -218,8 +224,8 @@ void TestUpdateSelfTest::aCopyThisUserCannotReplaceIsNotOffered()
     const QString data = tree.dir.filePath("data");
     QDir().mkpath(data);
     QFile::setPermissions(data, QFile::Permissions(0x7777));
-    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther;
     const QString bin = QFileInfo(tree.exe).absolutePath();
     const QString lib = QFileInfo(tree.module).absolutePath();
     for (const QString& folder : {bin, lib})
@@ -247,7 +253,8 @@ void TestUpdateSelfTest::aCopyThisUserCannotReplaceIsNotOffered()
         QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(lines, QStringList{"update selftest: check: this user cannot write the folder " + bin});
+    QCOMPARE(lines,
+             QStringList{"update selftest: check: this user cannot write the folder " + bin});
     // Not even asked.
     QCOMPARE(m_standIn->log(), QStringList());
     QCOMPARE(readAll(tree.exe), original);

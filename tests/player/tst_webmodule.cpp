@@ -42,9 +42,9 @@ void TestWebModule::modules_data()
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a library") > 0);
     f.close();
     QTest::newRow("this build's") << QStringLiteral(ELMIRO_WEB_MODULE_BUILT) << QString();
-    QTest::newRow("another build's")
-        << QStringLiteral(ELMIRO_OTHER_BUILD_WEB_MODULE)
-        << "is of another build (0.1.31+0123456789abcdef, not " + QString::fromUtf8(buildId()) + ")";
+    QTest::newRow("another build's") << QStringLiteral(ELMIRO_OTHER_BUILD_WEB_MODULE)
+                                     << "is of another build (0.1.31+0123456789abcdef, not " +
+                                            QString::fromUtf8(buildId()) + ")";
     QTest::newRow("missing") << dir.filePath("none.so") << "no web module at";
     QTest::newRow("not a library") << text << "no web module at";
 }
@@ -72,8 +72,8 @@ void TestWebModule::aModuleOfAnotherBuildLeavesThePlayerUnableToPlay()
     Texts texts(nullptr);
     texts.setLanguage("en");
     Settings settings(storage, texts);
-    LibraryStore library(storage, texts, LibraryStore::Role::Main, [] { return qint64(0); },
-                         nullptr);
+    LibraryStore library(
+        storage, texts, LibraryStore::Role::Main, [] { return qint64(0); }, nullptr);
     Router router(QStringLiteral("/"), nullptr);
     EventBus bus;
     FakeHostBridge bridge(QStringLiteral("main"), bus);
@@ -81,8 +81,11 @@ void TestWebModule::aModuleOfAnotherBuildLeavesThePlayerUnableToPlay()
     PlayerController player(PlayerService::fromAddress(QStringLiteral("http://127.0.0.1:8123")),
                             &bridge, &storage, &library, &settings, &router, &texts, &autoplay);
     const auto video = [](const char* id) {
-        return PlayerVideo{QString::fromLatin1(id), QStringLiteral("yt_%1_0000").arg(id),
-                           QStringLiteral("Title"), QStringLiteral("Channel"), {}};
+        return PlayerVideo{QString::fromLatin1(id),
+                           QStringLiteral("yt_%1_0000").arg(id),
+                           QStringLiteral("Title"),
+                           QStringLiteral("Channel"),
+                           {}};
     };
 
     LivePlayer live;
