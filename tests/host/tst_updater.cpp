@@ -126,6 +126,8 @@ private slots:
     void packageFormat();
     void anUpdateBringsTheModuleOfItsOwnBuild();
     void anExecutableThatCannotBeReplacedKeepsTheOldModule();
+    void installRefusals_data();
+    void installRefusals();
     void leftoversOfAKilledInstallGoAtTheNextStart();
 };
 
@@ -794,6 +796,49 @@ void TestUpdater::anExecutableThatCannotBeReplacedKeepsTheOldModule()
     QCOMPARE(readAll(module), oldModule);
     QCOMPARE(installedFiles(), QStringList{"lib/elmiro/elmiro-web.so"});
     QVERIFY(QFileInfo(exe).isDir());
+}
+
+void TestUpdater::installRefusals_data()
+{
+    QTest::addColumn<QString>("exeAt");    // under the install tree
+    QTest::addColumn<QString>("moduleAt"); // under the install tree; "-": not known
+    QTest::addColumn<QString>("refusal");  // "{tree}" stands for the tree's path
+
+    QTest::newRow("installed tree") << "bin/elmiro"
+                                    << "lib/elmiro/elmiro-web.so" << QString();
+    QTest::newRow("no module yet") << "bin/elmiro"
+                                   << "lib/elmiro/none.so" << QString();
+    QTest::newRow("no folder for the module")
+        << "bin/elmiro"
+        << "lib/x86_64-linux-gnu/elmiro/elmiro-web.so"
+        << "this user cannot write the folder {tree}/lib/x86_64-linux-gnu/elmiro";
+    QTest::newRow("module not known") << "bin/elmiro"
+                                      << "-"
+                                      << "the installed application's files are not known";
+}
+
+void TestUpdater::installRefusals()
+{
+    // (Folders that exist but are not this user's to write: tst_updateselftest runs the
+    // application as another user for that.)
+    QFETCH(QString, exeAt);
+    QFETCH(QString, moduleAt);
+    QFETCH(QString, refusal);
+    makeInstallTree();
+    UpdaterOptions o = options();
+    o.installPath = appDir + u'/' + exeAt;
+    o.modulePath = moduleAt == u"-" ? QString() : appDir + u'/' + moduleAt;
+    QCOMPARE(updateInstallRefusal(o), QString(refusal).replace("{tree}", appDir));
+    // Nothing is offered that could not be installed, and the service is not even asked.
+    standIn->log();
+    std::unique_ptr<Updater> updater(Updater::create(o, nullptr));
+    QVERIFY(updater);
+    QFuture<HostResult> check = updater->check();
+    QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(check.result().error, QString(refusal).replace("{tree}", appDir));
+        QCOMPARE(standIn->log(), QStringList());
+    }
 }
 
 void TestUpdater::leftoversOfAKilledInstallGoAtTheNextStart()
