@@ -11,6 +11,7 @@
 #include "texts.h"
 #include "undonotice.h"
 #include "updateflow.h"
+#include "updater.h"
 #include "windowsession.h"
 
 #include <QQmlExtensionPlugin>
@@ -60,8 +61,10 @@ void installApp(WindowSession& session)
     shell->setGate(consent, appQml("ConsentScreen.qml"));
 
     // The update flow: the sidebar note (its first showing checks), the settings row and
-    // the review dialog. A build whose package manager updates it has none of them.
-    if (AppConfig::current().selfUpdate) {
+    // the review dialog. A build whose package manager updates it has none of them, and
+    // neither has a copy whose files this user cannot replace (installed for all users).
+    if (AppConfig::current().selfUpdate &&
+        updateInstallRefusal(UpdaterOptions::fromConfig(AppConfig::current())).isEmpty()) {
         session.addService(new UpdateFlow(session.bridge(), *texts, nullptr));
         shell->setMount(QStringLiteral("updateNote"), appQml("UpdateNote.qml"));
         shell->setMount(QStringLiteral("settingsUpdateRow"), appQml("UpdateRow.qml"));

@@ -1,6 +1,7 @@
 #include "appconfig.h"
 
 #include "buildconfig.h"
+#include "buildid.h"
 
 #include <QStandardPaths>
 
@@ -36,6 +37,11 @@ AppConfig& storage()
 QString appVersion()
 {
     return QStringLiteral(ELMIRO_VERSION);
+}
+
+QByteArray buildId()
+{
+    return QByteArrayLiteral(ELMIRO_BUILD_ID);
 }
 
 QString defaultDataDir()

@@ -11,6 +11,9 @@ namespace elmiro {
 inline constexpr auto kProductName = "Elmiro";
 inline constexpr auto kAppIdentifier = "org.elmiro.desktop";
 QString appVersion();
+// The id that this build's executable and its web-engine module share: the version and a
+// hash of what passes between them. The executable loads only a module of its own build.
+QByteArray buildId();
 // The variable by which a restarted application names the process it replaces.
 inline constexpr auto kRestartVariable = "ELMIRO_RESTART_OF";
 

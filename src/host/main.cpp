@@ -68,6 +68,10 @@ int main(int argc, char* argv[])
     }
 #endif
 
+    // What an install that was killed or crashed left beside the application's files.
+    if (config.selfUpdate)
+        removeStaleUpdateFiles(installedExecutablePath(), webModulePath());
+
     FrameRuntime frame(config);
     FrameRuntime::applyApplicationDefaults();
     // The graphics stack loads while the window's QML is built; the window waits for it.

@@ -1,17 +1,21 @@
 #include "updater.h"
 
 #include "appconfig.h"
+#include "buildconfig.h"
 #include "semver.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcessEnvironment>
 #include <QPromise>
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -23,10 +27,12 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -41,7 +47,7 @@ public:
     using Done = std::function<void(const QString& error, int status)>;
 
     Transfer(QNetworkAccessManager* network, const QUrl& url, QIODevice* sink, qint64 cap,
-             int timeLimitMs, int stallLimitMs, QString tooLarge, Done done)
+             int timeLimitMs, int stallLimitMs, bool allowLoopbackHttp, QString tooLarge, Done done)
         : QObject(network)
         , m_sink(sink)
         , m_cap(cap)
@@ -50,11 +56,20 @@ public:
     {
         QNetworkRequest request(url);
         request.setTransferTimeout(stallLimitMs);
+        // Every redirect meets the rule of the first address.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
         request.setMaximumRedirectsAllowed(5);
         m_reply = network->get(request);
         m_reply->setParent(this);
+        connect(
+            m_reply, &QNetworkReply::redirected, this, [this, allowLoopbackHttp](const QUrl& to) {
+                const QString refusal =
+                    addressRefusal(to, allowLoopbackHttp, QStringLiteral("the redirect address"));
+                if (!refusal.isEmpty())
+                    return fail(refusal);
+                emit m_reply->redirectAllowed();
+            });
         connect(m_reply, &QNetworkReply::readyRead, this, &Transfer::drain);
         connect(m_reply, &QNetworkReply::finished, this, &Transfer::onFinished);
         m_timer.setSingleShot(true);
@@ -126,16 +141,117 @@ QString requiredText(const QJsonObject& object, const char* name, QString* error
     return value.toString();
 }
 
-// Whether the signed trusted comment names `version` ("version:0.1.33"), so an older
-// signed package cannot be passed off as a newer version.
-bool commentNamesVersion(const QByteArray& comment, const QString& version)
+// Whether the signed trusted comment holds `token` ("version:0.1.33", "target:linux-x86_64"),
+// so that an older signed package cannot be passed off as a newer one, nor a package for
+// another platform as one for this.
+bool commentNames(const QByteArray& comment, const QString& token)
 {
-    const QByteArray wanted = "version:" + version.toUtf8();
-    for (const QByteArray& token : comment.simplified().split(' '))
-        if (token == wanted)
+    const QByteArray wanted = token.toUtf8();
+    for (const QByteArray& word : comment.simplified().split(' '))
+        if (word == wanted)
             return true;
     return false;
 }
+
+#ifndef Q_OS_WIN
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// A file staged beside `target` under the name that marks it (".elmiro.update-XXXXXX"),
+// locked for as long as it lives, removed when it goes unless it was moved into place.
+class StagedFile {
+public:
+    explicit StagedFile(const QString& target)
+        : m_file(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
+                 QFileInfo(target).fileName() + QLatin1StringView(kStagingInfix) +
+                 QStringLiteral("XXXXXX"))
+    {
+        m_file.setAutoRemove(false);
+    }
+    ~StagedFile()
+    {
+        if (m_created && !m_placed)
+            QFile::remove(m_file.fileName());
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Creates and locks the file; why not when it cannot.
+    QString open()
+    {
+        if (!m_file.open())
+            return QStringLiteral("the update cannot be staged: ") + m_file.errorString();
+        m_created = true;
+        // The lock lives on a descriptor of its own that only reads: a file open for
+        // writing cannot be run, and the staged executable runs right after the swap.
+        m_lock = ::open(nativePath(m_file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0)
+            return QStringLiteral("the update cannot be staged: ") + systemError();
+        return {};
+    }
+    QFile& file() { return m_file; }
+    QString path() const { return m_file.fileName(); }
+    bool isPlaced() const { return m_placed; }
+    // Written: on disk, closed, with these permissions.
+    QString finish(QFileDevice::Permissions permissions)
+    {
+        if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
+            return QStringLiteral("could not store the update: ") + m_file.errorString();
+        m_file.close();
+        if (!m_file.setPermissions(permissions))
+            return QStringLiteral("the update cannot be staged: ") + m_file.errorString();
+        return {};
+    }
+    // Renamed over `target`: one step, the file there is either the old or the new one.
+    QString placeOver(const QString& target)
+    {
+        if (::rename(nativePath(path()).constData(), nativePath(target).constData()) != 0)
+            return QStringLiteral("the installed application cannot be replaced: ") + systemError();
+        m_placed = true;
+        return {};
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_lock = -1;
+    bool m_created = false;
+    bool m_placed = false;
+};
+
+QString copyRange(QFile& from, qint64 offset, qint64 size, QFile& to)
+{
+    if (!from.seek(offset))
+        return QStringLiteral("the update package cannot be read: ") + from.errorString();
+    QByteArray chunk;
+    while (size > 0) {
+        chunk = from.read(qMin<qint64>(size, 1 << 20));
+        if (chunk.isEmpty())
+            return QStringLiteral("the update package cannot be read: ") + from.errorString();
+        if (to.write(chunk) != chunk.size())
+            return QStringLiteral("could not store the update: ") + to.errorString();
+        size -= chunk.size();
+    }
+    return {};
+}
+
+// A name for a second link to `target` that the next start recognises as a leftover.
+QString spareName(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+           QLatin1StringView(kStagingInfix) +
+           QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+#endif
 
 using Promise = std::shared_ptr<QPromise<HostResult>>;
 
@@ -154,8 +270,60 @@ void settle(const Promise& promise, HostResult result)
 
 } // namespace
 
+QString addressRefusal(const QUrl& address, bool allowLoopbackHttp, const QString& what)
+{
+    if (address.isValid() && !address.host().isEmpty()) {
+        if (address.scheme() == u"https")
+            return {};
+        const QString host = address.host();
+        const bool loopback = host == u"localhost" || QHostAddress(host).isLoopback();
+        if (allowLoopbackHttp && loopback && address.scheme() == u"http")
+            return {};
+    }
+    return what + QStringLiteral(" is not an https address");
+}
+
+std::optional<QList<UpdatePackageEntry>> readUpdatePackage(QIODevice& device, QString* error)
+{
+    auto fail = [error](QString text) {
+        if (error)
+            *error = std::move(text);
+        return std::nullopt;
+    };
+    const qint64 total = device.size();
+    if (!device.seek(0))
+        return fail(QStringLiteral("the update package cannot be read"));
+    const QByteArray magic = device.readLine(64);
+    if (magic != QByteArray(kPackageMagic) + '\n')
+        return fail(
+            QStringLiteral("the update package does not hold an executable and its web module "
+                           "(a single-file package of an older version?)"));
+    QList<UpdatePackageEntry> entries;
+    for (const char* name : {kPackageExecutable, kPackageModule}) {
+        const QByteArray line = device.readLine(64);
+        const QByteArray prefix = QByteArray(name) + ' ';
+        const qint64 offset = device.pos();
+        bool ok = false;
+        qint64 size = 0;
+        if (line.startsWith(prefix) && line.endsWith('\n')) {
+            const QByteArray digits = line.sliced(prefix.size(), line.size() - prefix.size() - 1);
+            size = digits.toLongLong(&ok);
+            ok = ok && size >= 1 && digits == QByteArray::number(size) && size <= total - offset;
+        }
+        if (!ok)
+            return fail(QStringLiteral("the update package's entry \"%1\" is malformed")
+                            .arg(QLatin1StringView(name)));
+        entries.append({QString::fromLatin1(name), offset, size});
+        if (!device.seek(offset + size))
+            return fail(QStringLiteral("the update package cannot be read"));
+    }
+    if (device.pos() != total)
+        return fail(QStringLiteral("the update package holds more than its two entries"));
+    return entries;
+}
+
 std::optional<UpdateManifest> UpdateManifest::parse(const QByteArray& json, const QString& target,
-                                                    QString* error)
+                                                    bool allowLoopbackHttp, QString* error)
 {
     QString why;
     auto fail = [&](QString text) {
@@ -185,9 +353,9 @@ std::optional<UpdateManifest> UpdateManifest::parse(const QByteArray& json, cons
     m.packageUrl = QUrl(requiredText(platform, "url", &why), QUrl::StrictMode);
     if (!why.isEmpty())
         return fail(why);
-    if (!m.packageUrl.isValid() || m.packageUrl.host().isEmpty() ||
-        (m.packageUrl.scheme() != u"https" && m.packageUrl.scheme() != u"http"))
-        return fail(QStringLiteral("the package address is not an http(s) address"));
+    why = addressRefusal(m.packageUrl, allowLoopbackHttp, QStringLiteral("the package address"));
+    if (!why.isEmpty())
+        return fail(why);
     m.signature = requiredText(platform, "signature", &why).toUtf8();
     if (!why.isEmpty())
         return fail(why);
@@ -207,6 +375,8 @@ UpdaterOptions UpdaterOptions::fromConfig(const AppConfig& config)
     o.target = updateTarget();
     o.currentVersion = appVersion();
     o.installPath = installedExecutablePath();
+    o.modulePath = webModulePath();
+    o.allowLoopbackHttp = config.devBuild;
     return o;
 }
 
@@ -233,6 +403,65 @@ QString installedExecutablePath()
     return path;
 }
 
+QString webModulePath()
+{
+    const QString installed = QDir::cleanPath(QFileInfo(installedExecutablePath()).absolutePath() +
+                                              u'/' + QStringLiteral(ELMIRO_WEB_MODULE_FROM_BINDIR));
+#if ELMIRO_DEV_BUILD_ENABLED
+    if (!QFileInfo::exists(installed))
+        return QStringLiteral(ELMIRO_WEB_MODULE_BUILT);
+#endif
+    return installed;
+}
+
+void removeStaleUpdateFiles(const QString& executablePath, const QString& modulePath)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(executablePath);
+    Q_UNUSED(modulePath);
+#else
+    for (const QString& target : {executablePath, modulePath}) {
+        const QFileInfo info(target);
+        if (target.isEmpty() || ::access(nativePath(info.absolutePath()).constData(), W_OK) != 0)
+            continue; // nothing can have been staged there by this user
+        const QDir folder = info.absoluteDir();
+        const QString pattern = u'.' + info.fileName() + QLatin1StringView(kStagingInfix) + u'*';
+        for (const QString& name :
+             folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+            const QByteArray path = nativePath(folder.filePath(name));
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            struct stat st = {};
+            // A lock held means an install of a running copy is writing it.
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(path.constData());
+            ::close(fd);
+        }
+    }
+#endif
+}
+
+QString updateInstallRefusal(const UpdaterOptions& options)
+{
+#ifdef Q_OS_WIN
+    // The installer asks for the rights it needs.
+    Q_UNUSED(options);
+    return {};
+#else
+    for (const QString& path : {options.installPath, options.modulePath}) {
+        if (path.isEmpty())
+            return QStringLiteral("the installed application's files are not known");
+        const QFileInfo info(path);
+        if (::access(nativePath(info.absolutePath()).constData(), W_OK) != 0)
+            return QStringLiteral("this user cannot write the folder %1").arg(info.absolutePath());
+        if (info.exists() && ::access(nativePath(path).constData(), W_OK) != 0)
+            return QStringLiteral("this user cannot replace %1").arg(path);
+    }
+    return {};
+#endif
+}
+
 Updater* Updater::create(const UpdaterOptions& options, QString* error, QObject* parent)
 {
     auto fail = [error](QString text) -> Updater* {
@@ -243,9 +472,10 @@ Updater* Updater::create(const UpdaterOptions& options, QString* error, QObject*
     const QUrl base(options.baseUrl, QUrl::StrictMode);
     if (options.baseUrl.trimmed().isEmpty())
         return fail(QStringLiteral("no update address is configured"));
-    if (!base.isValid() || base.host().isEmpty() ||
-        (base.scheme() != u"https" && base.scheme() != u"http"))
-        return fail(QStringLiteral("the update address is not an http(s) address"));
+    const QString refusal =
+        addressRefusal(base, options.allowLoopbackHttp, QStringLiteral("the update address"));
+    if (!refusal.isEmpty())
+        return fail(refusal);
     if (options.publicKey.trimmed().isEmpty())
         return fail(QStringLiteral("no update public key is configured"));
     QString keyError;
@@ -289,12 +519,15 @@ QFuture<HostResult> Updater::check()
 {
     if (m_busy)
         return readyResult(HostResult::failure(QStringLiteral("an update is being installed")));
+    // Nothing is offered that could not be installed.
+    if (const QString refusal = updateInstallRefusal(m_options); !refusal.isEmpty())
+        return readyResult(HostResult::failure(refusal));
     Promise promise = startedPromise();
     auto body = std::make_shared<QBuffer>();
     body->open(QIODevice::WriteOnly);
     new Transfer(m_network, manifestUrl(), body.get(), m_options.maxManifestBytes,
                  m_options.manifestTimeLimitMs, m_options.stallTimeLimitMs,
-                 QStringLiteral("the update manifest is too large"),
+                 m_options.allowLoopbackHttp, QStringLiteral("the update manifest is too large"),
                  [this, promise, body](const QString& error, int status) {
                      if (!error.isEmpty())
                          return settle(promise, HostResult::failure(error));
@@ -306,7 +539,8 @@ QFuture<HostResult> Updater::check()
                              HostResult::failure(
                                  QStringLiteral("the update service answered %1").arg(status)));
                      QString why;
-                     auto manifest = UpdateManifest::parse(body->data(), m_options.target, &why);
+                     auto manifest = UpdateManifest::parse(body->data(), m_options.target,
+                                                           m_options.allowLoopbackHttp, &why);
                      if (!manifest)
                          return settle(promise, HostResult::failure(why));
                      if (!isNewerVersion(manifest->version, m_options.currentVersion)) {
@@ -334,21 +568,25 @@ QFuture<HostResult> Updater::downloadAndInstall()
     if (update.size > m_options.maxPackageBytes)
         return readyResult(
             HostResult::failure(QStringLiteral("the package exceeds the size limit")));
+    if (const QString refusal = updateInstallRefusal(m_options); !refusal.isEmpty())
+        return readyResult(HostResult::failure(refusal));
 
 #ifdef Q_OS_WIN
     const QString stageDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     auto staged = std::make_shared<QTemporaryFile>(
         QDir(stageDir).filePath(QStringLiteral("elmiro-update-XXXXXX.msi")));
-#else
-    // Beside the executable, so the final rename stays on one file system.
-    const QFileInfo target(m_options.installPath);
-    auto staged =
-        std::make_shared<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
-                                         target.fileName() + QStringLiteral(".update-XXXXXX"));
-#endif
     if (!staged->open())
         return readyResult(HostResult::failure(QStringLiteral("the update cannot be staged: ") +
                                                staged->errorString()));
+    QIODevice* sink = staged.get();
+#else
+    // Beside the executable, so that what is taken from it stays on one file system; if
+    // the process is killed meanwhile, its next start removes the file.
+    auto staged = std::make_shared<StagedFile>(m_options.installPath);
+    if (const QString error = staged->open(); !error.isEmpty())
+        return readyResult(HostResult::failure(error));
+    QIODevice* sink = &staged->file();
+#endif
 
     m_busy = true;
     Promise promise = startedPromise();
@@ -357,12 +595,16 @@ QFuture<HostResult> Updater::downloadAndInstall()
         settle(promise, std::move(result));
     };
     new Transfer(
-        m_network, update.packageUrl, staged.get(), update.size, m_options.downloadTimeLimitMs,
-        m_options.stallTimeLimitMs, QStringLiteral("the package is larger than announced"),
-        [this, finish, staged, update](const QString& error, int status) mutable {
+        m_network, update.packageUrl, sink, update.size, m_options.downloadTimeLimitMs,
+        m_options.stallTimeLimitMs, m_options.allowLoopbackHttp,
+        QStringLiteral("the package is larger than announced"),
+        [this, finish, staged, sink, update](const QString& error, int status) mutable {
             QString refusal = error;
             if (refusal.isEmpty() && status != 200)
                 refusal = QStringLiteral("the package download answered %1").arg(status);
+            if (refusal.isEmpty() && sink->size() != update.size)
+                refusal = QStringLiteral("the package download is incomplete");
+#ifdef Q_OS_WIN
             if (refusal.isEmpty() && !staged->flush())
                 refusal = QStringLiteral("could not store the download: ") + staged->errorString();
             // A temporary file keeps its descriptor open until it goes, and a file
@@ -370,20 +612,22 @@ QFuture<HostResult> Updater::downloadAndInstall()
             const QString path = staged->fileName();
             staged->setAutoRemove(false);
             staged.reset();
-            if (refusal.isEmpty() && QFileInfo(path).size() != update.size)
-                refusal = QStringLiteral("the package download is incomplete");
             if (refusal.isEmpty())
                 refusal = verify(update, path);
             if (!refusal.isEmpty()) {
                 QFile::remove(path);
                 return finish(HostResult::failure(refusal));
             }
-#ifdef Q_OS_WIN
             runInstaller(path, finish);
 #else
-            const HostResult installed = swapIn(path);
-            if (!installed.isOk())
-                QFile::remove(path);
+            if (refusal.isEmpty())
+                refusal = staged->finish(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (refusal.isEmpty())
+                refusal = verify(update, staged->path());
+            if (!refusal.isEmpty())
+                return finish(HostResult::failure(refusal));
+            const HostResult installed = install(staged->path());
+            staged.reset(); // the package goes; what it held is in place or gone
             finish(installed);
 #endif
         });
@@ -399,8 +643,10 @@ QString Updater::verify(const UpdateManifest& update, const QString& stagedPath)
     error = verifyMinisignFile(stagedPath, *signature, m_key);
     if (!error.isEmpty())
         return error;
-    if (!commentNamesVersion(signature->trustedComment, update.version))
+    if (!commentNames(signature->trustedComment, QStringLiteral("version:") + update.version))
         return QStringLiteral("the signed comment does not name version %1").arg(update.version);
+    if (!commentNames(signature->trustedComment, QStringLiteral("target:") + m_options.target))
+        return QStringLiteral("the signed comment does not name target %1").arg(m_options.target);
     return {};
 }
 
@@ -433,30 +679,71 @@ void Updater::runInstaller(const QString& path, std::function<void(HostResult)> 
                       QStringLiteral("/passive"), QStringLiteral("/norestart")});
 }
 #else
-HostResult Updater::swapIn(const QString& stagedPath)
+HostResult Updater::install(const QString& packagePath)
 {
-    QFile staged(stagedPath);
-    QFile installed(m_options.installPath);
-    const QFileDevice::Permissions executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner | QFileDevice::ReadUser |
-                                                QFileDevice::WriteUser | QFileDevice::ExeUser;
-    const QFileDevice::Permissions permissions =
-        installed.exists() ? installed.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser
-                           : executable;
-    if (!staged.setPermissions(permissions))
-        return HostResult::failure(QStringLiteral("the update cannot be staged: ") +
-                                   staged.errorString());
-    if (staged.open(QIODevice::ReadOnly)) {
-        ::fsync(staged.handle());
-        staged.close();
+    QFile package(packagePath);
+    if (!package.open(QIODevice::ReadOnly))
+        return HostResult::failure(QStringLiteral("the update package cannot be read: ") +
+                                   package.errorString());
+    QString error;
+    const auto entries = readUpdatePackage(package, &error);
+    if (!entries)
+        return HostResult::failure(error);
+
+    // Both staged beside the files they replace, so that each swap is one rename.
+    StagedFile executable(m_options.installPath);
+    StagedFile module(m_options.modulePath);
+    for (StagedFile* staged : {&executable, &module})
+        if (error = staged->open(); !error.isEmpty())
+            return HostResult::failure(error);
+    error = copyRange(package, entries->at(0).offset, entries->at(0).size, executable.file());
+    if (error.isEmpty())
+        error = copyRange(package, entries->at(1).offset, entries->at(1).size, module.file());
+    package.close();
+
+    const QFileDevice::Permissions ownerRun = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                              QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileInfo oldExecutable(m_options.installPath);
+    const QFileInfo oldModule(m_options.modulePath);
+    if (error.isEmpty())
+        error = executable.finish(oldExecutable.exists()
+                                      ? oldExecutable.permissions() | QFileDevice::ExeOwner |
+                                            QFileDevice::ExeUser
+                                      : ownerRun);
+    if (error.isEmpty())
+        error =
+            module.finish(oldModule.exists() ? oldModule.permissions()
+                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (!error.isEmpty())
+        return HostResult::failure(error);
+
+    // The module first, the executable last: until the last rename the old executable
+    // runs, and it refuses a module of another build (its player shows that it cannot
+    // play) instead of loading it. A second link keeps the old module, to put it back
+    // if the executable cannot be replaced.
+    QString spare;
+    if (oldModule.exists()) {
+        spare = spareName(m_options.modulePath);
+        if (::link(nativePath(m_options.modulePath).constData(), nativePath(spare).constData()) !=
+            0)
+            return HostResult::failure(
+                QStringLiteral("the installed application cannot be replaced: ") + systemError());
     }
-    // One rename: the installed file is either the old one or the new one, never a mix.
-    if (::rename(QFile::encodeName(stagedPath).constData(),
-                 QFile::encodeName(m_options.installPath).constData()) != 0)
-        return HostResult::failure(
-            QStringLiteral("the installed application cannot be replaced: ") +
-            QString::fromLocal8Bit(std::strerror(errno)));
-    return HostResult::ok();
+    if (error = module.placeOver(m_options.modulePath); error.isEmpty())
+        error = executable.placeOver(m_options.installPath);
+    if (!error.isEmpty() && module.isPlaced()) {
+        if (spare.isEmpty())
+            QFile::remove(m_options.modulePath);
+        else if (::rename(nativePath(spare).constData(),
+                          nativePath(m_options.modulePath).constData()) == 0)
+            spare.clear();
+    }
+    if (!spare.isEmpty())
+        QFile::remove(spare);
+    return error.isEmpty() ? HostResult::ok() : HostResult::failure(error);
 }
 #endif
 
@@ -473,19 +760,21 @@ void startUpdateSelfTest(const AppConfig& config)
                                            QCoreApplication::instance());
         if (!updater)
             return finish(error);
-        updater->check().then(updater, [updater, finish](const HostResult& checked) {
+        // Watched, not continued: the application may end (SIGTERM) while a step is
+        // pending, and then the updater and its unsettled steps go first.
+        whenReady(updater->check(), updater, [updater, finish](const HostResult& checked) {
             if (!checked.isOk())
                 return finish(QStringLiteral("check: ") + checked.error);
             if (checked.value.isNull())
                 return finish(QStringLiteral("up to date"));
             const QString version =
                 checked.value.toMap().value(QStringLiteral("version")).toString();
-            updater->downloadAndInstall().then(
-                updater, [version, finish](const HostResult& installed) {
-                    finish(installed.isOk() ? QStringLiteral("installed ") + version
-                                            : QStringLiteral("install ") + version +
-                                                  QStringLiteral(": ") + installed.error);
-                });
+            whenReady(updater->downloadAndInstall(), updater,
+                      [version, finish](const HostResult& installed) {
+                          finish(installed.isOk() ? QStringLiteral("installed ") + version
+                                                  : QStringLiteral("install ") + version +
+                                                        QStringLiteral(": ") + installed.error);
+                      });
         });
     });
 }

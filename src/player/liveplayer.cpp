@@ -75,6 +75,11 @@ LivePlayer::LivePlayer(QObject* parent)
     for (auto change : {&LivePlayer::sourceChanged, &LivePlayer::activeChanged,
                         &LivePlayer::failedChanged, &LivePlayer::playingChanged})
         connect(this, change, this, [this] { mediaChanged(); });
+    // Without its web module (missing, or of another build) the stream cannot play here.
+    connect(WebPages::instance(), &WebPages::failedChanged, this, [this] {
+        if (m_active && !m_failed)
+            fail(QStringLiteral("no-engine"));
+    });
 }
 
 LivePlayer::~LivePlayer()
@@ -186,6 +191,10 @@ void LivePlayer::reattach()
     detach();
     if (!m_active || m_failed)
         return;
+    if (WebPages::instance()->isFailed()) {
+        fail(QStringLiteral("no-engine"));
+        return;
+    }
     if (m_page->m_source.isEmpty()) {
         fail(QStringLiteral("no-source"));
         return;

@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "storage.h"
 #include "texts.h"
+#include "webpages.h"
 #include "windowsession.h"
 
 #include <QDateTime>
@@ -96,6 +97,10 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     m_readyTimer.setInterval(kReadyTimeoutMs);
     connect(&m_readyTimer, &QTimer::timeout, this, [this] {
         if (hasFrame())
+            giveUp();
+    });
+    connect(WebPages::instance(), &WebPages::failedChanged, this, [this] {
+        if (hasVideo() && !m_failed)
             giveUp();
     });
     m_focusTimer.setSingleShot(true);
@@ -248,6 +253,9 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
     changed();
     emit frameChanged();
     m_float->closeFloat();
+    // Without its web module (missing, or of another build) no video can play here.
+    if (WebPages::instance()->isFailed())
+        giveUp();
 }
 
 void PlayerController::attachSlot(QObject* slot, const QString& videoId)

@@ -2,6 +2,8 @@
 // loaded with the first web view, so that the start of the application loads none of it.
 #include "webmodule.h"
 
+#include "buildid.h"
+
 #include <QBuffer>
 #include <QQuickWebEngineProfile>
 #include <QWebChannel>
@@ -69,6 +71,16 @@ private:
 } // namespace
 
 } // namespace elmiro::player
+
+// A test names another id to make a module of another build.
+#ifndef ELMIRO_WEB_MODULE_BUILD_ID
+#define ELMIRO_WEB_MODULE_BUILD_ID ELMIRO_BUILD_ID
+#endif
+
+extern "C" Q_DECL_EXPORT const char* elmiro_web_build_id()
+{
+    return ELMIRO_WEB_MODULE_BUILD_ID;
+}
 
 extern "C" Q_DECL_EXPORT void elmiro_web_prepare(const elmiro::player::WebModuleSetup& setup)
 {

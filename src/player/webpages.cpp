@@ -1,8 +1,8 @@
 #include "webpages.h"
 
 #include "appconfig.h"
-#include "buildconfig.h"
 #include "playerprotocol.h"
+#include "updater.h"
 #include "webmodule.h"
 
 #include <QCoreApplication>
@@ -17,17 +17,6 @@ namespace {
 const QByteArray kScheme = "elmiro";
 Q_LOGGING_CATEGORY(lcWeb, "elmiro.web")
 
-// The module beside the installed application; in a development build, also where the
-// build put it.
-QStringList moduleCandidates()
-{
-    QStringList out{QDir(QCoreApplication::applicationDirPath())
-                        .filePath(QStringLiteral(ELMIRO_WEB_MODULE_FROM_BINDIR))};
-#if ELMIRO_DEV_BUILD_ENABLED
-    out << QStringLiteral(ELMIRO_WEB_MODULE_BUILT);
-#endif
-    return out;
-}
 } // namespace
 
 QString PagePolicy::header() const
@@ -113,22 +102,43 @@ WebPages* WebPages::create(QQmlEngine*, QJSEngine*)
     return pages;
 }
 
+WebModuleEntry loadWebModule(const QString& path, const QByteArray& buildId, QString* error)
+{
+    QLibrary module(path);
+    const auto id = reinterpret_cast<WebModuleBuildId>(module.resolve(kWebModuleBuildId));
+    if (!id) {
+        *error = QStringLiteral("no web module at %1: %2").arg(path, module.errorString());
+        return nullptr;
+    }
+    // Loaded, but nothing else of it is used unless it is ours.
+    const QByteArray moduleId(id());
+    if (moduleId != buildId) {
+        *error = QStringLiteral("the web module at %1 is of another build (%2, not %3)")
+                     .arg(path, QString::fromUtf8(moduleId), QString::fromUtf8(buildId));
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<WebModuleEntry>(module.resolve(kWebModuleEntry));
+    if (!entry)
+        *error = QStringLiteral("the web module at %1 has no entry point").arg(path);
+    return entry;
+}
+
 bool WebPages::prepare()
+{
+    return prepareFrom(webModulePath());
+}
+
+bool WebPages::prepareFrom(const QString& path)
 {
     if (m_ready || m_failed)
         return m_ready;
-    WebModuleEntry entry = nullptr;
-    for (const QString& path : moduleCandidates()) {
-        QLibrary module(path);
-        entry = reinterpret_cast<WebModuleEntry>(module.resolve(kWebModuleEntry));
-        if (entry)
-            break;
-        qCDebug(lcWeb) << "no web module at" << path << module.errorString();
-    }
+    QString error;
+    const WebModuleEntry entry = loadWebModule(path, buildId(), &error);
     if (!entry) {
         // Videos cannot play; everything else works.
-        qCWarning(lcWeb) << "the web module is missing: videos cannot play";
+        qCWarning(lcWeb).noquote() << error << "- videos cannot play";
         m_failed = true;
+        emit failedChanged();
         return false;
     }
     const AppConfig& config = AppConfig::current();

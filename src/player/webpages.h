@@ -41,17 +41,24 @@ class WebPages : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged FINAL)
+    // The module is missing or of another build: no web view can be made.
+    Q_PROPERTY(bool failed READ isFailed NOTIFY failedChanged FINAL)
 
 public:
     static WebPages* instance();
     static WebPages* create(QQmlEngine*, QJSEngine*);
 
     bool isReady() const { return m_ready; }
-    // Loads the module and sets up the web profile, once; false when the module is missing.
+    bool isFailed() const { return m_failed; }
+    // Loads the module and sets up the web profile, once; false when the module is
+    // missing or of another build.
     Q_INVOKABLE bool prepare();
+    // Same, with the module at `path` (tests).
+    bool prepareFrom(const QString& path);
 
 signals:
     void readyChanged();
+    void failedChanged();
 
 private:
     // No default constructor: QML reaches the process's one through `create`.

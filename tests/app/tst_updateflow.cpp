@@ -99,6 +99,8 @@ void TestUpdateFlow::init()
     options.target = updateTarget();
     options.currentVersion = "0.1.32";
     options.installPath = m_exe;
+    options.modulePath = m_dir.filePath("app/elmiro-web.so");
+    options.allowLoopbackHttp = true; // the stand-in
     QString error;
     m_updater.reset(Updater::create(options, &error));
     QVERIFY2(m_updater, qPrintable(error));
@@ -206,6 +208,7 @@ void TestUpdateFlow::noNotesInstallsAtOnce()
     QVERIFY(m_flow->isBusy());
     QTRY_COMPARE(m_bridge->restarts, 1);
     QCOMPARE(readAll(m_exe), QByteArray("new build 0.1.33"));
+    QCOMPARE(readAll(m_dir.filePath("app/elmiro-web.so")), QByteArray("web module 0.1.33"));
     // A second press while installing does nothing.
     m_flow->requestInstall();
     m_flow->installUpdate();

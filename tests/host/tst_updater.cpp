@@ -1,13 +1,20 @@
+#include "appconfig.h"
 #include "minisign.h"
 #include "semver.h"
 #include "updatefixture.h"
 #include "updater.h"
+#include "webmodule.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace elmiro;
 using namespace updatetest;
@@ -26,6 +33,48 @@ public:
     QString release;
     std::unique_ptr<StandIn> standIn;
     QByteArray payload = QByteArrayLiteral("#!/bin/sh\necho new build 0.1.33\n");
+    // The installed application the updates replace: an install tree of its own.
+    QString appDir, exe, module;
+    const QByteArray oldBuild = "old build 0.1.32";
+    const QByteArray oldModule = "web module 0.1.32";
+
+    void makeInstallTree()
+    {
+        appDir = dir.filePath("app");
+        QDir(appDir).removeRecursively();
+        QDir().mkpath(appDir + "/bin");
+        QDir().mkpath(appDir + "/lib/elmiro");
+        exe = appDir + "/bin/elmiro";
+        module = appDir + "/lib/elmiro/elmiro-web.so";
+        QVERIFY(writeAll(exe, oldBuild));
+        QFile(exe).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(writeAll(module, oldModule));
+    }
+    // Every file of the install tree, by its path in it.
+    QStringList installedFiles() const
+    {
+        QStringList out;
+        for (const char* folder : {"/bin", "/lib/elmiro"})
+            for (const QString& name :
+                 QDir(appDir + folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                out << QLatin1StringView(folder).mid(1) + u'/' + name;
+        return out;
+    }
+    UpdaterOptions options() const
+    {
+        UpdaterOptions o;
+        o.baseUrl = standIn->base();
+        o.publicKey = pub;
+        o.target = updateTarget();
+        o.currentVersion = "0.1.32";
+        o.installPath = exe;
+        o.modulePath = module;
+        o.allowLoopbackHttp = true;
+        o.maxPackageBytes = 1024 * 1024;
+        o.downloadTimeLimitMs = 1500;
+        o.stallTimeLimitMs = 1000;
+        return o;
+    }
 
     QString manifestPath() const { return release + "/updates/latest-" + updateTarget() + ".json"; }
     QJsonObject manifest() const
@@ -73,6 +122,13 @@ private slots:
     void updatePass();
     void setupRefusals_data();
     void setupRefusals();
+    void packageFormat_data();
+    void packageFormat();
+    void anUpdateBringsTheModuleOfItsOwnBuild();
+    void anExecutableThatCannotBeReplacedKeepsTheOldModule();
+    void installRefusals_data();
+    void installRefusals();
+    void leftoversOfAKilledInstallGoAtTheNextStart();
 };
 
 void TestUpdater::initTestCase()
@@ -282,6 +338,7 @@ void TestUpdater::signatures()
 
 void TestUpdater::manifestFields_data()
 {
+    QTest::addColumn<bool>("devBuild"); // plain http to this machine allowed
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("refusal"); // empty: accepted
 
@@ -292,54 +349,68 @@ void TestUpdater::manifestFields_data()
                platform + "}}}";
     };
     const QByteArray fullPlatform = "\"url\": \"https://example.org/p\", " + sig + ", \"size\": 12";
-    QTest::newRow("complete") << manifest("\"version\": \"0.1.33\", \"notes\": \"n\"", fullPlatform)
-                              << QString();
-    QTest::newRow("notes absent") << manifest("\"version\": \"0.1.33\"", fullPlatform) << QString();
-    QTest::newRow("not JSON") << QByteArray("<html>502</html>")
-                              << "the update manifest is not a JSON object";
-    QTest::newRow("a JSON array") << QByteArray("[]") << "the update manifest is not a JSON object";
-    QTest::newRow("cut off") << manifest("\"version\": \"0.1.33\"", fullPlatform).left(40)
-                             << "the update manifest is not a JSON object";
-    QTest::newRow("no version") << manifest("", fullPlatform)
-                                << "the update manifest lacks \"version\"";
-    QTest::newRow("version a number")
-        << manifest("\"version\": 33", fullPlatform) << "the update manifest lacks \"version\"";
-    QTest::newRow("version not semantic")
-        << manifest("\"version\": \"latest\"", fullPlatform)
-        << "the update manifest's version is not a semantic version";
-    QTest::newRow("notes a list") << manifest("\"version\": \"0.1.33\", \"notes\": [1]",
-                                              fullPlatform)
-                                  << "the update manifest's notes are not a text";
-    QTest::newRow("no package for us")
+    auto row = [](const char* name) -> QTestData& { return QTest::newRow(name) << true; };
+    // The rows below hold in every build; these differ between them.
+    auto at = [&](const char* url) {
+        return manifest("\"version\": \"0.1.33\"",
+                        "\"url\": \"" + QByteArray(url) + "\", " + sig + ", \"size\": 12");
+    };
+    const QString notHttps = QStringLiteral("the package address is not an https address");
+    QTest::newRow("release: https") << false << at("https://example.org/p") << QString();
+    QTest::newRow("release: plain http") << false << at("http://example.org/p") << notHttps;
+    QTest::newRow("release: plain http on this machine")
+        << false << at("http://127.0.0.1:8000/p") << notHttps;
+    QTest::newRow("development: plain http on this machine")
+        << true << at("http://127.0.0.1:8000/p") << QString();
+    QTest::newRow("development: plain http by name on this machine")
+        << true << at("http://localhost:8000/p") << QString();
+    QTest::newRow("development: plain http elsewhere")
+        << true << at("http://example.org/p") << notHttps;
+    row("complete") << manifest("\"version\": \"0.1.33\", \"notes\": \"n\"", fullPlatform)
+                    << QString();
+    row("notes absent") << manifest("\"version\": \"0.1.33\"", fullPlatform) << QString();
+    row("not JSON") << QByteArray("<html>502</html>") << "the update manifest is not a JSON object";
+    row("a JSON array") << QByteArray("[]") << "the update manifest is not a JSON object";
+    row("cut off") << manifest("\"version\": \"0.1.33\"", fullPlatform).left(40)
+                   << "the update manifest is not a JSON object";
+    row("no version") << manifest("", fullPlatform) << "the update manifest lacks \"version\"";
+    row("version a number") << manifest("\"version\": 33", fullPlatform)
+                            << "the update manifest lacks \"version\"";
+    row("version not semantic") << manifest("\"version\": \"latest\"", fullPlatform)
+                                << "the update manifest's version is not a semantic version";
+    row("notes a list") << manifest("\"version\": \"0.1.33\", \"notes\": [1]", fullPlatform)
+                        << "the update manifest's notes are not a text";
+    row("no package for us")
         << QByteArray("{\"version\": \"0.1.33\", \"platforms\": {\"windows-x86_64\": {}}}")
         << "the update manifest has no package for linux-x86_64";
-    QTest::newRow("no url") << manifest("\"version\": \"0.1.33\"", sig + ", \"size\": 12")
-                            << "the update manifest lacks \"url\"";
-    QTest::newRow("file url") << manifest("\"version\": \"0.1.33\"",
-                                          "\"url\": \"file:///bin/sh\", " + sig + ", \"size\": 12")
-                              << "the package address is not an http(s) address";
-    QTest::newRow("no signature") << manifest("\"version\": \"0.1.33\"",
-                                              "\"url\": \"https://example.org/p\", \"size\": 12")
-                                  << "the update manifest lacks \"signature\"";
-    QTest::newRow("no size") << manifest("\"version\": \"0.1.33\"",
-                                         "\"url\": \"https://example.org/p\", " + sig)
-                             << "the update manifest lacks the package's \"size\"";
-    QTest::newRow("size a text") << manifest("\"version\": \"0.1.33\"",
-                                             "\"url\": \"https://example.org/p\", " + sig +
-                                                 ", \"size\": \"12\"")
-                                 << "the update manifest lacks the package's \"size\"";
-    QTest::newRow("size fractional")
-        << manifest("\"version\": \"0.1.33\"",
-                    "\"url\": \"https://example.org/p\", " + sig + ", \"size\": 1.5")
-        << "the update manifest lacks the package's \"size\"";
+    row("no url") << manifest("\"version\": \"0.1.33\"", sig + ", \"size\": 12")
+                  << "the update manifest lacks \"url\"";
+    row("file url") << manifest("\"version\": \"0.1.33\"",
+                                "\"url\": \"file:///bin/sh\", " + sig + ", \"size\": 12")
+                    << "the package address is not an https address";
+    row("no signature") << manifest("\"version\": \"0.1.33\"",
+                                    "\"url\": \"https://example.org/p\", \"size\": 12")
+                        << "the update manifest lacks \"signature\"";
+    row("no size") << manifest("\"version\": \"0.1.33\"",
+                               "\"url\": \"https://example.org/p\", " + sig)
+                   << "the update manifest lacks the package's \"size\"";
+    row("size a text") << manifest("\"version\": \"0.1.33\"",
+                                   "\"url\": \"https://example.org/p\", " + sig +
+                                       ", \"size\": \"12\"")
+                       << "the update manifest lacks the package's \"size\"";
+    row("size fractional") << manifest("\"version\": \"0.1.33\"",
+                                       "\"url\": \"https://example.org/p\", " + sig +
+                                           ", \"size\": 1.5")
+                           << "the update manifest lacks the package's \"size\"";
 }
 
 void TestUpdater::manifestFields()
 {
+    QFETCH(bool, devBuild);
     QFETCH(QByteArray, json);
     QFETCH(QString, refusal);
     QString error;
-    const auto m = UpdateManifest::parse(json, QStringLiteral("linux-x86_64"), &error);
+    const auto m = UpdateManifest::parse(json, QStringLiteral("linux-x86_64"), devBuild, &error);
     QCOMPARE(error, refusal);
     QCOMPARE(m.has_value(), refusal.isEmpty());
     if (m) {
@@ -403,6 +474,46 @@ void TestUpdater::updatePass_data()
            })
         << "offer"
         << "the signed comment does not name version 0.1.33";
+    QTest::newRow("another platform's package") << Setup([](TestUpdater& t) {
+        QVERIFY(
+            !t.package({{}, "0.1.33", {}, {}, false, "version:0.1.33 target:windows-x86_64", {}})
+                 .isEmpty());
+    }) << "offer"
+                                                << "the signed comment does not name target " +
+                                                       updateTarget();
+    QTest::newRow("no platform named")
+        << Setup([](TestUpdater& t) {
+               QVERIFY(!t.package({{}, "0.1.33", {}, {}, false, "version:0.1.33", {}}).isEmpty());
+           })
+        << "offer"
+        << "the signed comment does not name target " + updateTarget();
+    QTest::newRow("an older version's single-file package")
+        << Setup([](TestUpdater& t) {
+               Package p{{}, "0.1.33", {}, {}, false, {}, {}};
+               p.singleFile = true;
+               QVERIFY(!t.package(p).isEmpty());
+           })
+        << "offer"
+        << "the update package does not hold an executable and its web module (a single-file "
+           "package of an older version?)";
+    QTest::newRow("redirected on this machine") << Setup([](TestUpdater& t) {
+        plainPackage(t);
+        QJsonObject p = t.platform();
+        const QString url = p["url"].toString();
+        p["url"] = QString(url).replace("/packages/", "/moved/");
+        t.setPlatform(p);
+        QVERIFY(t.standIn->setFault("redirect", {{"path", "/moved/"}, {"location", url}}));
+    }) << "offer"
+                                                << "";
+    QTest::newRow("redirected to plain http elsewhere")
+        << Setup([](TestUpdater& t) {
+               plainPackage(t);
+               // Refused before it is reached.
+               QVERIFY(t.standIn->setFault(
+                   "redirect", {{"path", "/packages/"}, {"location", "http://192.0.2.1/p"}}));
+           })
+        << "offer"
+        << "the redirect address is not an https address";
     QTest::newRow("manifest not JSON") << Setup([](TestUpdater& t) {
         QVERIFY(t.standIn->setFault("body",
                                     {{"body", "{\"version\": \"0.1.33\""}, {"path", "/updates"}}));
@@ -465,29 +576,13 @@ void TestUpdater::updatePass()
     QFETCH(QString, checked);
     QFETCH(QString, installed);
 
-    const QString appDir = dir.filePath("app");
-    QDir(appDir).removeRecursively();
-    QDir().mkpath(appDir);
-    const QString exe = appDir + "/elmiro";
-    const QByteArray oldBuild = "old build 0.1.32";
-    QVERIFY(writeAll(exe, oldBuild));
-    QFile(exe).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+    makeInstallTree();
     setup(*this);
     if (QTest::currentTestFailed())
         return;
 
-    UpdaterOptions options;
-    options.baseUrl = standIn->base();
-    options.publicKey = pub;
-    options.target = updateTarget();
-    options.currentVersion = "0.1.32";
-    options.installPath = exe;
-    options.maxPackageBytes = 1024 * 1024;
-    options.downloadTimeLimitMs = 1500;
-    options.stallTimeLimitMs = 1000;
     QString error;
-    std::unique_ptr<Updater> updater(Updater::create(options, &error));
+    std::unique_ptr<Updater> updater(Updater::create(options(), &error));
     QVERIFY2(updater, qPrintable(error));
 
     QFuture<HostResult> check = updater->check();
@@ -528,6 +623,8 @@ void TestUpdater::updatePass()
         QCOMPARE(readAll(exe), payload);
         QVERIFY(QFileInfo(exe).isExecutable());
         QCOMPARE(ranAtOnce, QByteArray("new build 0.1.33"));
+        // The module of the same package came with it.
+        QCOMPARE(readAll(module), QByteArray("web module 0.1.33"));
     } else {
         QVERIFY(!done.isOk());
         if (checked != u"offer")
@@ -535,9 +632,10 @@ void TestUpdater::updatePass()
         else if (installed != u"*")
             QCOMPARE(done.error, installed);
         QCOMPARE(readAll(exe), oldBuild);
+        QCOMPARE(readAll(module), oldModule);
     }
     // Nothing staged is left behind, whatever happened.
-    QCOMPARE(QDir(appDir).entryList(QDir::Files | QDir::Hidden), QStringList{"elmiro"});
+    QCOMPARE(installedFiles(), (QStringList{"bin/elmiro", "lib/elmiro/elmiro-web.so"}));
     // A refused install drops the pending update.
     QVERIFY(!updater->pending());
 }
@@ -546,33 +644,250 @@ void TestUpdater::setupRefusals_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("devBuild");
     QTest::addColumn<QString>("refusal");
+    const QString notHttps = QStringLiteral("the update address is not an https address");
     QTest::newRow("no address") << ""
-                                << "key"
-                                << "no update address is configured";
+                                << "key" << true << "no update address is configured";
     QTest::newRow("file address") << "file:///tmp"
-                                  << "key"
-                                  << "the update address is not an http(s) address";
+                                  << "key" << true << notHttps;
+    QTest::newRow("release: plain http") << "http://updates.example.org"
+                                         << "key" << false << notHttps;
+    QTest::newRow("release: plain http on this machine") << "http://127.0.0.1:8000"
+                                                         << "key" << false << notHttps;
+    QTest::newRow("development: plain http elsewhere") << "http://updates.example.org"
+                                                       << "key" << true << notHttps;
+    QTest::newRow("release: https") << "https://updates.example.org"
+                                    << "key" << false << QString();
+    QTest::newRow("development: plain http on this machine") << "http://127.0.0.1:8000"
+                                                             << "key" << true << QString();
     QTest::newRow("no key") << "https://example.org"
-                            << ""
-                            << "no update public key is configured";
+                            << "" << true << "no update public key is configured";
     QTest::newRow("bad key") << "https://example.org"
-                             << "RWQnotakey"
-                             << "the update public key is not valid";
+                             << "RWQnotakey" << true << "the update public key is not valid";
 }
 
 void TestUpdater::setupRefusals()
 {
     QFETCH(QString, base);
     QFETCH(QString, key);
+    QFETCH(bool, devBuild);
     QFETCH(QString, refusal);
     UpdaterOptions options;
     options.baseUrl = base;
     options.publicKey = key == u"key" ? pub : key;
     options.currentVersion = "0.1.32";
+    options.allowLoopbackHttp = devBuild;
     QString error;
-    QVERIFY(!Updater::create(options, &error));
+    std::unique_ptr<Updater> updater(Updater::create(options, &error));
     QCOMPARE(error, refusal);
+    QCOMPARE(bool(updater), refusal.isEmpty());
+}
+
+void TestUpdater::packageFormat_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal"); // empty: read
+
+    const QByteArray magic = "elmiro-update-package 1\n";
+    const QByteArray exe = "elmiro 3\nEXE";
+    const QByteArray mod = "elmiro-web.so 2\nSO";
+    const QString older = QStringLiteral("the update package does not hold an executable and its "
+                                         "web module (a single-file package of an older version?)");
+    const QString badExe = QStringLiteral("the update package's entry \"elmiro\" is malformed");
+    const QString badMod =
+        QStringLiteral("the update package's entry \"elmiro-web.so\" is malformed");
+    QTest::newRow("both") << magic + exe + mod << QString();
+    QTest::newRow("an executable of an older version") << QByteArray("\x7f"
+                                                                     "ELF\2\1\1")
+                                                       << older;
+    QTest::newRow("empty") << QByteArray() << older;
+    QTest::newRow("another format version") << "elmiro-update-package 2\n" + exe + mod << older;
+    QTest::newRow("module only") << magic + mod << badExe;
+    QTest::newRow("executable only") << magic + exe << badMod;
+    QTest::newRow("swapped order") << magic + mod + exe << badExe;
+    QTest::newRow("a path for a name") << magic + "../../bin/elmiro 3\nEXE" + mod << badExe;
+    QTest::newRow("a folder before the name") << magic + "bin/elmiro 3\nEXE" + mod << badExe;
+    QTest::newRow("a size past the end") << magic + exe + "elmiro-web.so 9\nSO" << badMod;
+    QTest::newRow("a size of nothing") << magic + "elmiro 0\n" + mod << badExe;
+    QTest::newRow("a negative size") << magic + "elmiro -3\nEXE" + mod << badExe;
+    QTest::newRow("a leading zero") << magic + "elmiro 03\nEXE" + mod << badExe;
+    QTest::newRow("a sign") << magic + "elmiro +3\nEXE" + mod << badExe;
+    QTest::newRow("a huge size") << magic + "elmiro 99999999999999999999\nEXE" + mod << badExe;
+    QTest::newRow("no line end") << magic + "elmiro 3" << badExe;
+    QTest::newRow("an empty line") << magic + "\n" + exe + mod << badExe;
+    QTest::newRow("no size") << magic + "elmiro \nEXE" + mod << badExe;
+    QTest::newRow("two blanks") << magic + "elmiro  3\nEXE" + mod << badExe;
+    QTest::newRow("bytes after the module") << magic + exe + mod + "X"
+                                            << "the update package holds more than its two entries";
+    QTest::newRow("a third entry") << magic + exe + mod + "elmiro 3\nEXE"
+                                   << "the update package holds more than its two entries";
+}
+
+void TestUpdater::packageFormat()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QString error;
+    const auto entries = readUpdatePackage(buffer, &error);
+    QCOMPARE(error, refusal);
+    QCOMPARE(entries.has_value(), refusal.isEmpty());
+    if (!entries)
+        return;
+    QCOMPARE(entries->size(), 2);
+    QCOMPARE(entries->at(0).name, QStringLiteral("elmiro"));
+    QCOMPARE(bytes.mid(entries->at(0).offset, entries->at(0).size), QByteArray("EXE"));
+    QCOMPARE(entries->at(1).name, QStringLiteral("elmiro-web.so"));
+    QCOMPARE(bytes.mid(entries->at(1).offset, entries->at(1).size), QByteArray("SO"));
+}
+
+void TestUpdater::anUpdateBringsTheModuleOfItsOwnBuild()
+{
+    // Installed: an executable with the module of another build beside it (as a crash
+    // between the two renames of an install would leave). The package brings this
+    // build's executable and module.
+    makeInstallTree();
+    QVERIFY(QFile::remove(module));
+    QVERIFY(QFile::copy(QStringLiteral(ELMIRO_OTHER_BUILD_WEB_MODULE), module));
+    // (Checked at the file it was copied from: a process keeps what it loaded by a path.)
+    QString error;
+    QVERIFY(
+        !player::loadWebModule(QStringLiteral(ELMIRO_OTHER_BUILD_WEB_MODULE), buildId(), &error));
+    QVERIFY2(error.contains("is of another build"), qPrintable(error));
+
+    Package p{key, "0.1.33", payload, {}, false, {}, updateTarget()};
+    p.moduleFile = QStringLiteral(ELMIRO_WEB_MODULE_BUILT);
+    QDir(release).removeRecursively();
+    QVERIFY(!makePackage(release, p).isEmpty());
+    std::unique_ptr<Updater> updater(Updater::create(options(), &error));
+    QVERIFY2(updater, qPrintable(error));
+    QFuture<HostResult> check = updater->check();
+    QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
+    QVERIFY2(check.result().isOk(), qPrintable(check.result().error));
+    QFuture<HostResult> install = updater->downloadAndInstall();
+    QTRY_VERIFY_WITH_TIMEOUT(install.isFinished(), 10000);
+    QVERIFY2(install.result().isOk(), qPrintable(install.result().error));
+
+    QCOMPARE(readAll(exe), payload);
+    QCOMPARE(readAll(module), readAll(QStringLiteral(ELMIRO_WEB_MODULE_BUILT)));
+    error.clear();
+    QVERIFY2(player::loadWebModule(module, buildId(), &error), qPrintable(error));
+}
+
+void TestUpdater::anExecutableThatCannotBeReplacedKeepsTheOldModule()
+{
+    // The last rename fails (a folder stands where the executable was): the module
+    // renamed before it goes back, and nothing staged stays.
+    makeInstallTree();
+    QVERIFY(QFile::remove(exe));
+    QVERIFY(QDir().mkpath(exe + "/in-the-way"));
+    plainPackage(*this);
+    QString error;
+    std::unique_ptr<Updater> updater(Updater::create(options(), &error));
+    QVERIFY2(updater, qPrintable(error));
+    QFuture<HostResult> check = updater->check();
+    QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
+    QVERIFY2(check.result().isOk(), qPrintable(check.result().error));
+    QFuture<HostResult> install = updater->downloadAndInstall();
+    QTRY_VERIFY_WITH_TIMEOUT(install.isFinished(), 10000);
+    QVERIFY(install.result().error.startsWith("the installed application cannot be replaced: "));
+    QCOMPARE(readAll(module), oldModule);
+    QCOMPARE(installedFiles(), QStringList{"lib/elmiro/elmiro-web.so"});
+    QVERIFY(QFileInfo(exe).isDir());
+}
+
+void TestUpdater::installRefusals_data()
+{
+    QTest::addColumn<QString>("exeAt");    // under the install tree
+    QTest::addColumn<QString>("moduleAt"); // under the install tree; "-": not known
+    QTest::addColumn<QString>("refusal");  // "{tree}" stands for the tree's path
+
+    QTest::newRow("installed tree") << "bin/elmiro"
+                                    << "lib/elmiro/elmiro-web.so" << QString();
+    QTest::newRow("no module yet") << "bin/elmiro"
+                                   << "lib/elmiro/none.so" << QString();
+    QTest::newRow("no folder for the module")
+        << "bin/elmiro"
+        << "lib/x86_64-linux-gnu/elmiro/elmiro-web.so"
+        << "this user cannot write the folder {tree}/lib/x86_64-linux-gnu/elmiro";
+    QTest::newRow("module not known") << "bin/elmiro"
+                                      << "-"
+                                      << "the installed application's files are not known";
+}
+
+void TestUpdater::installRefusals()
+{
+    // (Folders that exist but are not this user's to write: tst_updateselftest runs the
+    // application as another user for that.)
+    QFETCH(QString, exeAt);
+    QFETCH(QString, moduleAt);
+    QFETCH(QString, refusal);
+    makeInstallTree();
+    UpdaterOptions o = options();
+    o.installPath = appDir + u'/' + exeAt;
+    o.modulePath = moduleAt == u"-" ? QString() : appDir + u'/' + moduleAt;
+    QCOMPARE(updateInstallRefusal(o), QString(refusal).replace("{tree}", appDir));
+    // Nothing is offered that could not be installed, and the service is not even asked.
+    standIn->log();
+    std::unique_ptr<Updater> updater(Updater::create(o, nullptr));
+    QVERIFY(updater);
+    QFuture<HostResult> check = updater->check();
+    QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(check.result().error, QString(refusal).replace("{tree}", appDir));
+        QCOMPARE(standIn->log(), QStringList());
+    }
+}
+
+void TestUpdater::leftoversOfAKilledInstallGoAtTheNextStart()
+{
+    makeInstallTree();
+    // A download that is under way: staged under the marked name, and locked.
+    plainPackage(*this);
+    QVERIFY(standIn->setFault("slow", {{"path", "/packages"}, {"interval", "0.05"}}));
+    QString error;
+    std::unique_ptr<Updater> updater(Updater::create(options(), &error));
+    QVERIFY2(updater, qPrintable(error));
+    QFuture<HostResult> check = updater->check();
+    QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
+    QFuture<HostResult> install = updater->downloadAndInstall();
+    QStringList staged;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (staged = QDir(appDir + "/bin").entryList({".elmiro.update-*"}, QDir::Files | QDir::Hidden))
+                .size() == 1,
+        5000);
+    removeStaleUpdateFiles(exe, module); // a second copy starting meanwhile
+    QCOMPARE(QDir(appDir + "/bin").entryList({".elmiro.update-*"}, QDir::Files | QDir::Hidden),
+             staged);
+
+    // What killed installs left, next to files that only look alike.
+    const QStringList left{"bin/.elmiro.update-Ab12Cd", "bin/.elmiro.update-",
+                           "lib/elmiro/.elmiro-web.so.update-x1y2z3"};
+    const QStringList kept{"bin/elmiro.update-Ab12Cd", "bin/.elmiro.updated", "bin/.elmiro",
+                           "lib/elmiro/.elmiro.update-Ab12Cd", "bin/.elmiro-web.so.update-1"};
+    for (const QString& name : left + kept)
+        QVERIFY(writeAll(appDir + u'/' + name, QByteArray(4096, 'x')));
+    // One that a running install of another copy holds.
+    const QString held = appDir + "/bin/.elmiro.update-Held00";
+    QVERIFY(writeAll(held, "held"));
+    const int lock = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(install.isFinished(), 10000); // over its time limit
+    QVERIFY(!install.result().isOk());
+    removeStaleUpdateFiles(exe, module);
+    ::close(lock);
+    QStringList expected = kept;
+    expected << "bin/elmiro"
+             << "lib/elmiro/elmiro-web.so"
+             << "bin/.elmiro.update-Held00";
+    expected.sort();
+    QStringList files = installedFiles();
+    files.sort();
+    QCOMPARE(files, expected);
+    QCOMPARE(readAll(exe), oldBuild);
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

@@ -44,33 +44,46 @@ inline QString makeKey(const QString& dir)
 struct Package {
     QString key; // secret key file
     QString version;
-    QByteArray payload;
+    QByteArray payload; // the executable, or with `singleFile` the whole package
     QString notes;
     bool legacy = false;
     QString comment; // trusted comment; empty: the tool's default naming the version
     QString target;
+    QByteArray module = {};  // the web-engine module; empty: a text naming the version
+    bool singleFile = false; // `payload` signed as it is (an older version's package)
+    QString moduleFile = {}; // a module file to take instead of `module`
 };
+
+inline bool writeAll(const QString& path, const QByteArray& bytes);
+
+// The module bytes a package made by makePackage holds.
+inline QByteArray moduleOf(const Package& p)
+{
+    return p.module.isEmpty() ? "web module " + p.version.toUtf8() : p.module;
+}
 
 // Builds the release folder `out` (manifest + signed package); the package's path.
 inline QString makePackage(const QString& out, const Package& p)
 {
     QDir().mkpath(out);
     const QString payload = out + QStringLiteral("/payload.bin");
-    QFile f(payload);
-    if (!f.open(QIODevice::WriteOnly) || f.write(p.payload) != p.payload.size())
+    const QString module = out + QStringLiteral("/module.bin");
+    if (!writeAll(payload, p.payload) || !writeAll(module, moduleOf(p)))
         return {};
-    f.close();
     QStringList args{QStringLiteral("package"),
                      QStringLiteral("--key"),
                      p.key,
                      QStringLiteral("--version"),
                      p.version,
-                     QStringLiteral("--payload"),
-                     payload,
                      QStringLiteral("--out"),
                      out,
                      QStringLiteral("--notes"),
                      p.notes};
+    if (p.singleFile)
+        args << QStringLiteral("--payload") << payload;
+    else
+        args << QStringLiteral("--executable") << payload << QStringLiteral("--module")
+             << (p.moduleFile.isEmpty() ? module : p.moduleFile);
     if (!p.target.isEmpty())
         args << QStringLiteral("--target") << p.target;
     if (p.legacy)

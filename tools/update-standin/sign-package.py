@@ -3,12 +3,21 @@
 
   sign-package.py keygen DIR
       a key pair without password: DIR/update.key, DIR/update.pub; prints the public key line
-  sign-package.py package --key SECRET --version V --payload FILE --out DIR
+  sign-package.py package --key SECRET --version V --out DIR
+                  (--executable FILE --module FILE | --payload FILE)
                   [--target linux-x86_64] [--notes TEXT] [--legacy] [--comment TEXT]
-      copies FILE to DIR/packages/elmiro-V-TARGET, signs it (prehashed, or the legacy
-      form with --legacy) with the trusted comment "version:V target:TARGET" (or
-      --comment), and writes the manifest DIR/updates/latest-TARGET.json whose package
-      address starts with "{base}" (the stand-in fills in its own address)
+      writes DIR/packages/elmiro-V-TARGET: for Linux the executable and its web-engine
+      module of one build in one file (--executable, --module; the format below), or a
+      ready file as it is (--payload: the Windows installer, or anything a test wants
+      refused); signs it (prehashed, or the legacy form with --legacy) with the trusted
+      comment "version:V target:TARGET" (or --comment), and writes the manifest
+      DIR/updates/latest-TARGET.json whose package address starts with "{base}" (the
+      stand-in fills in its own address)
+
+The Linux package (one signature over both files, so they are installed together):
+  elmiro-update-package 1\\n
+  elmiro <size>\\n         the executable's <size> bytes
+  elmiro-web.so <size>\\n  the module's <size> bytes
 
 The manifest format is described in the README ("Updates").
 """
@@ -45,7 +54,15 @@ def package(args):
     os.makedirs(packages, exist_ok=True)
     os.makedirs(updates, exist_ok=True)
     path = os.path.join(packages, name)
-    shutil.copyfile(args.payload, path)
+    if args.payload is not None:
+        shutil.copyfile(args.payload, path)
+    else:
+        with open(path, "wb") as out:
+            out.write(b"elmiro-update-package 1\n")
+            for entry, source in (("elmiro", args.executable), ("elmiro-web.so", args.module)):
+                out.write(f"{entry} {os.path.getsize(source)}\n".encode())
+                with open(source, "rb") as f:
+                    shutil.copyfileobj(f, out)
     comment = args.comment if args.comment is not None else \
         f"version:{args.version} target:{args.target}"
     command = ["minisign", "-S", "-W", "-s", args.key, "-m", path, "-t", comment]
@@ -79,13 +96,18 @@ def main():
     p = sub.add_parser("package")
     p.add_argument("--key", required=True)
     p.add_argument("--version", required=True)
-    p.add_argument("--payload", required=True)
+    files = p.add_mutually_exclusive_group(required=True)
+    files.add_argument("--payload", help="a ready package file, signed as it is")
+    files.add_argument("--executable", help="the executable of a Linux package")
+    p.add_argument("--module", help="the web-engine module beside --executable")
     p.add_argument("--out", required=True)
     p.add_argument("--target", default="linux-x86_64")
     p.add_argument("--notes", default="")
     p.add_argument("--legacy", action="store_true")
     p.add_argument("--comment")
     args = parser.parse_args()
+    if args.command == "package" and (args.executable is None) != (args.module is None):
+        parser.error("--executable and --module go together")
     {"keygen": keygen, "package": package}[args.command](args)
 
 

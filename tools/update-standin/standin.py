@@ -18,6 +18,7 @@ Fault modes:
   slow        send the file one byte every `interval` seconds (default 1)
   hang        answer nothing for `delay` seconds (default 60)
   swap        serve the file named `file` (under the folder) in place of the one asked for
+  redirect    answer 302 to `location` ("{base}" in it is the stand-in's own address)
 """
 
 import argparse
@@ -90,6 +91,14 @@ def make_handler(state):
                 mode = "none"
             if mode == "status":
                 return self.send(int(fault.get("status", 500)), b"")
+            if mode == "redirect":
+                host, port = self.server.server_address[:2]
+                self.send_response(302)
+                self.send_header("Location", fault.get("location", "").replace(
+                    "{base}", f"http://{host}:{port}"))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
             if mode == "body":
                 return self.send(200, fault.get("body", "").encode(), "application/json")
             if mode == "endless":
