@@ -28,13 +28,18 @@ namespace {
 
 // The session bus of this test process: a private dbus-daemon, started before anything
 // in the process can reach for the session bus, so the application's notifications go
-// to the test's server.
+// to the test's server and to no daemon the machine has installed.
 struct SessionBus {
     QString address;
     long pid = 0;
     void start()
     {
-        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        const QString config = privateBusConfigFile();
+        if (config.isEmpty())
+            return;
+        const QByteArray command = "dbus-daemon --fork --print-address=1 --print-pid=1 "
+                                   "--config-file='" + QFile::encodeName(config) + "'";
+        FILE* out = popen(command.constData(), "r");
         if (!out)
             return;
         char line[512];
