@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace elmiro;
 
@@ -35,6 +36,7 @@ private slots:
     void collectionAndRandomPages();
     void watchedVideosLeaveTheFeedsAtOnce();
     void demoCatalogueRoutes();
+    void catalogueTextShowsAsWritten();
 
 private:
     void start(const QString& apiUrl);
@@ -42,6 +44,10 @@ private:
     Router* router() const { return m_main->service<Router>(); }
     // With ELMIRO_SHOT_DIR set, saves the window in both themes as <name>-light/-dark.png.
     void snap(const char* name);
+
+    // Every text item in the window (page and open popups) that shows `marker`; each is
+    // checked to show it as plain text.
+    int plainTextsShowing(const QString& marker) const;
 
     StandIn m_standin;
 };
@@ -426,6 +432,63 @@ void TestBrowsePages::demoCatalogueRoutes()
     router()->push("/random");
     click("drawButton");
     QTRY_VERIFY(shown("randomCard"));
+}
+
+int TestBrowsePages::plainTextsShowing(const QString& marker) const
+{
+    int count = 0;
+    QList<QQuickItem*> pending{m_main->view()->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeLast();
+        pending << item->childItems();
+        const bool isText = item->inherits("QQuickText") || item->inherits("QQuickTextEdit");
+        if (!isText || !item->property("text").toString().contains(marker))
+            continue;
+        ++count;
+        // Text.PlainText and TextEdit.PlainText are both 0.
+        if (item->property("textFormat").toInt() != 0) {
+            qWarning() << "shown as markup:" << item << item->property("text").toString();
+            return -1;
+        }
+    }
+    return count;
+}
+
+void TestBrowsePages::catalogueTextShowsAsWritten()
+{
+    // A catalogue whose channel and video titles are markup; shown as markup, the picture
+    // would be fetched and the tags would vanish.
+    StandIn hostile;
+    QVERIFY(hostile.start(QStringLiteral("catalogue/hostile/markup-catalogue.json")));
+    start(hostile.baseUrl());
+    const QString marker = QStringLiteral("<b>bold</b><img src=");
+
+    // The channel's card, and the tooltip with its whole name (the card cuts it).
+    router()->push("/channels");
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* c : items("channelCard"))
+            if (c->property("channel").value<Channel>().id == u"ch-markup" && isShown(c))
+                card = c;
+        return card != nullptr;
+    }());
+    QQuickItem* title = findItem(card, "channelTitle");
+    QVERIFY(title);
+    QTRY_VERIFY(title->property("truncated").toBool());
+    QVERIFY(scrollIntoView(card));
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QTest::mouseMove(m_main->view(), title->mapToScene(QPointF(20, 8)).toPoint());
+    QTRY_COMPARE(plainTextsShowing(marker), 2); // the card's title and its tooltip
+
+    // The channel filter's drop-down lists the title as a row; chosen, the chip shows it.
+    QTest::mouseMove(m_main->view(), QPoint(2, 2));
+    router()->push("/categories/sermons");
+    QTRY_VERIFY(shown("channelChip"));
+    QTRY_VERIFY(plainTextsShowing(marker) >= 1); // the video card's channel line
+    const int onThePage = plainTextsShowing(marker);
+    QCOMPARE(plainTextsShowing(QStringLiteral("<u>under</u><img src=")), 1);
+    click("channelChip");
+    QTRY_COMPARE(plainTextsShowing(marker), onThePage + 1);
 }
 
 QTEST_MAIN(TestBrowsePages)

@@ -13,9 +13,7 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     Accessible.name: Texts.t("languages.contentLabel")
     Accessible.role: Accessible.ButtonMenu
-    ToolTip.text: Texts.t("languages.contentLabel")
-    ToolTip.visible: hovered && !menu.visible
-    ToolTip.delay: 500
+    UiToolTip { text: Texts.t("languages.contentLabel"); shown: control.hovered && !menu.visible }
     onClicked: menu.visible ? menu.close() : menu.open()
 
     background: Rectangle {
