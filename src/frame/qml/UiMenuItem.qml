@@ -6,7 +6,7 @@ import Elmiro.Frame
 // text (plain text: catalogue titles show as written), and a check mark at the end when
 // it is checked. A disabled entry is the menu's heading. A row that is one of several
 // choices sets `choice` and says whether it is the `selected` one; it does not toggle
-// itself when triggered, the choice comes back from the model.
+// itself when triggered, the choice comes back from the model, and disabled it is dimmed.
 MenuItem {
     id: entry
     property string iconName
@@ -17,7 +17,10 @@ MenuItem {
     readonly property int markWidth: checkable || choice ? 16 + 12 : 0
 
     implicitWidth: leftPadding + rightPadding + contentItem.implicitWidth + markWidth
+    readonly property bool isHeading: !enabled && !choice
+
     implicitHeight: 34
+    opacity: enabled || isHeading ? 1 : 0.45
     leftPadding: 10
     rightPadding: 10
     hoverEnabled: true
@@ -52,9 +55,9 @@ MenuItem {
             anchors.verticalCenter: parent.verticalCenter
             text: entry.text
             elide: Text.ElideRight
-            font.pixelSize: entry.enabled ? 13 : 12
-            font.weight: entry.enabled ? Font.Normal : Font.DemiBold
-            color: entry.enabled ? Theme.fg : Theme.fg3
+            font.pixelSize: entry.isHeading ? 12 : 13
+            font.weight: entry.isHeading ? Font.DemiBold : Font.Normal
+            color: entry.isHeading ? Theme.fg3 : Theme.fg
         }
     }
     background: Rectangle {
