@@ -45,10 +45,6 @@ private:
     // With ELMIRO_SHOT_DIR set, saves the window in both themes as <name>-light/-dark.png.
     void snap(const char* name);
 
-    // Every text item in the window (page and open popups) that shows `marker`; each is
-    // checked to show it as plain text.
-    int plainTextsShowing(const QString& marker) const;
-
     StandIn m_standin;
 };
 
@@ -432,26 +428,6 @@ void TestBrowsePages::demoCatalogueRoutes()
     router()->push("/random");
     click("drawButton");
     QTRY_VERIFY(shown("randomCard"));
-}
-
-int TestBrowsePages::plainTextsShowing(const QString& marker) const
-{
-    int count = 0;
-    QList<QQuickItem*> pending{m_main->view()->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeLast();
-        pending << item->childItems();
-        const bool isText = item->inherits("QQuickText") || item->inherits("QQuickTextEdit");
-        if (!isText || !item->property("text").toString().contains(marker))
-            continue;
-        ++count;
-        // Text.PlainText and TextEdit.PlainText are both 0.
-        if (item->property("textFormat").toInt() != 0) {
-            qWarning() << "shown as markup:" << item << item->property("text").toString();
-            return -1;
-        }
-    }
-    return count;
 }
 
 void TestBrowsePages::catalogueTextShowsAsWritten()
