@@ -31,9 +31,10 @@ Loader {
             wrapMode: Text.Wrap
             font.pixelSize: 12
         }
+        // The colours Qt's own tooltip took from the theme's palette.
         background: Rectangle {
             radius: Theme.radiusSm
-            color: Theme.surface
+            color: Theme.surface2
             border.width: 1
             border.color: Theme.line
         }
