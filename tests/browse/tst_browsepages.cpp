@@ -465,6 +465,15 @@ void TestBrowsePages::catalogueTextShowsAsWritten()
     QCOMPARE(plainTextsShowing(QStringLiteral("<u>under</u><img src=")), 1);
     click("channelChip");
     QTRY_COMPARE(plainTextsShowing(marker), onThePage + 1);
+    QQuickItem* row = nullptr;
+    for (QQuickItem* option : items("selectOption"))
+        if (option->property("text").toString().startsWith(marker) && isShown(option))
+            row = option;
+    QVERIFY(row);
+    click(row);
+    QTRY_VERIFY(item("channelChip")->property("currentText").toString().startsWith(marker));
+    QTRY_VERIFY(!row->isVisible() || !isShown(row)); // the menu closed
+    QTRY_COMPARE(plainTextsShowing(marker), onThePage + 1); // the chip and the cards
 }
 
 QTEST_MAIN(TestBrowsePages)

@@ -27,7 +27,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: chip.isActive ? Theme.accentSoft : area.hovered || menu.opened ? Theme.surface2 : "transparent"
+        color: chip.isActive ? Theme.accentSoft
+             : area.hovered || (menuMount.item && menuMount.item.opened) ? Theme.surface2 : "transparent"
         border.width: chip.isActive ? 0 : 1
         border.color: Theme.line
     }
@@ -61,25 +62,34 @@ Item {
         Accessible.role: Accessible.ComboBox
         Accessible.name: chip.label
         Accessible.description: chip.currentText
-        onClicked: menu.opened ? menu.close() : menu.open()
+        onClicked: {
+            menuMount.active = true
+            menuMount.item.opened ? menuMount.item.close() : menuMount.item.open()
+        }
     }
     FocusRing { target: area }
 
-    UiMenu {
-        id: menu
-        objectName: "selectMenu"
-        y: chip.height + 4
-        width: Math.max(chip.width, Math.min(320, implicitWidth))
-        Repeater {
-            model: chip.options
-            UiMenuItem {
-                required property var modelData
-                required property int index
-                objectName: "selectOption"
-                text: modelData.text
-                choice: true
-                selected: index === chip.currentIndex
-                onTriggered: chip.chosen(modelData.value)
+    // The rows are made when the menu first opens: a page has several chips, and the list
+    // of channels is long.
+    Loader {
+        id: menuMount
+        active: false
+        sourceComponent: UiMenu {
+            objectName: "selectMenu"
+            parent: chip
+            y: chip.height + 4
+            width: Math.max(chip.width, Math.min(320, implicitWidth))
+            Repeater {
+                model: chip.options
+                UiMenuItem {
+                    required property var modelData
+                    required property int index
+                    objectName: "selectOption"
+                    text: modelData.text
+                    choice: true
+                    selected: index === chip.currentIndex
+                    onTriggered: chip.chosen(modelData.value)
+                }
             }
         }
     }
