@@ -79,12 +79,12 @@ QFuture<HostResult> FakeHostBridge::downloadAndInstallUpdate()
     return readyResult(mainOnly(HostOperation::UpdateInstall, installResult));
 }
 
-QFuture<HostResult> FakeHostBridge::saveFileDialog(const QString&)
+QFuture<HostResult> FakeHostBridge::saveFileDialog(const QString&, const QString&)
 {
     return readyResult(mainOnly(HostOperation::SaveFileDialog, saveDialogResult));
 }
 
-QFuture<HostResult> FakeHostBridge::openFileDialog()
+QFuture<HostResult> FakeHostBridge::openFileDialog(const QString&)
 {
     return readyResult(mainOnly(HostOperation::OpenFileDialog, openDialogResult));
 }

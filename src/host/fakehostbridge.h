@@ -59,8 +59,8 @@ public:
     QFuture<HostResult> checkForUpdate() override;
     QFuture<HostResult> downloadAndInstallUpdate() override;
     HostResult restart() override { return mainOnly(HostOperation::Restart); }
-    QFuture<HostResult> saveFileDialog(const QString& defaultName) override;
-    QFuture<HostResult> openFileDialog() override;
+    QFuture<HostResult> saveFileDialog(const QString& defaultName, const QString& title) override;
+    QFuture<HostResult> openFileDialog(const QString& title) override;
     QFuture<HostResult> writeTextFile(const QString& path, const QString& text) override;
     QFuture<HostResult> isNotificationPermissionGranted() override;
     QFuture<HostResult> requestNotificationPermission() override;

@@ -124,9 +124,11 @@ public:
     virtual HostResult restart() = 0;
 
     // Files: a dialog's value is the chosen path, or null when cancelled. Both dialogs
-    // offer the one filter "JSON" (*.json).
-    virtual QFuture<HostResult> saveFileDialog(const QString& defaultName) = 0;
-    virtual QFuture<HostResult> openFileDialog() = 0;
+    // offer the one filter "JSON" (*.json) and carry the caller's title (in the
+    // interface language).
+    virtual QFuture<HostResult> saveFileDialog(const QString& defaultName,
+                                               const QString& title) = 0;
+    virtual QFuture<HostResult> openFileDialog(const QString& title) = 0;
     virtual QFuture<HostResult> writeTextFile(const QString& path, const QString& text) = 0;
 
     // Notifications: permission values are booleans / permission states ("granted", ...).

@@ -22,6 +22,16 @@
 
 namespace elmiro {
 
+namespace {
+// The folder the last file dialog chose in (saved to or opened from): the next dialog of
+// the session opens there. Not stored: a new start opens in the documents folder again.
+QString& lastDialogFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 // Answers a file dialog's future once, with the chosen path or null, then goes with the
 // dialog. The answer is given from the event loop: never inside the dialog's own signals
 // and never from a destructor, so whatever the caller does next finds the dialog, this
@@ -59,12 +69,42 @@ public:
     QFuture<HostResult> future() { return m_promise->future(); }
     void fail(const QString& error) { finish(HostResult::failure(error)); }
 
+    // Qt's own dialog joins whatever is typed in its name field to the folder it shows, an
+    // absolute path too, and selects that. The join is read back as the viewer meant it,
+    // at once, before the dialog acts on the file (asks before replacing one, opens a folder).
+    void watchTypedName()
+    {
+        if (QObject* shown = quickDialog())
+            connect(shown, SIGNAL(selectedFileChanged(QUrl)), this, SLOT(onSelectionChanged()));
+    }
+
 private slots:
     void onAccepted()
     {
         const QString path = localPath(m_dialog->property("selectedFile").toUrl());
+        if (!path.isEmpty())
+            lastDialogFolder() = QFileInfo(path).absolutePath();
         finish(!path.isEmpty() ? HostResult::ok(path)
                                : HostResult::failure(QStringLiteral("no local file was chosen")));
+    }
+    void onSelectionChanged()
+    {
+        QObject* shown = quickDialog();
+        if (m_done || !shown)
+            return;
+        // The dialog's join is an address without a scheme; a listed file, or the file
+        // set here, is a file: address.
+        const QUrl selected = shown->property("selectedFile").toUrl();
+        const QUrl folder = shown->property("currentFolder").toUrl();
+        if (!selected.scheme().isEmpty() || !folder.isLocalFile())
+            return;
+        const QString joined = selected.toString();
+        const QString prefix = folder.path() + u'/';
+        if (!joined.startsWith(prefix))
+            return;
+        const QString path = resolveTypedPath(folder.toLocalFile(), joined.mid(prefix.size()));
+        if (!path.isEmpty())
+            shown->setProperty("selectedFile", QUrl::fromLocalFile(path));
     }
     void onRejected() { finish(HostResult::ok()); }
     void onFolderChanged()
@@ -327,21 +367,22 @@ HostResult QtHostBridge::restart()
     return HostResult::ok();
 }
 
-QFuture<HostResult> QtHostBridge::saveFileDialog(const QString& defaultName)
+QFuture<HostResult> QtHostBridge::saveFileDialog(const QString& defaultName, const QString& title)
 {
     if (!permits(HostOperation::SaveFileDialog))
         return readyResult(refusal(HostOperation::SaveFileDialog));
-    return fileDialog(true, defaultName);
+    return fileDialog(true, defaultName, title);
 }
 
-QFuture<HostResult> QtHostBridge::openFileDialog()
+QFuture<HostResult> QtHostBridge::openFileDialog(const QString& title)
 {
     if (!permits(HostOperation::OpenFileDialog))
         return readyResult(refusal(HostOperation::OpenFileDialog));
-    return fileDialog(false, QString());
+    return fileDialog(false, QString(), title);
 }
 
-QFuture<HostResult> QtHostBridge::fileDialog(bool save, const QString& defaultName)
+QFuture<HostResult> QtHostBridge::fileDialog(bool save, const QString& defaultName,
+                                             const QString& title)
 {
     QQmlEngine* engine = m_session->engine();
     if (!engine)
@@ -352,10 +393,14 @@ QFuture<HostResult> QtHostBridge::fileDialog(bool save, const QString& defaultNa
     if (!dialog)
         return readyResult(HostResult::failure(QStringLiteral("the file dialog is not available: ")
                                                + component.errorString()));
-    const QString folder =
+    const QString documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString start = QDir(folder).exists() ? folder : QDir::homePath();
+    const QString& last = lastDialogFolder();
+    const QString start = !last.isEmpty() && QFileInfo(last).isDir() ? last
+                          : QDir(documents).exists()                ? documents
+                                                                    : QDir::homePath();
     dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(m_session->view()));
+    dialog->setProperty("title", title);
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(start));
     if (save) {
         dialog->setProperty("fileMode", 2); // FileDialog.SaveFile
@@ -371,6 +416,8 @@ QFuture<HostResult> QtHostBridge::fileDialog(bool save, const QString& defaultNa
     // otherwise never answer.
     if (!dialog->property("visible").toBool())
         watcher->fail(QStringLiteral("the file dialog could not be shown"));
+    else if (save)
+        watcher->watchTypedName();
     return future;
 }
 
@@ -412,6 +459,21 @@ HostResult QtHostBridge::sendNotification(const QString& title, const QString& b
     if (!permits(HostOperation::SendNotification))
         return refusal(HostOperation::SendNotification);
     return notifications()->send(title, body);
+}
+
+QString resolveTypedPath(const QString& folder, const QString& typed)
+{
+    if (typed.isEmpty())
+        return {};
+    QString path = typed;
+    if (typed.startsWith(QLatin1StringView("file:///"))) {
+        path = QUrl(typed).toLocalFile(); // pasted from a file manager
+    } else if (typed == u'~' || typed.startsWith(QLatin1StringView("~/"))) {
+        path = QDir::homePath() + typed.mid(1);
+    } else if (!QDir::isAbsolutePath(typed)) {
+        path = QDir(folder).filePath(typed);
+    }
+    return QDir::cleanPath(path);
 }
 
 HostResult writeTextFileAtomically(const QString& path, const QString& text)

@@ -38,15 +38,15 @@ public:
     QFuture<HostResult> checkForUpdate() override;
     QFuture<HostResult> downloadAndInstallUpdate() override;
     HostResult restart() override;
-    QFuture<HostResult> saveFileDialog(const QString& defaultName) override;
-    QFuture<HostResult> openFileDialog() override;
+    QFuture<HostResult> saveFileDialog(const QString& defaultName, const QString& title) override;
+    QFuture<HostResult> openFileDialog(const QString& title) override;
     QFuture<HostResult> writeTextFile(const QString& path, const QString& text) override;
     QFuture<HostResult> isNotificationPermissionGranted() override;
     QFuture<HostResult> requestNotificationPermission() override;
     HostResult sendNotification(const QString& title, const QString& body) override;
 
 private:
-    QFuture<HostResult> fileDialog(bool save, const QString& defaultName);
+    QFuture<HostResult> fileDialog(bool save, const QString& defaultName, const QString& title);
     DesktopNotifications* notifications();
 
     WindowSession* m_session;
@@ -55,6 +55,12 @@ private:
     bool m_maximizedBeforeFullscreen = false;
     DesktopNotifications* m_notifications = nullptr;
 };
+
+// The file a viewer means by what they typed in a file dialog's name field while it showed
+// `folder`: an absolute path is that path, "~" and "~/…" are in the home folder, a
+// file:/// address is its file, anything else is relative to the folder. Cleaned of "." and "..";
+// empty when nothing was typed.
+QString resolveTypedPath(const QString& folder, const QString& typed);
 
 // Writes `text` to `path` atomically: the old file stays intact if anything fails.
 HostResult writeTextFileAtomically(const QString& path, const QString& text);

@@ -161,6 +161,11 @@ void LibraryBackup::clearMessage()
     emit messageChanged();
 }
 
+QString LibraryBackup::dialogTitle(const char* key) const
+{
+    return m_texts ? m_texts->translate(QString::fromLatin1(key)) : QString();
+}
+
 void LibraryBackup::setBusy(bool busy)
 {
     if (m_busy == busy)
@@ -181,8 +186,9 @@ void LibraryBackup::exportToFile()
     const qint64 now = m_clock();
     const QString text = backup::fileText(m_library.state(), now);
     setBusy(true);
+    const QString title = dialogTitle("settings.backupSaveTitle");
     whenReady(
-        m_bridge->saveFileDialog(backup::defaultFileName(now)), this,
+        m_bridge->saveFileDialog(backup::defaultFileName(now), title), this,
         [this, text](const HostResult& chosen) {
             if (!chosen.isOk()) {
                 setBusy(false);
@@ -191,7 +197,9 @@ void LibraryBackup::exportToFile()
             }
             const QString path = chosen.value.toString();
             if (chosen.value.isNull() || path.isEmpty()) {
-                setBusy(false); // cancelled
+                // Cancelled: the outcome of an earlier save no longer describes the last one.
+                setBusy(false);
+                clearMessage();
                 return;
             }
             if (!m_bridge) {
@@ -214,11 +222,14 @@ void LibraryBackup::importFromFile()
     if (m_busy || !m_bridge)
         return;
     setBusy(true);
-    whenReady(m_bridge->openFileDialog(), this, [this](const HostResult& chosen) {
+    whenReady(m_bridge->openFileDialog(dialogTitle("settings.backupOpenTitle")), this,
+              [this](const HostResult& chosen) {
         setBusy(false);
         // A picker that failed to open is a picker that chose nothing.
-        if (!chosen.isOk() || chosen.value.isNull() || chosen.value.toString().isEmpty())
+        if (!chosen.isOk() || chosen.value.isNull() || chosen.value.toString().isEmpty()) {
+            clearMessage(); // as after a cancelled save
             return;
+        }
         importFile(chosen.value.toString());
     });
 }

@@ -54,9 +54,10 @@ public:
     bool messageIsError() const { return m_messageIsError; }
     QString messageKey() const { return m_messageKey; }
 
-    // Save dialog, then the file; cancelling shows nothing.
+    // Save dialog, then the file; cancelling shows nothing (and clears an earlier outcome).
     Q_INVOKABLE void exportToFile();
-    // File picker, then the import of the chosen file; cancelling does nothing.
+    // File picker, then the import of the chosen file; cancelling changes nothing but
+    // clears an earlier outcome.
     Q_INVOKABLE void importFromFile();
     // The import of a chosen file (a path or a file: URL); an unreadable file reads as
     // empty text.
@@ -74,6 +75,7 @@ signals:
 private:
     void show(const char* key, bool isError, QVariantMap values = {});
     void setBusy(bool busy);
+    QString dialogTitle(const char* key) const;
 
     LibraryStore& m_library;
     QPointer<Texts> m_texts;

@@ -28,13 +28,18 @@ namespace {
 
 // The session bus of this test process: a private dbus-daemon, started before anything
 // in the process can reach for the session bus, so the application's notifications go
-// to the test's server.
+// to the test's server and to no daemon the machine has installed.
 struct SessionBus {
     QString address;
     long pid = 0;
     void start()
     {
-        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        const QString config = privateBusConfigFile();
+        if (config.isEmpty())
+            return;
+        const QByteArray command = "dbus-daemon --fork --print-address=1 --print-pid=1 "
+                                   "--config-file='" + QFile::encodeName(config) + "'";
+        FILE* out = popen(command.constData(), "r");
         if (!out)
             return;
         char line[512];
@@ -346,21 +351,40 @@ void TestLibraryPages::backupThroughTheFileDialogs()
     QVERIFY(!backup->isBusy());
     QTRY_VERIFY(!fileDialog());
 
-    // Cancel: nothing is written and nothing is said.
-    backup->clearMessage();
+    // Cancel: nothing is written, and "Backup saved." goes with the save it spoke of. The
+    // dialog has its title and opens in the folder of the last save.
     openDialog("backupExport");
-    goToFolder(folder.path());
+    QCOMPARE(text("dialogTitleBarLabel"), "Save the library to a file");
+    QCOMPARE(fileDialog()->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
     click(dialogButton("Cancel"));
     QTRY_VERIFY(!fileDialog());
     QTRY_VERIFY(!backup->isBusy());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"mine.json"});
     QCOMPARE(backup->messageKey(), QString());
 
+    // A typed absolute path is that path, not one under the folder the dialog shows.
+    QTemporaryDir elsewhere;
+    openDialog("backupExport");
+    goToFolder(folder.path());
+    name = item("fileNameTextField");
+    click(name);
+    QTest::keyClick(m_main->view(), Qt::Key_A, Qt::ControlModifier);
+    type(elsewhere.path() + "/old/../typed.json");
+    click(dialogButton("Save"));
+    QTRY_COMPARE(backup->messageKey(), QStringLiteral("settings.backupSaved"));
+    QVERIFY(QFile::exists(elsewhere.filePath("typed.json")));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"mine.json"});
+    QTRY_VERIFY(!fileDialog());
+
     // Open a good file: its entries come back into an emptied library.
     m_main->service<LibraryStore>()->toggleSaved("demo-1");
     m_main->service<LibraryStore>()->toggleSaved("demo-2");
     QVERIFY(m_main->service<LibraryStore>()->state().saved.isEmpty());
     openDialog("backupImport");
+    QCOMPARE(text("dialogTitleBarLabel"), "Add a library file");
+    QCOMPARE(fileDialog()->property("currentFolder").toUrl(),
+             QUrl::fromLocalFile(elsewhere.path()));
     goToFolder(folder.path());
     QTRY_VERIFY(fileEntry("mine.json"));
     click(fileEntry("mine.json"));

@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace elmiro;
 
@@ -35,6 +36,7 @@ private slots:
     void collectionAndRandomPages();
     void watchedVideosLeaveTheFeedsAtOnce();
     void demoCatalogueRoutes();
+    void catalogueTextShowsAsWritten();
 
 private:
     void start(const QString& apiUrl);
@@ -426,6 +428,52 @@ void TestBrowsePages::demoCatalogueRoutes()
     router()->push("/random");
     click("drawButton");
     QTRY_VERIFY(shown("randomCard"));
+}
+
+void TestBrowsePages::catalogueTextShowsAsWritten()
+{
+    // A catalogue whose channel and video titles are markup; shown as markup, the picture
+    // would be fetched and the tags would vanish.
+    StandIn hostile;
+    QVERIFY(hostile.start(QStringLiteral("catalogue/hostile/markup-catalogue.json")));
+    start(hostile.baseUrl());
+    const QString marker = QStringLiteral("<b>bold</b><img src=");
+
+    // The channel's card, and the tooltip with its whole name (the card cuts it).
+    router()->push("/channels");
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* c : items("channelCard"))
+            if (c->property("channel").value<Channel>().id == u"ch-markup" && isShown(c))
+                card = c;
+        return card != nullptr;
+    }());
+    QQuickItem* title = findItem(card, "channelTitle");
+    QVERIFY(title);
+    QTRY_VERIFY(title->property("truncated").toBool());
+    QVERIFY(scrollIntoView(card));
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QTest::mouseMove(m_main->view(), title->mapToScene(QPointF(20, 8)).toPoint());
+    QTRY_COMPARE(plainTextsShowing(marker), 2); // the card's title and its tooltip
+
+    // The channel filter's drop-down lists the title as a row; chosen, the chip shows it.
+    QTest::mouseMove(m_main->view(), QPoint(2, 2));
+    router()->push("/categories/sermons");
+    QTRY_VERIFY(shown("channelChip"));
+    QTRY_VERIFY(plainTextsShowing(marker) >= 1); // the video card's channel line
+    const int onThePage = plainTextsShowing(marker);
+    QCOMPARE(plainTextsShowing(QStringLiteral("<u>under</u><img src=")), 1);
+    click("channelChip");
+    QTRY_COMPARE(plainTextsShowing(marker), onThePage + 1);
+    QQuickItem* row = nullptr;
+    for (QQuickItem* option : items("selectOption"))
+        if (option->property("text").toString().startsWith(marker) && isShown(option))
+            row = option;
+    QVERIFY(row);
+    click(row);
+    QTRY_VERIFY(item("channelChip")->property("currentText").toString().startsWith(marker));
+    QTRY_VERIFY(!row->isVisible() || !isShown(row)); // the menu closed
+    QTRY_COMPARE(plainTextsShowing(marker), onThePage + 1); // the chip and the cards
 }
 
 QTEST_MAIN(TestBrowsePages)

@@ -2,11 +2,45 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 namespace elmiro {
+
+// The configuration of the tests' buses: a session bus like the desktop's, but without
+// the system's service folders. The desktop's own configuration starts any service the
+// machine has installed (a notification daemon, the accessibility bus) when a test calls
+// a name nobody holds; on this bus only the test's own servers answer. Written once per
+// process; the path is empty when it could not be written.
+inline QString privateBusConfigFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        if (!dir.isValid())
+            return QString();
+        QFile file(dir.filePath("session.conf"));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write("<!DOCTYPE busconfig PUBLIC"
+                   " \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig>\n"
+                   "  <type>session</type>\n"
+                   "  <listen>unix:tmpdir=/tmp</listen>\n"
+                   "  <auth>EXTERNAL</auth>\n"
+                   "  <policy context=\"default\">\n"
+                   "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                   "    <allow eavesdrop=\"true\"/>\n"
+                   "    <allow own=\"*\"/>\n"
+                   "  </policy>\n"
+                   "</busconfig>\n");
+        return file.flush() && file.error() == QFile::NoError ? file.fileName() : QString();
+    }();
+    return path;
+}
 
 // A D-Bus session bus of the test's own, started with dbus-daemon and ended with the test.
 class PrivateBus {
@@ -14,9 +48,10 @@ public:
     PrivateBus()
     {
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
+        const QString config = privateBusConfigFile();
+        if (daemon.isEmpty() || config.isEmpty())
             return;
-        m_daemon.start(daemon, {"--session", "--nofork", "--print-address"});
+        m_daemon.start(daemon, {"--config-file=" + config, "--nofork", "--print-address"});
         if (!m_daemon.waitForStarted(5000))
             return;
         while (m_address.isEmpty() && m_daemon.waitForReadyRead(5000))

@@ -1,5 +1,8 @@
 #include "eventbus.h"
 #include "fakehostbridge.h"
+#include "qthostbridge.h"
+
+#include <QDir>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +18,8 @@ private slots:
     void eventsAreQueuedAndReachTheirWindows();
     void unsubscribeAndContextEndStopDelivery();
     void listenerMayUnsubscribeWhileRunning();
+    void typedFileNames_data();
+    void typedFileNames();
 };
 
 void TestHostBridge::permissions_data()
@@ -137,4 +142,37 @@ void TestHostBridge::listenerMayUnsubscribeWhileRunning()
 }
 
 QTEST_GUILESS_MAIN(TestHostBridge)
+void TestHostBridge::typedFileNames_data()
+{
+    // What a viewer types in the save dialog's name field while it shows /home/v/Documents.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("path");
+    const QString home = QDir::homePath();
+    QTest::newRow("a name") << "library.json" << "/home/v/Documents/library.json";
+    QTest::newRow("a name with spaces") << "my library.json" << "/home/v/Documents/my library.json";
+    QTest::newRow("absolute") << "/srv/backups/library.json" << "/srv/backups/library.json";
+    QTest::newRow("absolute, untidy") << "/srv//backups/./old/../library.json"
+                                      << "/srv/backups/library.json";
+    QTest::newRow("relative folder") << "backups/library.json"
+                                     << "/home/v/Documents/backups/library.json";
+    QTest::newRow("up a folder") << "../library.json" << "/home/v/library.json";
+    QTest::newRow("home") << "~/library.json" << home + "/library.json";
+    QTest::newRow("home alone") << "~" << home;
+    // Only a leading "~/" means home: "~name" is an ordinary name here.
+    QTest::newRow("tilde in a name") << "~draft.json" << "/home/v/Documents/~draft.json";
+    QTest::newRow("inner tilde") << "a/~/b.json" << "/home/v/Documents/a/~/b.json";
+    QTest::newRow("file address") << "file:///srv/backups/library%20old.json"
+                                  << "/srv/backups/library old.json";
+    // A colon is part of a name; only a whole file address is read as one.
+    QTest::newRow("colon in a name") << "file:notes.json" << "/home/v/Documents/file:notes.json";
+    QTest::newRow("nothing") << "" << "";
+}
+
+void TestHostBridge::typedFileNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, path);
+    QCOMPARE(resolveTypedPath("/home/v/Documents", typed), path);
+}
+
 #include "tst_hostbridge.moc"

@@ -54,6 +54,7 @@ private slots:
     void exportFlow();
     void exportNeedsEntriesBesidesPositions();
     void importFlow();
+    void aCancelledDialogLeavesNoEarlierOutcome();
     void exportedFileImportsUnchanged();
 
 private:
@@ -339,6 +340,29 @@ void TestLibraryBackup::importFlow()
     QCOMPARE(m_library->savedCount(), 2000);
     QCOMPARE(m_library->state().saved.last().id, "h1999");
     QCOMPARE(backup->message(), "New entries added: 1997.");
+}
+
+void TestLibraryBackup::aCancelledDialogLeavesNoEarlierOutcome()
+{
+    // "Backup saved." under the buttons would speak of a save the viewer just called off.
+    auto backup = makeBackup();
+    m_library->toggleSaved("v1");
+    m_bridge->saveDialogResult = HostResult::ok(m_dir->filePath("first.json"));
+    backup->exportToFile();
+    QTRY_COMPARE(backup->messageKey(), QStringLiteral("settings.backupSaved"));
+    m_bridge->saveDialogResult = HostResult::ok(); // cancelled
+    backup->exportToFile();
+    QTRY_VERIFY(!backup->isBusy());
+    QCOMPARE(backup->message(), QString());
+    QCOMPARE(m_bridge->writtenFiles.size(), 1);
+
+    // Likewise a cancelled picker after an import.
+    backup->importText(backupFile(QJsonObject{{"saved", entries(1, "n", 10)}}));
+    QCOMPARE(backup->messageKey(), QStringLiteral("settings.backupImported"));
+    m_bridge->openDialogResult = HostResult::ok();
+    backup->importFromFile();
+    QTRY_VERIFY(!backup->isBusy());
+    QCOMPARE(backup->message(), QString());
 }
 
 void TestLibraryBackup::exportedFileImportsUnchanged()

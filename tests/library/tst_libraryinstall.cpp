@@ -148,10 +148,12 @@ void TestLibraryInstall::fileDialogsAnswerWithThePathOrNothing()
     QVERIFY(QTest::qWaitForWindowExposed(main->view()));
     const QString chosen = m_dir->filePath("elmiro-library-2026-11-24.json");
 
-    QFuture<HostResult> saved = main->bridge()->saveFileDialog("elmiro-library-2026-11-24.json");
+    QFuture<HostResult> saved =
+        main->bridge()->saveFileDialog("elmiro-library-2026-11-24.json", "Save");
     QObject* dialog = openDialog(main->bridge());
     QVERIFY(dialog);
     QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"JSON (*.json)"});
+    QCOMPARE(dialog->property("title").toString(), "Save");
     QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), "elmiro-library-2026-11-24.json");
     QVERIFY(dialog->property("visible").toBool());
     // Accepted as offered: the default name in the folder the dialog opened in.
@@ -162,7 +164,7 @@ void TestLibraryInstall::fileDialogsAnswerWithThePathOrNothing()
     QCOMPARE(QFileInfo(result.value.toString()).fileName(), "elmiro-library-2026-11-24.json");
     QVERIFY(waitFor(main->bridge()->writeTextFile(chosen, "{}")).isOk());
 
-    QFuture<HostResult> opened = main->bridge()->openFileDialog();
+    QFuture<HostResult> opened = main->bridge()->openFileDialog("Open");
     dialog = openDialog(main->bridge());
     QVERIFY(dialog);
     QVERIFY(dialog->property("visible").toBool());
@@ -172,15 +174,15 @@ void TestLibraryInstall::fileDialogsAnswerWithThePathOrNothing()
     QVERIFY(result.value.isNull()); // cancelled
 
     // A window that goes while its dialog is open answers "nothing chosen".
-    opened = main->bridge()->openFileDialog();
+    opened = main->bridge()->openFileDialog("Open");
     QVERIFY(openDialog(main->bridge()));
     delete main;
     QVERIFY(waitFor(opened).value.isNull());
 
     // The floating window may not open file dialogs.
     WindowSession* floating = open("float");
-    QVERIFY(!waitFor(floating->bridge()->saveFileDialog("x.json")).isOk());
-    QVERIFY(!waitFor(floating->bridge()->openFileDialog()).isOk());
+    QVERIFY(!waitFor(floating->bridge()->saveFileDialog("x.json", "Save")).isOk());
+    QVERIFY(!waitFor(floating->bridge()->openFileDialog("Open")).isOk());
     QVERIFY(!openDialog(floating->bridge()));
 }
 

@@ -21,6 +21,7 @@
 #include <QQuickView>
 #include <QTcpServer>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
 
@@ -66,6 +67,7 @@ private slots:
     void theSearchFieldLetsGoOfTheKeyboard();
     void watchPageShowsSpeakersAndTopics();
     void watchPagePlaylistPanel();
+    void watchPageShowsCatalogueTextAsWritten();
 
 public:
     TestPlayerWeb()
@@ -482,6 +484,29 @@ void TestPlayerWeb::watchPagePlaylistPanel()
     QTest::qWait(800);
     if (!shots.isEmpty())
         m_main->view()->grabWindow().save(shots + "/watch-playlist-narrow.png");
+}
+
+// Titles that are markup show as written on the watch page: the video's, and a chapter's
+// in its row and in its tooltip.
+void TestPlayerWeb::watchPageShowsCatalogueTextAsWritten()
+{
+    useCatalogue("catalogue/hostile/markup-catalogue.json");
+    start();
+    m_main->service<Router>()->push("/watch/vm1");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("chapterEntry"), 15000);
+    QTRY_VERIFY(plainTextsShowing("<u>under</u><img src=") >= 1);
+    const QString chapter = QStringLiteral("<b>bold</b><img src=");
+    QTRY_VERIFY(plainTextsShowing(chapter) >= 1);
+    const int before = plainTextsShowing(chapter);
+    // Once the page has its width, the chapter row is hovered where it shows.
+    QTRY_VERIFY(WindowFixture::item("chapters")->width() > 300);
+    QQuickItem* entry = WindowFixture::item("chapterEntry");
+    scrollIntoView(entry);
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    const QPointF centre = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
+    QVERIFY(centre.y() < m_main->view()->height());
+    QTest::mouseMove(m_main->view(), centre.toPoint());
+    QTRY_COMPARE(plainTextsShowing(chapter), before + 1);
 }
 
 int main(int argc, char* argv[])

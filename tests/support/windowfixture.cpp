@@ -191,6 +191,26 @@ bool WindowFixture::scrollIntoView(QQuickItem* target) const
     return true;
 }
 
+int WindowFixture::plainTextsShowing(const QString& text) const
+{
+    int count = 0;
+    QList<QQuickItem*> pending{m_main->view()->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeLast();
+        pending << item->childItems();
+        const bool isText = item->inherits("QQuickText") || item->inherits("QQuickTextEdit");
+        if (!isText || !item->property("text").toString().contains(text))
+            continue;
+        // Text.PlainText and TextEdit.PlainText are both 0.
+        if (item->property("textFormat").toInt() != 0) {
+            qWarning() << "shown as markup:" << item << item->property("text").toString();
+            return -1;
+        }
+        ++count;
+    }
+    return count;
+}
+
 void WindowFixture::type(const QString& text)
 {
     for (const QChar c : text)

@@ -65,6 +65,9 @@ public:
     void type(const QString& text);
     // Scrolls the page so the target shows below the top bar; false when it is not in the page.
     bool scrollIntoView(QQuickItem* target) const;
+    // How many text items of the main window (page and open popups) show `text` within
+    // theirs; -1, with a warning naming it, when one of them reads it as markup.
+    int plainTextsShowing(const QString& text) const;
 
 protected:
     Options m_options;

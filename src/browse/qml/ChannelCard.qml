@@ -48,6 +48,7 @@ AbstractButton {
             width: parent.width - 60
             spacing: 2
             UiText {
+                id: channelTitle
                 objectName: "channelTitle"
                 width: parent.width
                 text: card.channel.title
@@ -56,9 +57,7 @@ AbstractButton {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                ToolTip.text: card.channel.title
-                ToolTip.visible: titleHover.hovered && truncated
-                ToolTip.delay: 500
+                UiToolTip { text: card.channel.title; shown: titleHover.hovered && channelTitle.truncated }
                 HoverHandler { id: titleHover }
             }
             UiText {
@@ -109,9 +108,7 @@ AbstractButton {
                 color: card.favorite ? Theme.accent : Theme.fg3
             }
         }
-        ToolTip.text: label
-        ToolTip.visible: hovered
-        ToolTip.delay: 500
+        UiToolTip { text: heart.label; shown: heart.hovered }
         FocusRing { target: heart }
     }
     FocusRing { target: card }

@@ -57,19 +57,6 @@ Item {
         width: Math.max(176, list.implicitWidth + 16)
         padding: 6
         modal: false
-        // The popup follows the theme, not the platform's palette.
-        palette.window: Theme.surface
-        palette.windowText: Theme.fg
-        palette.text: Theme.fg
-        palette.buttonText: Theme.fg
-        palette.base: Theme.surface
-        palette.button: Theme.surface2
-        palette.light: Theme.surface2
-        palette.midlight: Theme.surface2
-        palette.mid: Theme.line
-        palette.dark: Theme.fg2
-        palette.highlight: Theme.accent
-        palette.highlightedText: Theme.accentFg
         background: Rectangle {
             radius: Theme.radiusMd
             color: Theme.surface
@@ -80,12 +67,14 @@ Item {
             id: list
             Repeater {
                 model: chip.offered
-                CheckBox {
+                UiMenuItem {
                     required property string modelData
+                    objectName: "contentType_" + modelData
                     width: Math.max(implicitWidth, 164)
                     text: Texts.t(Browse.contentTypeTextKey(modelData))
-                    checked: chip.chosen.indexOf(modelData) >= 0
-                    onClicked: chip.changed(Browse.toggleContentType(chip.chosen, chip.offered, modelData))
+                    choice: true
+                    selected: chip.chosen.indexOf(modelData) >= 0
+                    onTriggered: chip.changed(Browse.toggleContentType(chip.chosen, chip.offered, modelData))
                 }
             }
         }

@@ -109,8 +109,7 @@ AbstractButton {
                             font.pixelSize: 12
                             color: Theme.fg3
                         }
-                        ToolTip.text: Texts.t("playlists.watched")
-                        ToolTip.visible: watchedHover.hovered
+                        UiToolTip { text: Texts.t("playlists.watched"); shown: watchedHover.hovered; delay: 0 }
                         HoverHandler { id: watchedHover }
                     }
                     UiText {

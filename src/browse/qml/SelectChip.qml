@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
 
-// A pill showing the chosen option; the drop-down list lies over the whole pill.
+// A pill showing the chosen option; it opens the menu of options below it.
 // `options` holds {value, text}.
 Item {
     id: chip
@@ -19,6 +19,7 @@ Item {
         return -1
     }
     readonly property bool isActive: !plain && value !== "" && value !== 0 && value !== undefined
+    readonly property string currentText: currentIndex >= 0 ? options[currentIndex].text : label
 
     implicitHeight: 32
     implicitWidth: Math.min(256, row.implicitWidth + 24)
@@ -26,7 +27,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: chip.isActive ? Theme.accentSoft : combo.hovered ? Theme.surface2 : "transparent"
+        color: chip.isActive ? Theme.accentSoft
+             : area.hovered || (menuMount.item && menuMount.item.opened) ? Theme.surface2 : "transparent"
         border.width: chip.isActive ? 0 : 1
         border.color: Theme.line
     }
@@ -39,7 +41,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 256 - 24 - 20)
             elide: Text.ElideRight
-            text: chip.currentIndex >= 0 ? chip.options[chip.currentIndex].text : chip.label
+            text: chip.currentText
             font.pixelSize: 13
             font.weight: Font.Medium
             color: chip.isActive ? Theme.accent : Theme.fg
@@ -51,29 +53,44 @@ Item {
             color: chip.isActive ? Theme.accent : Theme.fg2
         }
     }
-    ComboBox {
-        id: combo
+    AbstractButton {
+        id: area
+        objectName: "selectChipButton"
         anchors.fill: parent
-        opacity: 0
         hoverEnabled: true
-        model: chip.options
-        textRole: "text"
-        // The popup follows the theme, not the platform's palette.
-        palette.window: Theme.surface
-        palette.windowText: Theme.fg
-        palette.text: Theme.fg
-        palette.buttonText: Theme.fg
-        palette.base: Theme.surface
-        palette.button: Theme.surface2
-        palette.light: Theme.surface2
-        palette.midlight: Theme.surface2
-        palette.mid: Theme.line
-        palette.dark: Theme.fg2
-        palette.highlight: Theme.accent
-        palette.highlightedText: Theme.accentFg
-        currentIndex: chip.currentIndex
+        focusPolicy: Qt.TabFocus
+        Accessible.role: Accessible.ComboBox
         Accessible.name: chip.label
-        onActivated: (index) => chip.chosen(chip.options[index].value)
+        Accessible.description: chip.currentText
+        onClicked: {
+            menuMount.active = true
+            menuMount.item.opened ? menuMount.item.close() : menuMount.item.open()
+        }
     }
-    FocusRing { target: combo }
+    FocusRing { target: area }
+
+    // The rows are made when the menu first opens: a page has several chips, and the list
+    // of channels is long.
+    Loader {
+        id: menuMount
+        active: false
+        sourceComponent: UiMenu {
+            objectName: "selectMenu"
+            parent: chip
+            y: chip.height + 4
+            width: Math.max(chip.width, Math.min(320, implicitWidth))
+            Repeater {
+                model: chip.options
+                UiMenuItem {
+                    required property var modelData
+                    required property int index
+                    objectName: "selectOption"
+                    text: modelData.text
+                    choice: true
+                    selected: index === chip.currentIndex
+                    onTriggered: chip.chosen(modelData.value)
+                }
+            }
+        }
+    }
 }

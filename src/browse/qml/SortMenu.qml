@@ -28,12 +28,12 @@ Item {
         trailingIconName: "chevron-down"
         text: sortMenu.currentLabel
         Accessible.name: Texts.t("search.sort") + ": " + sortMenu.currentLabel
-        onClicked: menu.opened ? menu.close() : menu.open()
+        onClicked: popup.opened ? popup.close() : popup.open()
     }
     Row { id: row; visible: false; UiText { text: sortMenu.currentLabel; font.pixelSize: 13 } Item { width: 16 + 14 + 16; height: 1 } }
 
     Popup {
-        id: menu
+        id: popup
         objectName: "sortPopup"
         y: sortMenu.height + 4
         x: sortMenu.width - width
@@ -59,45 +59,16 @@ Item {
             }
             Repeater {
                 model: sortMenu.options
-                AbstractButton {
-                    id: item
+                UiMenuItem {
                     required property var modelData
                     objectName: "sort_" + modelData.value
-                    width: Math.max(180, itemRow.implicitWidth + 16)
-                    height: 32
-                    hoverEnabled: true
-                    checkable: false
-                    Accessible.role: Accessible.CheckBox
-                    Accessible.name: modelData.label
-                    Accessible.checked: modelData.value === sortMenu.selected
-                    onClicked: {
-                        menu.close()
+                    width: Math.max(180, implicitWidth)
+                    text: modelData.label
+                    choice: true
+                    selected: modelData.value === sortMenu.selected
+                    onTriggered: {
+                        popup.close()
                         sortMenu.chosen(modelData.value)
-                    }
-                    background: Rectangle {
-                        radius: Theme.radiusSm
-                        color: item.hovered ? Theme.surface2 : "transparent"
-                    }
-                    contentItem: Row {
-                        id: itemRow
-                        leftPadding: 8
-                        spacing: 8
-                        Item {
-                            width: 16; height: 16
-                            anchors.verticalCenter: parent.verticalCenter
-                            Icon {
-                                anchors.centerIn: parent
-                                visible: item.modelData.value === sortMenu.selected
-                                name: "check"
-                                size: 14
-                                color: Theme.accent
-                            }
-                        }
-                        UiText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: item.modelData.label
-                            font.pixelSize: 13
-                        }
                     }
                 }
             }

@@ -53,9 +53,7 @@ AbstractButton {
             }
         }
     }
-    ToolTip.text: hint
-    ToolTip.visible: hovered && hint.length > 0
-    ToolTip.delay: 500
+    UiToolTip { text: chip.hint; shown: chip.hovered }
 
     FocusRing { target: chip }
 }

@@ -50,9 +50,7 @@ Column {
                 implicitWidth: followButton.implicitWidth
                 implicitHeight: followButton.implicitHeight
                 HoverHandler { id: followHover }
-                ToolTip.text: page.follow.tooltip || ""
-                ToolTip.visible: followHover.hovered && ToolTip.text.length > 0
-                ToolTip.delay: 500
+                UiToolTip { text: page.follow.tooltip || ""; shown: followHover.hovered }
                 UiButton {
                     id: followButton
                     objectName: "followButton"

@@ -131,6 +131,7 @@ Item {
                 active: card.isUpcoming
                 visible: active && (card.hasReminder || card.active)
                 sourceComponent: RoundButton {
+                    id: reminderButton
                     objectName: "reminderButton"
                     width: 28; height: 28
                     padding: 0
@@ -144,9 +145,7 @@ Item {
                     contentItem: Item {
                         Icon { anchors.centerIn: parent; name: card.hasReminder ? "bell-ring" : "bell"; size: 15; color: "white" }
                     }
-                    ToolTip.text: text
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
+                    UiToolTip { text: reminderButton.text; shown: reminderButton.hovered }
                     onClicked: Browse.toggleReminder(card.video.id)
                 }
             }
@@ -155,6 +154,7 @@ Item {
                 active: card.continueActions
                 visible: active && card.active
                 sourceComponent: RoundButton {
+                    id: dropButton
                     objectName: "dropContinueButton"
                     width: 28; height: 28
                     padding: 0
@@ -165,9 +165,7 @@ Item {
                     contentItem: Item {
                         Icon { anchors.centerIn: parent; name: "x"; size: 15; color: "white" }
                     }
-                    ToolTip.text: text
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
+                    UiToolTip { text: dropButton.text; shown: dropButton.hovered }
                     onClicked: Library.removeProgress(card.video.id)
                 }
             }
@@ -218,9 +216,7 @@ Item {
                     Accessible.name: card.video.channelTitle
                 }
                 // The whole name, when it is cut.
-                ToolTip.text: card.video.channelTitle
-                ToolTip.visible: channelArea.hovered && truncated
-                ToolTip.delay: 500
+                UiToolTip { text: card.video.channelTitle; shown: channelArea.hovered && channelLink.truncated }
             }
             Row {
                 spacing: 6
@@ -248,9 +244,7 @@ Item {
                         font.weight: Font.DemiBold
                     }
                     HoverHandler { id: langHover }
-                    ToolTip.text: Texts.known("languages." + card.video.language)
-                    ToolTip.visible: langHover.hovered
-                    ToolTip.delay: 500
+                    UiToolTip { text: Texts.known("languages." + card.video.language); shown: langHover.hovered }
                 }
             }
         }

@@ -3,11 +3,12 @@ import QtQuick.Controls.Basic
 import Elmiro.Frame
 
 // A 32 px square button with a line icon; its label is both its accessible name and
-// its tooltip.
+// its tooltip (unless the tooltip says more).
 AbstractButton {
     id: control
     property string iconName
     property string label
+    property string tooltip: label
     property int iconSize: 18
     property color iconColor: hovered ? Theme.fg : Theme.fg2
 
@@ -33,9 +34,7 @@ AbstractButton {
         }
     }
 
-    ToolTip.text: label
-    ToolTip.visible: hovered && label.length > 0
-    ToolTip.delay: 500
+    UiToolTip { text: control.tooltip; shown: control.hovered }
 
     FocusRing { target: control }
 }

@@ -13,9 +13,7 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     Accessible.name: Texts.t("languages.contentLabel")
     Accessible.role: Accessible.ButtonMenu
-    ToolTip.text: Texts.t("languages.contentLabel")
-    ToolTip.visible: hovered && !menu.visible
-    ToolTip.delay: 500
+    UiToolTip { text: Texts.t("languages.contentLabel"); shown: control.hovered && !menu.visible }
     onClicked: menu.visible ? menu.close() : menu.open()
 
     background: Rectangle {
@@ -68,40 +66,15 @@ AbstractButton {
             }
             Repeater {
                 model: ["uk", "ru", "en"]
-                delegate: AbstractButton {
-                    id: item
+                delegate: UiMenuItem {
                     required property string modelData
                     objectName: "contentLanguage_" + modelData
-                    readonly property bool chosen: Settings.contentLanguages.indexOf(modelData) >= 0
                     width: 200
-                    implicitHeight: 32
-                    hoverEnabled: true
                     enabled: Shell.canToggleContentLanguage(Settings.contentLanguages, modelData)
-                    opacity: enabled ? 1 : 0.45
-                    Accessible.role: Accessible.CheckBox
-                    Accessible.checkable: true
-                    Accessible.checked: chosen
-                    Accessible.name: Texts.t("languages." + modelData)
-                    onClicked: Settings.toggleContentLanguage(modelData)
-
-                    background: Rectangle {
-                        radius: Theme.radiusSm
-                        color: item.hovered ? Theme.surface2 : "transparent"
-                    }
-                    contentItem: RowLayout {
-                        spacing: 8
-                        Item {
-                            Layout.leftMargin: 4
-                            implicitWidth: 16
-                            implicitHeight: 16
-                            Icon { visible: item.chosen; name: "check"; size: 16; color: Theme.accent }
-                        }
-                        UiText {
-                            Layout.fillWidth: true
-                            text: Texts.t("languages." + item.modelData)
-                            font.pixelSize: 13
-                        }
-                    }
+                    text: Texts.t("languages." + modelData)
+                    choice: true
+                    selected: Settings.contentLanguages.indexOf(modelData) >= 0
+                    onTriggered: Settings.toggleContentLanguage(modelData)
                 }
             }
         }

@@ -17,9 +17,7 @@ ColumnLayout {
         focusPolicy: Qt.TabFocus
         Accessible.name: Texts.t("legal.sidebar")
         Accessible.role: Accessible.Button
-        ToolTip.text: Texts.t("legal.sidebar")
-        ToolTip.visible: hovered
-        ToolTip.delay: 500
+        UiToolTip { text: Texts.t("legal.sidebar"); shown: credit.hovered }
         opacity: hovered ? 0.85 : 1
         onClicked: Shell.openExternal(Shell.homeAddress)
         contentItem: Image {

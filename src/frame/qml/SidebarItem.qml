@@ -18,9 +18,7 @@ AbstractButton {
     Accessible.role: Accessible.Link
     Accessible.name: label
     Accessible.selected: active
-    ToolTip.text: label
-    ToolTip.visible: hovered
-    ToolTip.delay: 500
+    UiToolTip { text: item.label; shown: item.hovered }
     onClicked: Router.push(address)
 
     background: Rectangle {

@@ -14,6 +14,8 @@ AbstractButton {
     property bool iconFilled: false
     property string trailingIconName
     property bool pressedLook: false
+    // Shown on hover when set.
+    property string tooltip
 
     readonly property int sizeIndex: size === "sm" ? 0 : size === "lg" ? 2 : 1
     // The soft accent look of a pressed toggle (the language buttons).
@@ -87,5 +89,6 @@ AbstractButton {
         }
     }
 
+    UiToolTip { text: control.tooltip; shown: control.hovered }
     FocusRing { target: control }
 }

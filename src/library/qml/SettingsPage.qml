@@ -102,15 +102,14 @@ Item {
                             spacing: 2
                             Repeater {
                                 model: ["uk", "ru", "en"]
-                                delegate: UiButton {
+                                delegate: UiMenuItem {
                                     required property string modelData
                                     objectName: "uiLanguage_" + modelData
                                     width: 180
-                                    size: "sm"
-                                    variant: "ghost"
                                     text: uiLanguageButton.names[modelData]
-                                    pressedLook: Settings.uiLanguage === modelData
-                                    onClicked: {
+                                    choice: true
+                                    selected: Settings.uiLanguage === modelData
+                                    onTriggered: {
                                         uiLanguageMenu.close()
                                         Settings.uiLanguage = modelData
                                     }

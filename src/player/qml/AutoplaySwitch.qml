@@ -15,8 +15,7 @@ AbstractButton {
     Accessible.role: Accessible.CheckBox
     Accessible.name: Texts.t("autoplay.label")
     Accessible.checked: checked
-    ToolTip.visible: hovered
-    ToolTip.text: Texts.t("autoplay.hint")
+    UiToolTip { text: Texts.t("autoplay.hint"); shown: control.hovered; delay: 0 }
     onClicked: AutoplaySleep.autoplay = !AutoplaySleep.autoplay
 
     background: Rectangle {

@@ -45,6 +45,7 @@ Rectangle {
                 anchors.rightMargin: 4
                 spacing: 2
                 UiText {
+                    id: floatTitle
                     objectName: "floatTitle"
                     Layout.fillWidth: true
                     text: FloatPlayer.video.title || ""
@@ -53,8 +54,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    ToolTip.visible: titleHover.hovered && truncated
-                    ToolTip.text: text
+                    UiToolTip { text: floatTitle.text; shown: titleHover.hovered && floatTitle.truncated; delay: 0 }
                     HoverHandler { id: titleHover }
                 }
                 IconButton {

@@ -202,8 +202,7 @@ Item {
             height: 24
             Accessible.ignored: true
             Icon { anchors.centerIn: parent; name: "grip-vertical"; size: 14; color: Theme.fg3; rotation: 45 }
-            ToolTip.visible: gripArea.containsMouse && !root.dragging
-            ToolTip.text: Texts.t("player.resize")
+            UiToolTip { text: Texts.t("player.resize"); shown: gripArea.containsMouse && !root.dragging; delay: 0 }
             MouseArea {
                 id: gripArea
                 anchors.fill: parent

@@ -13,8 +13,7 @@ AbstractButton {
     implicitWidth: row.implicitWidth + 20
     hoverEnabled: true
     Accessible.name: Texts.t("sleep.label")
-    ToolTip.visible: hovered && !menu.opened
-    ToolTip.text: Texts.t("sleep.hint")
+    UiToolTip { text: Texts.t("sleep.hint"); shown: trigger.hovered && !menu.opened; delay: 0 }
     onClicked: menu.open()
 
     background: Rectangle {

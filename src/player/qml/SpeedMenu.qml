@@ -13,8 +13,7 @@ AbstractButton {
     implicitWidth: row.implicitWidth + 20
     hoverEnabled: true
     Accessible.name: Texts.t("player.speed") + ": " + Player.rateText
-    ToolTip.visible: hovered && !menu.opened
-    ToolTip.text: Texts.t("player.speed") + " (Shift + < / >)"
+    UiToolTip { text: Texts.t("player.speed") + " (Shift + < / >)"; shown: trigger.hovered && !menu.opened; delay: 0 }
     onClicked: menu.open()
 
     background: Rectangle {

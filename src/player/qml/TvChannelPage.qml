@@ -168,9 +168,7 @@ Item {
                 implicitHeight: headingRow.implicitHeight
                 Accessible.role: Accessible.Link
                 Accessible.name: headingText.text
-                ToolTip.visible: hovered
-                ToolTip.text: Texts.t("live.tvSite")
-                ToolTip.delay: 500
+                UiToolTip { text: Texts.t("live.tvSite"); shown: heading.hovered }
                 onClicked: Shell.openExternal(page.channel.siteUrl)
                 contentItem: Row {
                     id: headingRow

@@ -167,8 +167,7 @@ Item {
                     objectName: "fullscreenButton"
                     iconName: "maximize"
                     label: Texts.t("player.fullscreen")
-                    ToolTip.visible: hovered
-                    ToolTip.text: Texts.t("player.fullscreen") + " (F)"
+                    tooltip: Texts.t("player.fullscreen") + " (F)"
                     onClicked: Player.toggleFullscreen()
                 }
                 UiButton {
@@ -176,8 +175,7 @@ Item {
                     variant: "ghost"; size: "sm"
                     iconName: "picture-in-picture"
                     text: Texts.t("player.detachShort")
-                    ToolTip.visible: hovered
-                    ToolTip.text: Texts.t("player.detach")
+                    tooltip: Texts.t("player.detach")
                     onClicked: Player.handToFloat(true)
                 }
             }
@@ -293,8 +291,7 @@ Item {
                     visible: page.upcoming || actions.reminder
                     iconName: actions.reminder ? "bell-ring" : "bell"
                     text: actions.reminder ? Texts.t("reminders.on") : Texts.t("reminders.short")
-                    ToolTip.visible: hovered
-                    ToolTip.text: actions.reminder ? Texts.t("reminders.remove") : Texts.t("reminders.hint")
+                    tooltip: actions.reminder ? Texts.t("reminders.remove") : Texts.t("reminders.hint")
                     onClicked: Browse.toggleReminder(page.videoId)
                 }
                 UiButton {
@@ -313,8 +310,7 @@ Item {
                     objectName: "copyLinkButton"
                     iconName: page.linkCopied ? "check" : "link"
                     text: page.linkCopied ? Texts.t("video.linkCopied") : Texts.t("video.copyLink")
-                    ToolTip.visible: hovered
-                    ToolTip.text: watch.watchAddress(0)
+                    tooltip: watch.watchAddress(0)
                     Accessible.description: text
                     onClicked: {
                         if (watch.copyLink()) {
@@ -329,8 +325,7 @@ Item {
                     visible: watch.playlistNext.address !== undefined
                     trailingIconName: "chevron-right"
                     text: Texts.t("playlists.next")
-                    ToolTip.visible: hovered
-                    ToolTip.text: watch.playlistNext.title || ""
+                    tooltip: watch.playlistNext.title || ""
                     onClicked: Router.push(watch.playlistNext.address)
                 }
             }
@@ -386,8 +381,7 @@ Item {
                         enabled: watch.block !== "float"
                         hoverEnabled: true
                         Accessible.name: label.text
-                        ToolTip.visible: hovered
-                        ToolTip.text: label.text
+                        UiToolTip { text: label.text; shown: chapter.hovered; delay: 0 }
                         onClicked: watch.seekTo(modelData.start)
                         background: Rectangle {
                             radius: 12
@@ -616,8 +610,7 @@ Item {
                                 required property var modelData
                                 size: "sm"
                                 text: modelData.title + " · " + modelData.videoCount
-                                ToolTip.visible: hovered
-                                ToolTip.text: Texts.t("playlists.videoCount", { count: modelData.videoCount })
+                                tooltip: Texts.t("playlists.videoCount", { count: modelData.videoCount })
                                 onClicked: watch.pickPlaylist(modelData.id)
                             }
                         }
