@@ -365,8 +365,11 @@ void Storage::keepAside(const QString& fullKey)
     do {
         copyKey = indexKey + u'.' + QString::number(stamp++);
     } while (copies.contains(copyKey) || m_db->get(copyKey));
-    if (!m_db->set(copyKey, text))
-        return; // still marked: the next write tries again, the text is still in memory
+    // A copy held for a retry is as good as written (reads see it, it lands with the
+    // rest); one that is nowhere leaves the key marked, and the next write tries again.
+    m_db->set(copyKey, text);
+    if (m_db->get(copyKey) != text)
+        return;
     m_damaged.remove(fullKey);
     copies << copyKey;
     QStringList dropped;

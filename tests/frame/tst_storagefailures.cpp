@@ -1,9 +1,11 @@
 #include "keyvaluedatabase.h"
+#include "storage.h"
 #include "storagehealth.h"
 #include "texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -36,6 +38,7 @@ private slots:
     void fullDiskHoldsWritesInOrderUntilThereIsSpace();
     void fullDiskAtStartStartsEmptyAndLandsLater();
     void quitMakesALastAttempt();
+    void damagedRecordIsKeptAsideOnAFullDisk();
     void fileHeldByAnotherProgramAtStartIsNeverWrittenOver();
     void fileLockedWhileRunningLandsOnceItIsFree();
     void noticeSaysWhyAndWhereOnce();
@@ -410,6 +413,32 @@ void TestStorageFailures::quitMakesALastAttempt()
     auto db = KeyValueDatabase::open(path());
     QCOMPARE(db->get("sv.settings.v1"), std::optional<QString>(big(100000, u't')));
     QCOMPARE(db->get("sv.library.v1"), std::optional<QString>(big(200000, u'l')));
+}
+
+void TestStorageFailures::damagedRecordIsKeptAsideOnAFullDisk()
+{
+    requireMounts();
+    mountTmpfs(dataDir(), "512k");
+    const QString cut = QStringLiteral(R"({"theme":"dark","contentLanguages":["uk","r)");
+    auto db = KeyValueDatabase::open(path());
+    QVERIFY(db->set("sv.settings.v1", cut));
+    {
+        Storage storage(db);
+        QCOMPARE(storage.readStored("settings.v1", {}).toObject().value("theme"), "dark");
+        fill(dataDir());
+        // The viewer's change replaces the damaged text while nothing can be written: the
+        // copy aside is held with the change, and both land when there is space again.
+        storage.writeStored("settings.v1", QJsonObject{{"theme", "light"}});
+        QCOMPARE(storage.damagedCopies("sv.settings.v1").size(), 1);
+        QVERIFY(QFile::remove(dataDir() + "/filler"));
+        QVERIFY(db->retry());
+    }
+    db.reset();
+    auto again = KeyValueDatabase::open(path());
+    const QStringList copies = Storage(again).damagedCopies("sv.settings.v1");
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(again->get(copies.first()), std::optional<QString>(cut));
+    QCOMPARE(again->get("sv.settings.v1"), std::optional<QString>(R"({"theme":"light"})"));
 }
 
 void TestStorageFailures::fileHeldByAnotherProgramAtStartIsNeverWrittenOver()
