@@ -60,8 +60,7 @@ std::optional<QJsonObject> envelope(const QJsonValue& body)
 }
 
 // "items" of an envelope: absent or null reads as empty, any other non-array is unreadable.
-template <class T>
-CatalogueResult<QList<T>> itemsOf(const QJsonObject& o, qsizetype maxCount = -1)
+template <class T> CatalogueResult<QList<T>> itemsOf(const QJsonObject& o, qsizetype maxCount = -1)
 {
     const QJsonValue items = o.value("items"_L1);
     if (items.isUndefined() || items.isNull())

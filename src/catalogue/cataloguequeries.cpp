@@ -110,8 +110,8 @@ CatalogueQueries::Plan CatalogueQueries::plan(const QString& name, const QJsonVa
 {
     Plan p = planWith(name, params, &m_client);
     CatalogueClient* background = &m_client.background();
-    p.backgroundFetcher = background == &m_client ? p.fetcher
-                                                  : planWith(name, params, background).fetcher;
+    p.backgroundFetcher =
+        background == &m_client ? p.fetcher : planWith(name, params, background).fetcher;
     return p;
 }
 

@@ -231,8 +231,8 @@ void HttpCatalogueClient::listVideos(const VideoQuery& query, QObject* context,
     const qsizetype limit = pageLimit(query);
     fetch<VideoPage>(requestUrl(u"/v1/videos"_s, encodeVideoQuery(query, QueryPurpose::List)),
                      context, std::move(done), [limit](const QJsonValue& body) {
-        return readVideoPage(body, limit > 0 ? limit : -1);
-    });
+                         return readVideoPage(body, limit > 0 ? limit : -1);
+                     });
 }
 
 void HttpCatalogueClient::getVideo(const QString& id, QObject* context,
@@ -276,10 +276,9 @@ void HttpCatalogueClient::getVideosByIds(const QStringList& ids, QObject* contex
     const QStringList asked = ids.mid(0, kMaxIdsPerLookup);
     const QString query = formPair(u"ids", asked.join(u',')) + u'&' +
                           formPair(u"limit", QString::number(kMaxIdsPerLookup));
-    fetch<QList<Video>>(requestUrl(u"/v1/videos"_s, query), context, std::move(done),
-                        [count = asked.size()](const QJsonValue& body) {
-        return readVideoList(body, count);
-    });
+    fetch<QList<Video>>(
+        requestUrl(u"/v1/videos"_s, query), context, std::move(done),
+        [count = asked.size()](const QJsonValue& body) { return readVideoList(body, count); });
 }
 
 void HttpCatalogueClient::listChannels(QObject* context, CatalogueCallback<QList<Channel>> done)

@@ -187,7 +187,7 @@ void QueryCache::startFetch(QueryEntry* entry, bool nextPage, bool byViewer)
 const QueryFetcher& QueryCache::fetcherOf(const QueryEntry* entry) const
 {
     return entry->m_inBackground && entry->m_backgroundFetcher ? entry->m_backgroundFetcher
-                                                              : entry->m_fetcher;
+                                                               : entry->m_fetcher;
 }
 
 void QueryCache::runAttempt(QueryEntry* entry, bool nextPage, int attempt)

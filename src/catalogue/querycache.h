@@ -123,7 +123,7 @@ public:
     std::unique_ptr<QuerySubscription> subscribe(const QString& key, const QueryOptions& options,
                                                  QueryFetcher fetcher, bool enabled = true,
                                                  QueryFetcher backgroundFetcher = {});
-    void refetch(QueryEntry* entry);       // at once, whatever the freshness; the viewer waits
+    void refetch(QueryEntry* entry); // at once, whatever the freshness; the viewer waits
     void fetchNextPage(QueryEntry* entry);
     QueryEntry* find(const QString& key) const { return m_entries.value(key); }
     int entryCount() const { return int(m_entries.size()); }

@@ -2,7 +2,6 @@
 
 #include "webpages.h"
 
-
 namespace elmiro::player {
 
 FramePageSide::FramePageSide(QObject* parent)

@@ -41,8 +41,7 @@ QUrl livePageUrl();
 // loads that page, when the application loads it, and nothing else: a navigation of the
 // main frame that a page started (a frame's `top.location = …`), or one to any other
 // address, is refused. What frames inside the page load is the policy's business.
-bool allowsNavigation(const QUrl& page, const QUrl& url, bool isMainFrame,
-                      bool byApplication);
+bool allowsNavigation(const QUrl& page, const QUrl& url, bool isMainFrame, bool byApplication);
 
 // The web engine, loaded and set up when the first web view is wanted and never at start:
 // the part of the player that links it is a module of its own, which registers our

@@ -24,10 +24,7 @@ public:
     FakeCatalogueClient* backgroundLane = nullptr;
 
     bool isDemo() const override { return demo; }
-    CatalogueClient& background() override
-    {
-        return backgroundLane ? *backgroundLane : *this;
-    }
+    CatalogueClient& background() override { return backgroundLane ? *backgroundLane : *this; }
     int open() const
     {
         int n = 0;

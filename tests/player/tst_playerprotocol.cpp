@@ -407,8 +407,8 @@ void TestPlayerProtocol::mainFrameNavigation_data()
     const QUrl live = livePageUrl();
     const QUrl player("http://127.0.0.1:9/?v=abc&start=0&fs=0");
     QTest::newRow("the application loads the host page") << host << true << true << true;
-    QTest::newRow("a frame sends the view to another of our pages") << live << true << false
-                                                                    << false;
+    QTest::newRow("a frame sends the view to another of our pages")
+        << live << true << false << false;
     QTest::newRow("a frame reloads the host page") << host << true << false << false;
     QTest::newRow("a frame sends the view away") << player << true << false << false;
     QTest::newRow("the host page in a view of another page") << live << true << true << false;

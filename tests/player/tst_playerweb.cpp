@@ -19,8 +19,8 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTcpServer>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_PlayerPlugin)
@@ -348,9 +348,8 @@ void TestPlayerWeb::thePlayerPageCannotTakeTheViewAway()
     m_standin.takeLog();
     click("retryPlayer");
     QTRY_VERIFY_WITH_TIMEOUT(player->hasFrame(), 20000);
-    bool ready = false; // the log is taken once: the check keeps what it saw
-    QTRY_VERIFY_WITH_TIMEOUT(ready = ready || logHas(m_standin.takeLog(), "event", "ready"),
-                             60000);
+    bool ready = false; // each take empties the log: the check keeps what it saw
+    QTRY_VERIFY_WITH_TIMEOUT(ready = ready || logHas(m_standin.takeLog(), "event", "ready"), 60000);
     QVERIFY(!player->isFailed());
     QCOMPARE(view->property("url").toUrl(), hostPage);
 }
