@@ -60,22 +60,23 @@ std::optional<QJsonObject> envelope(const QJsonValue& body)
 }
 
 // "items" of an envelope: absent or null reads as empty, any other non-array is unreadable.
-template <class T> CatalogueResult<QList<T>> itemsOf(const QJsonObject& o)
+template <class T> CatalogueResult<QList<T>> itemsOf(const QJsonObject& o, qsizetype maxCount = -1)
 {
     const QJsonValue items = o.value("items"_L1);
     if (items.isUndefined() || items.isNull())
         return CatalogueResult<QList<T>>::success({});
     if (!items.isArray())
         return CatalogueResult<QList<T>>::failure(unreadable("items is not a list"_L1));
-    return CatalogueResult<QList<T>>::success(parseList<T>(items));
+    return CatalogueResult<QList<T>>::success(parseList<T>(items, maxCount));
 }
 
-template <class T> CatalogueResult<QList<T>> readList(const QJsonValue& body)
+template <class T>
+CatalogueResult<QList<T>> readList(const QJsonValue& body, qsizetype maxCount = -1)
 {
     const auto o = envelope(body);
     if (!o)
         return CatalogueResult<QList<T>>::failure(unreadable("not an object"_L1));
-    return itemsOf<T>(*o);
+    return itemsOf<T>(*o, maxCount);
 }
 
 // "item" of an envelope: absent or null is nothing; a record that lacks its identifying
@@ -132,12 +133,12 @@ std::optional<QString> tokenOf(const QJsonObject& o, QLatin1StringView key)
 
 } // namespace
 
-CatalogueResult<VideoPage> readVideoPage(const QJsonValue& body)
+CatalogueResult<VideoPage> readVideoPage(const QJsonValue& body, qsizetype maxItems)
 {
     const auto o = envelope(body);
     if (!o)
         return CatalogueResult<VideoPage>::failure(unreadable("not an object"_L1));
-    auto items = itemsOf<Video>(*o);
+    auto items = itemsOf<Video>(*o, maxItems);
     if (!items.isOk())
         return CatalogueResult<VideoPage>::failure(*items.error);
     return CatalogueResult<VideoPage>::success(
@@ -157,9 +158,9 @@ CatalogueResult<CommentPage> readCommentPage(const QJsonValue& body)
                                                   o->value("disabled"_L1).toBool(false)});
 }
 
-CatalogueResult<QList<Video>> readVideoList(const QJsonValue& body)
+CatalogueResult<QList<Video>> readVideoList(const QJsonValue& body, qsizetype maxItems)
 {
-    return readList<Video>(body);
+    return readList<Video>(body, maxItems);
 }
 CatalogueResult<QList<Channel>> readChannelList(const QJsonValue& body)
 {

@@ -44,10 +44,11 @@ ApiError errorFromResponse(int status, const QByteArray& body);
 
 // Envelope readers for a success body (already read by readJsonBody). A body that is not an
 // object, or an envelope field of the wrong type, gives the ordinary error; "items" absent or
-// null is an empty list, "item" absent or null is nothing.
-CatalogueResult<VideoPage> readVideoPage(const QJsonValue& body);
+// null is an empty list, "item" absent or null is nothing. A list of videos keeps at most
+// `maxItems` of them (all when negative): what was asked for, however much the answer holds.
+CatalogueResult<VideoPage> readVideoPage(const QJsonValue& body, qsizetype maxItems = -1);
 CatalogueResult<CommentPage> readCommentPage(const QJsonValue& body);
-CatalogueResult<QList<Video>> readVideoList(const QJsonValue& body);
+CatalogueResult<QList<Video>> readVideoList(const QJsonValue& body, qsizetype maxItems = -1);
 CatalogueResult<QList<Channel>> readChannelList(const QJsonValue& body);
 CatalogueResult<QList<Category>> readCategoryList(const QJsonValue& body);
 CatalogueResult<QList<Tag>> readTagList(const QJsonValue& body);
@@ -69,6 +70,12 @@ public:
     using QObject::QObject;
 
     virtual bool isDemo() const = 0;
+
+    // The client for work that nobody on screen waits for (the background checks): the
+    // same operations, on connections of their own, so that a background request that
+    // hangs never holds up one the viewer waits for. A client without such a split
+    // answers itself.
+    virtual CatalogueClient& background() { return *this; }
 
     virtual void listVideos(const VideoQuery& query, QObject* context,
                             CatalogueCallback<VideoPage> done) = 0;

@@ -108,9 +108,18 @@ VideoQuery CatalogueQueries::effectiveVideoQuery(const QJsonObject& callerQuery)
 
 CatalogueQueries::Plan CatalogueQueries::plan(const QString& name, const QJsonValue& params) const
 {
+    Plan p = planWith(name, params, &m_client);
+    CatalogueClient* background = &m_client.background();
+    p.backgroundFetcher =
+        background == &m_client ? p.fetcher : planWith(name, params, background).fetcher;
+    return p;
+}
+
+CatalogueQueries::Plan CatalogueQueries::planWith(const QString& name, const QJsonValue& params,
+                                                  CatalogueClient* client) const
+{
     Plan p;
     p.options.staleMs = kShort;
-    CatalogueClient* client = &m_client;
     const QString id = params.toString();
 
     if (name == u"videos" || name == u"video-pages") {

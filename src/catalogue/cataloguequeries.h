@@ -24,6 +24,9 @@ public:
         QString key;
         QueryOptions options;
         QueryFetcher fetcher;
+        // The same fetch through the client's background side: for refreshing data that
+        // is already shown, which nobody waits for.
+        QueryFetcher backgroundFetcher;
         bool runs = false; // a query without its id or list does not run
     };
     // `params`: the VideoQuery record ("videos", "video-pages"), the id list
@@ -63,6 +66,7 @@ public:
     QString language() const;
 
 private:
+    Plan planWith(const QString& name, const QJsonValue& params, CatalogueClient* client) const;
     QList<Video> withoutHidden(QList<Video> videos) const;
 
     CatalogueClient& m_client;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace elmiro {
@@ -274,13 +275,15 @@ struct PlaylistWithVideos {
 };
 
 // Reads an array of records of one kind, dropping entries that are not objects or that
-// lack their identifying field.
-template <class T> QList<T> parseList(const QJsonValue& value)
+// lack their identifying field; at most `maxCount` records when that is not negative.
+template <class T> QList<T> parseList(const QJsonValue& value, qsizetype maxCount = -1)
 {
     QList<T> out;
     const QJsonArray array = value.toArray();
-    out.reserve(array.size());
+    out.reserve(maxCount < 0 ? array.size() : std::min(array.size(), maxCount));
     for (const QJsonValue& entry : array) {
+        if (maxCount >= 0 && out.size() >= maxCount)
+            break;
         if (!entry.isObject())
             continue;
         T item = T::fromJson(entry.toObject());

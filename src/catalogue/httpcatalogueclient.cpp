@@ -13,6 +13,7 @@ namespace {
 
 constexpr qsizetype kMaxIdsPerLookup = 50;
 constexpr qsizetype kMaxExcluded = 80;
+constexpr qint64 kReadChunk = 256 * 1024;
 
 // Qt reports a response that arrived but whose body broke off as a transport error while
 // the status is known; such a body is unusable.
@@ -54,6 +55,27 @@ HttpCatalogueClient::HttpCatalogueClient(const QString& apiUrl, QObject* parent)
     m_manager->setTransferTimeout(int(kTimeLimit.count()));
 }
 
+void HttpCatalogueClient::setTimeLimit(std::chrono::milliseconds limit)
+{
+    m_timeLimit = limit;
+    if (m_background)
+        m_background->setTimeLimit(limit);
+}
+
+CatalogueClient& HttpCatalogueClient::background()
+{
+    if (m_isBackground)
+        return *this;
+    if (!m_background) {
+        // Qt keeps a pool of connections per manager and host, six at most; a manager of
+        // its own gives background work a pool of its own.
+        m_background = new HttpCatalogueClient(m_apiUrl, this);
+        m_background->m_isBackground = true;
+        m_background->m_timeLimit = m_timeLimit;
+    }
+    return *m_background;
+}
+
 HttpCatalogueClient::~HttpCatalogueClient()
 {
     // Replies die with the manager; none of them may reach a half-destroyed client.
@@ -87,24 +109,49 @@ void HttpCatalogueClient::send(const QUrl& url, QObject* context, OutcomeHandler
                          QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkReply* reply = m_manager->get(request);
-    m_pending.insert(reply, {context, context != nullptr, false, std::move(handler)});
+    m_pending.insert(reply, {context, context != nullptr, false, std::move(handler), {}});
+    // The body is taken in as it arrives, so that Qt holds little of it at any time.
+    reply->setReadBufferSize(kReadChunk);
 
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, reply] {
-        auto it = m_pending.find(reply);
-        if (it == m_pending.end())
-            return;
-        it->timedOut = true;
-        reply->abort();
-    });
+    connect(timer, &QTimer::timeout, this, [this, reply] { cutShort(reply); });
     timer->start(m_timeLimit);
+    // An announced length over the limit is refused before any of the body; a body with
+    // no length (chunked, or to the end of the connection) is measured as it arrives.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        bool known = false;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.toLongLong(&known) > kBodyLimit && known)
+            cutShort(reply);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeIn(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+void HttpCatalogueClient::takeIn(QNetworkReply* reply)
+{
+    auto it = m_pending.find(reply);
+    if (it == m_pending.end() || it->cutShort)
+        return;
+    it->body += reply->read(kBodyLimit + 1 - it->body.size());
+    if (it->body.size() > kBodyLimit)
+        cutShort(reply);
+}
+
+void HttpCatalogueClient::cutShort(QNetworkReply* reply)
+{
+    auto it = m_pending.find(reply);
+    if (it == m_pending.end() || it->cutShort)
+        return;
+    it->cutShort = true;
+    reply->abort(); // finishes the reply, at once
 }
 
 void HttpCatalogueClient::finish(QNetworkReply* reply)
 {
-    const Pending pending = m_pending.take(reply);
+    takeIn(reply);
+    Pending pending = m_pending.take(reply);
     reply->deleteLater();
     if (!pending.handler)
         return;
@@ -114,10 +161,11 @@ void HttpCatalogueClient::finish(QNetworkReply* reply)
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     const bool refusedRedirect = reply->error() == QNetworkReply::InsecureRedirectError ||
                                  reply->error() == QNetworkReply::TooManyRedirectsError;
-    if (pending.timedOut || status == 0 || refusedRedirect) {
+    if (pending.cutShort || status == 0 || refusedRedirect) {
         outcome.error = ApiError::network();
     } else {
-        const QByteArray body = isTransportError(reply->error()) ? QByteArray() : reply->readAll();
+        const QByteArray body =
+            isTransportError(reply->error()) ? QByteArray() : std::move(pending.body);
         if (status < 200 || status > 299)
             outcome.error = errorFromResponse(status, body);
         else
@@ -136,9 +184,9 @@ void HttpCatalogueClient::deliverLater(QObject* context, std::function<void()> c
 
 template <class T>
 void HttpCatalogueClient::fetch(const QUrl& url, QObject* context, CatalogueCallback<T> done,
-                                CatalogueResult<T> (*read)(const QJsonValue&))
+                                std::function<CatalogueResult<T>(const QJsonValue&)> read)
 {
-    send(url, context, [done = std::move(done), read](Outcome outcome) {
+    send(url, context, [done = std::move(done), read = std::move(read)](Outcome outcome) {
         if (outcome.error)
             done(CatalogueResult<T>::failure(*outcome.error));
         else
@@ -179,8 +227,12 @@ bool HttpCatalogueClient::refuseSegment(const QString& segment, QObject* context
 void HttpCatalogueClient::listVideos(const VideoQuery& query, QObject* context,
                                      CatalogueCallback<VideoPage> done)
 {
+    // A page holds at most what was asked for, whatever the answer brings.
+    const qsizetype limit = pageLimit(query);
     fetch<VideoPage>(requestUrl(u"/v1/videos"_s, encodeVideoQuery(query, QueryPurpose::List)),
-                     context, std::move(done), &readVideoPage);
+                     context, std::move(done), [limit](const QJsonValue& body) {
+                         return readVideoPage(body, limit > 0 ? limit : -1);
+                     });
 }
 
 void HttpCatalogueClient::getVideo(const QString& id, QObject* context,
@@ -221,10 +273,12 @@ void HttpCatalogueClient::getVideosByIds(const QStringList& ids, QObject* contex
         });
         return;
     }
-    const QString query = formPair(u"ids", ids.mid(0, kMaxIdsPerLookup).join(u',')) + u'&' +
+    const QStringList asked = ids.mid(0, kMaxIdsPerLookup);
+    const QString query = formPair(u"ids", asked.join(u',')) + u'&' +
                           formPair(u"limit", QString::number(kMaxIdsPerLookup));
-    fetch<QList<Video>>(requestUrl(u"/v1/videos"_s, query), context, std::move(done),
-                        &readVideoList);
+    fetch<QList<Video>>(
+        requestUrl(u"/v1/videos"_s, query), context, std::move(done),
+        [count = asked.size()](const QJsonValue& body) { return readVideoList(body, count); });
 }
 
 void HttpCatalogueClient::listChannels(QObject* context, CatalogueCallback<QList<Channel>> done)

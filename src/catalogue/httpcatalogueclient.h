@@ -14,11 +14,14 @@ class QNetworkReply;
 namespace elmiro {
 
 // The catalogue client that reads the catalogue service over HTTP: one GET per operation,
-// each limited in time as a whole, never retried or cancelled.
+// each limited in time and in size as a whole, never retried or cancelled.
 class HttpCatalogueClient : public CatalogueClient {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kTimeLimit{15000};
+    // The largest answer read, in bytes. The largest real one (every channel) is a small
+    // part of it; a larger one fails like an unreachable service, before it is held whole.
+    static constexpr qint64 kBodyLimit = 4 * 1024 * 1024;
 
     // `apiUrl` is the service's base address; trailing "/" are removed.
     explicit HttpCatalogueClient(const QString& apiUrl, QObject* parent = nullptr);
@@ -27,9 +30,12 @@ public:
     QString apiUrl() const { return m_apiUrl; }
     // The limit of one whole exchange, body included. Tests shorten it.
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
-    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    void setTimeLimit(std::chrono::milliseconds limit);
 
     bool isDemo() const override { return false; }
+    // A client of the same service with a network access manager, and so connections, of
+    // its own; made with the first background request.
+    CatalogueClient& background() override;
 
     void listVideos(const VideoQuery& query, QObject* context,
                     CatalogueCallback<VideoPage> done) override;
@@ -71,12 +77,16 @@ private:
     using OutcomeHandler = std::function<void(Outcome)>;
 
     void send(const QUrl& url, QObject* context, OutcomeHandler handler);
+    // Moves what arrived of the body into its exchange; past the limit, cuts it short.
+    void takeIn(QNetworkReply* reply);
+    // Ends the exchange at once as "no answer" (late, or larger than the limit).
+    void cutShort(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
     void deliverLater(QObject* context, std::function<void()> call);
 
     template <class T>
     void fetch(const QUrl& url, QObject* context, CatalogueCallback<T> done,
-               CatalogueResult<T> (*read)(const QJsonValue&));
+               std::function<CatalogueResult<T>(const QJsonValue&)> read);
     template <class T>
     void fetchOne(const QUrl& url, QObject* context, CatalogueCallback<std::optional<T>> done,
                   CatalogueResult<std::optional<T>> (*read)(const QJsonValue&));
@@ -86,14 +96,17 @@ private:
     struct Pending {
         QPointer<QObject> context;
         bool hasContext = false;
-        bool timedOut = false;
+        bool cutShort = false;
         OutcomeHandler handler;
+        QByteArray body;
     };
 
     QString m_apiUrl;
     std::chrono::milliseconds m_timeLimit = kTimeLimit;
     QNetworkAccessManager* m_manager = nullptr;
     QHash<QNetworkReply*, Pending> m_pending;
+    HttpCatalogueClient* m_background = nullptr; // a child; null in the background one
+    bool m_isBackground = false;
 };
 
 // Percent-encodes one path segment as a URI component (encodeURIComponent's set).

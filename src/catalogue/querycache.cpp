@@ -72,7 +72,8 @@ QString QueryCache::makeKey(const QString& name, const QJsonValue& params)
 
 std::unique_ptr<QuerySubscription> QueryCache::subscribe(const QString& key,
                                                          const QueryOptions& options,
-                                                         QueryFetcher fetcher, bool enabled)
+                                                         QueryFetcher fetcher, bool enabled,
+                                                         QueryFetcher backgroundFetcher)
 {
     QueryEntry* entry = m_entries.value(key);
     if (!entry) {
@@ -82,6 +83,7 @@ std::unique_ptr<QuerySubscription> QueryCache::subscribe(const QString& key,
         m_entries.insert(key, entry);
     }
     // The latest subscriber's fetcher serves: it captures the same parameters.
+    entry->m_backgroundFetcher = backgroundFetcher ? std::move(backgroundFetcher) : fetcher;
     entry->m_fetcher = std::move(fetcher);
     if (entry->m_gcTask) {
         m_scheduler.cancel(entry->m_gcTask);
@@ -157,7 +159,7 @@ void QueryCache::refetch(QueryEntry* entry)
         return;
     }
     if (!entry->isFetching())
-        startFetch(entry, false);
+        startFetch(entry, false, true);
 }
 
 void QueryCache::fetchNextPage(QueryEntry* entry)
@@ -167,11 +169,12 @@ void QueryCache::fetchNextPage(QueryEntry* entry)
     startFetch(entry, true);
 }
 
-void QueryCache::startFetch(QueryEntry* entry, bool nextPage)
+void QueryCache::startFetch(QueryEntry* entry, bool nextPage, bool byViewer)
 {
     if (entry->isFetching() || !entry->m_fetcher)
         return;
     ++entry->m_generation;
+    entry->m_inBackground = !byViewer && !nextPage && entry->m_hasData;
     entry->m_fetchStatus = FetchStatus::Fetching;
     if (nextPage) {
         entry->m_fetchingNextPage = true;
@@ -179,6 +182,12 @@ void QueryCache::startFetch(QueryEntry* entry, bool nextPage)
     }
     emit entry->changed();
     runAttempt(entry, nextPage, 0);
+}
+
+const QueryFetcher& QueryCache::fetcherOf(const QueryEntry* entry) const
+{
+    return entry->m_inBackground && entry->m_backgroundFetcher ? entry->m_backgroundFetcher
+                                                               : entry->m_fetcher;
 }
 
 void QueryCache::runAttempt(QueryEntry* entry, bool nextPage, int attempt)
@@ -192,7 +201,7 @@ void QueryCache::runAttempt(QueryEntry* entry, bool nextPage, int attempt)
     }
     const std::optional<QString> param =
         nextPage ? entry->m_nextPageParam : std::optional<QString>();
-    entry->m_fetcher(entry, param, [this, entry, generation, nextPage, attempt](FetchOutcome out) {
+    fetcherOf(entry)(entry, param, [this, entry, generation, nextPage, attempt](FetchOutcome out) {
         if (entry->m_generation != generation)
             return;
         if (out.error) {
@@ -212,7 +221,7 @@ void QueryCache::runAttempt(QueryEntry* entry, bool nextPage, int attempt)
 void QueryCache::fetchPagesFrom(QueryEntry* entry, quint64 generation, int target,
                                 QList<std::any> pages, std::optional<QString> param, int attempt)
 {
-    entry->m_fetcher(entry, param,
+    fetcherOf(entry)(entry, param,
                      [this, entry, generation, target, pages, attempt](FetchOutcome out) mutable {
                          if (entry->m_generation != generation)
                              return;

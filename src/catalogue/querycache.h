@@ -63,6 +63,8 @@ private:
     QString m_key;
     QueryOptions m_options;
     QueryFetcher m_fetcher;
+    QueryFetcher m_backgroundFetcher;
+    bool m_inBackground = false; // the fetch under way refreshes data already shown
     QueryStatus m_status = QueryStatus::Pending;
     FetchStatus m_fetchStatus = FetchStatus::Idle;
     bool m_hasData = false;
@@ -116,9 +118,12 @@ public:
     // equal, list elements keep their order.
     static QString makeKey(const QString& name, const QJsonValue& params = QJsonValue::Undefined);
 
+    // `backgroundFetcher` serves the refreshes of data already shown (stale data, the
+    // network back, a refetch interval), which nobody waits for; `fetcher` when not given.
     std::unique_ptr<QuerySubscription> subscribe(const QString& key, const QueryOptions& options,
-                                                 QueryFetcher fetcher, bool enabled = true);
-    void refetch(QueryEntry* entry);       // at once, whatever the freshness
+                                                 QueryFetcher fetcher, bool enabled = true,
+                                                 QueryFetcher backgroundFetcher = {});
+    void refetch(QueryEntry* entry); // at once, whatever the freshness; the viewer waits
     void fetchNextPage(QueryEntry* entry);
     QueryEntry* find(const QString& key) const { return m_entries.value(key); }
     int entryCount() const { return int(m_entries.size()); }
@@ -138,7 +143,10 @@ private:
     void enabledChanged(QueryEntry* entry, bool enabled);
     void mountFetch(QueryEntry* entry);
     bool isStale(const QueryEntry* entry) const;
-    void startFetch(QueryEntry* entry, bool nextPage);
+    // A fetch that is not the viewer's own (nor a next page) and finds data in the entry
+    // runs in the background.
+    void startFetch(QueryEntry* entry, bool nextPage, bool byViewer = false);
+    const QueryFetcher& fetcherOf(const QueryEntry* entry) const;
     void runAttempt(QueryEntry* entry, bool nextPage, int attempt);
     void fetchPagesFrom(QueryEntry* entry, quint64 generation, int target, QList<std::any> pages,
                         std::optional<QString> param, int attempt);

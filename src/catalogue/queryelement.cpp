@@ -105,7 +105,7 @@ bool CatalogueQuery::resubscribe()
         return false;
     disconnect(m_entryConnection);
     m_sub = m_queries->cache().subscribe(plan.key, plan.options, plan.fetcher,
-                                         m_enabled && plan.runs);
+                                         m_enabled && plan.runs, plan.backgroundFetcher);
     m_sub->setRefetchInterval(m_interval);
     m_entryConnection = connect(m_sub->entry(), &QueryEntry::changed, this, &CatalogueQuery::refresh);
     refresh();

@@ -163,8 +163,7 @@ QString encodeVideoQuery(const VideoQuery& q, QueryPurpose purpose)
     add(u"sort", q.sort);
     if (purpose == QueryPurpose::List) {
         add(u"cursor", q.cursor);
-        pairs << formPair(u"limit", QString::number(std::min(q.limit.value_or(kDefaultVideoLimit),
-                                                             kMaxVideoLimit)));
+        pairs << formPair(u"limit", QString::number(pageLimit(q)));
     }
     return pairs.join(u'&');
 }

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace elmiro {
@@ -51,6 +52,12 @@ QString jsNumberText(double value);
 
 inline constexpr int kDefaultVideoLimit = 36;
 inline constexpr int kMaxVideoLimit = 100;
+// The number of videos a page request asks for: `limit` (36 when absent), at most 100.
+inline int pageLimit(const VideoQuery& q)
+{
+    return std::min(q.limit.value_or(kDefaultVideoLimit), kMaxVideoLimit);
+}
+
 inline constexpr int kMaxChannelIds = 50;
 
 } // namespace elmiro

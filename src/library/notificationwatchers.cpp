@@ -44,7 +44,7 @@ NotificationWatchers::NotificationWatchers(Settings& settings, LibraryStore& lib
     , m_follows(follows)
     , m_texts(texts)
     , m_storage(storage)
-    , m_client(client)
+    , m_client(client.background()) // nobody on screen waits for these checks
     , m_bridge(bridge)
     , m_scheduler(scheduler)
 {

@@ -29,6 +29,14 @@ void FrameHost::receive(const QString& origin, const QString& frameId, const QVa
         handleEvent(*event);
 }
 
+void FrameHost::pageLost()
+{
+    if (m_createdFrame.isEmpty())
+        return;
+    m_createdFrame.clear();
+    frameLost();
+}
+
 void FrameHost::send(const QString& cmd, const QJsonObject& fields)
 {
     if (!hasFrame())

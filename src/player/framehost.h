@@ -44,6 +44,10 @@ public:
     // Posts a command to the current frame; lost when there is none.
     void send(const QString& cmd, const QJsonObject& fields = {});
 
+    // Our host page went away under the frame (its view left it, or the page's process
+    // ended): the frame went with it.
+    void pageLost();
+
 signals:
     void frameChanged();
     // The envelope for the host page to post to the frame with this identity.
@@ -53,6 +57,8 @@ protected:
     virtual void handleEvent(const PlayerEvent& event) = 0;
     // The view made the frame that is wanted now.
     virtual void frameShown() {}
+    // The frame that was shown went with its host page.
+    virtual void frameLost() {}
 
 private:
     PlayerService m_service;

@@ -1,5 +1,6 @@
 #include "framelink.h"
 
+#include "webpages.h"
 
 namespace elmiro::player {
 
@@ -14,6 +15,27 @@ PlayerFrameLink::PlayerFrameLink(QObject* parent)
 {
     connect(m_page, &FramePageSide::hostChanged, this, &PlayerFrameLink::hostChanged);
     connect(m_page, &FramePageSide::tabbableChanged, this, &PlayerFrameLink::tabbableChanged);
+}
+
+QUrl PlayerFrameLink::page() const
+{
+    return playerPageUrl();
+}
+
+void PlayerFrameLink::addressChanged(const QUrl& url)
+{
+    if (url.isEmpty() || url == page())
+        return;
+    pageEnded();
+}
+
+void PlayerFrameLink::pageEnded()
+{
+    // The player learns that its frame is gone; the view gets our page back for the
+    // frames to come.
+    if (FrameHost* host = m_page->host())
+        host->pageLost();
+    emit pageWanted();
 }
 
 void PlayerFrameLink::setHost(FrameHost* host)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QUrl>
 
 namespace elmiro::player {
 
@@ -47,14 +48,16 @@ private:
     bool m_tabbable = true;
 };
 
-// The web view's side of a frame host: which host it serves, and the object it gives to
-// our host page over the web channel.
+// The web view's side of a frame host: which host it serves, the object it gives to our
+// host page over the web channel, and what becomes of the frame when the view loses the
+// page.
 class PlayerFrameLink : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(elmiro::player::FrameHost* host READ host WRITE setHost NOTIFY hostChanged FINAL)
     Q_PROPERTY(bool tabbable READ isTabbable WRITE setTabbable NOTIFY tabbableChanged FINAL)
     Q_PROPERTY(QObject* pageSide READ pageSide CONSTANT FINAL)
+    Q_PROPERTY(QUrl page READ page CONSTANT FINAL)
 
 public:
     explicit PlayerFrameLink(QObject* parent = nullptr);
@@ -64,10 +67,19 @@ public:
     bool isTabbable() const { return m_page->isTabbable(); }
     void setTabbable(bool on);
     QObject* pageSide() const { return m_page; }
+    // Our host page, the one address the view's main frame shows.
+    QUrl page() const;
+
+    // The view's address changed; anything but our page means the page is gone.
+    Q_INVOKABLE void addressChanged(const QUrl& url);
+    // The page's process ended.
+    Q_INVOKABLE void pageEnded();
 
 signals:
     void hostChanged();
     void tabbableChanged();
+    // The view is to load our page (again).
+    void pageWanted();
 
 private:
     FramePageSide* m_page;

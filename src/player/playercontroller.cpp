@@ -483,6 +483,14 @@ void PlayerController::frameShown()
     m_readyTimer.start();
 }
 
+void PlayerController::frameLost()
+{
+    // The video stopped with its page, and nobody told the page's events: it cannot play
+    // here now.
+    if (hasVideo())
+        giveUp();
+}
+
 void PlayerController::giveUp()
 {
     m_readyTimer.stop();

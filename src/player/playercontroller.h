@@ -173,6 +173,7 @@ signals:
 protected:
     void handleEvent(const PlayerEvent& event) override;
     void frameShown() override;
+    void frameLost() override;
 
 private:
     void changed();

@@ -84,6 +84,23 @@ QString pageAddressOf(const QString& address)
     return address;
 }
 
+QUrl playerPageUrl()
+{
+    return QUrl(QStringLiteral("elmiro://app/player.html"));
+}
+
+QUrl livePageUrl()
+{
+    return QUrl(QStringLiteral("elmiro://app/live.html"));
+}
+
+bool allowsNavigation(const QUrl& page, const QUrl& url, bool isMainFrame, bool byApplication)
+{
+    if (!isMainFrame)
+        return true;
+    return byApplication && url == page;
+}
+
 WebPages::WebPages(QObject* parent)
     : QObject(parent)
 {

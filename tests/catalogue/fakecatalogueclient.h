@@ -20,8 +20,11 @@ public:
     };
     QList<Call> calls;
     bool demo = false;
+    // Where background work goes; this client itself when not set.
+    FakeCatalogueClient* backgroundLane = nullptr;
 
     bool isDemo() const override { return demo; }
+    CatalogueClient& background() override { return backgroundLane ? *backgroundLane : *this; }
     int open() const
     {
         int n = 0;

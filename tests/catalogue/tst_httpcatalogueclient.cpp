@@ -107,6 +107,12 @@ private slots:
 
     void hostileAnswers();
     void bodyEncodingFaults();
+    void answersAreReadWithinTheSizeLimit_data();
+    void answersAreReadWithinTheSizeLimit();
+    void listsHoldWhatWasAsked_data();
+    void listsHoldWhatWasAsked();
+
+    void backgroundWorkKeepsItsOwnConnections();
 
     void answersComeFromTheEventLoop();
     void answerDroppedWhenContextIsGone();
@@ -671,6 +677,136 @@ void TestHttpCatalogueClient::bodyEncodingFaults()
     QVERIFY(result->isOk());
     QCOMPARE(result->value->size(), 1);
     QCOMPARE(result->value->first().title, QString::fromUtf8("На\uFFFD\uFFFD end"));
+}
+
+void TestHttpCatalogueClient::answersAreReadWithinTheSizeLimit_data()
+{
+    QTest::addColumn<QUrlQuery>("fault");
+    QTest::addColumn<bool>("fails");
+
+    const QString limit = QString::number(HttpCatalogueClient::kBodyLimit);
+    const QString over = QString::number(HttpCatalogueClient::kBodyLimit + 1);
+    const QString fifty = QString::number(50 * 1024 * 1024);
+    QTest::newRow("never ends") << fault({{"mode", "flood"}}) << true;
+    QTest::newRow("error status that never ends")
+        << fault({{"mode", "flood"}, {"status", "500"}}) << true;
+    QTest::newRow("50 MB, length announced")
+        << fault({{"mode", "flood"}, {"count", "109000"}, {"size", fifty}}) << true;
+    QTest::newRow("50 MB in chunks")
+        << fault({{"mode", "flood"}, {"count", "109000"}, {"size", fifty}, {"chunked", "1"}})
+        << true;
+    QTest::newRow("one byte over, length announced")
+        << fault({{"mode", "flood"}, {"count", "20"}, {"size", over}}) << true;
+    QTest::newRow("one byte over, in chunks")
+        << fault({{"mode", "flood"}, {"count", "20"}, {"size", over}, {"chunked", "1"}}) << true;
+    QTest::newRow("at the limit, length announced")
+        << fault({{"mode", "flood"}, {"count", "20"}, {"size", limit}}) << false;
+    QTest::newRow("at the limit, in chunks")
+        << fault({{"mode", "flood"}, {"count", "20"}, {"size", limit}, {"chunked", "1"}}) << false;
+}
+
+// An answer larger than the limit is that request's failure, and the client stops taking
+// it in: the service sends little more than the limit and what the sockets buffer.
+void TestHttpCatalogueClient::answersAreReadWithinTheSizeLimit()
+{
+    QFETCH(QUrlQuery, fault);
+    QFETCH(bool, fails);
+
+    QVERIFY(m_standIn.setFault(fault));
+    QObject context;
+    std::optional<CatalogueResult<VideoPage>> page;
+    m_client->listVideos({}, &context, [&](auto r) { page = r; });
+    QVERIFY(waitFor(page));
+    if (fails) {
+        QVERIFY(!page->isOk());
+        QCOMPARE(*page->error, ApiError::network());
+    } else {
+        QVERIFY(page->isOk());
+        QCOMPARE(page->value->items.size(), 20);
+    }
+
+    QJsonArray log;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const QJsonValue& entry : m_standIn.takeLog())
+            log.append(entry);
+        return !log.isEmpty();
+    }));
+    QCOMPARE(log.size(), 1); // never asked again
+    const double sent = log.first().toObject().value("sent").toDouble();
+    if (fails)
+        QVERIFY2(sent < 40.0 * 1024 * 1024, qPrintable(QString::number(sent)));
+}
+
+void TestHttpCatalogueClient::listsHoldWhatWasAsked_data()
+{
+    QTest::addColumn<std::optional<int>>("limit");
+    QTest::addColumn<int>("served");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("36 when not said") << std::optional<int>() << 500 << 36;
+    QTest::newRow("five") << std::optional<int>(5) << 40 << 5;
+    QTest::newRow("never more than 100") << std::optional<int>(500) << 150 << 100;
+    QTest::newRow("fewer than asked") << std::optional<int>(36) << 3 << 3;
+    QTest::newRow("a nonsense limit cuts nothing") << std::optional<int>(0) << 40 << 40;
+}
+
+// However many videos an answer holds, a page keeps what was asked for.
+void TestHttpCatalogueClient::listsHoldWhatWasAsked()
+{
+    QFETCH(std::optional<int>, limit);
+    QFETCH(int, served);
+    QFETCH(int, kept);
+
+    QVERIFY(m_standIn.setFault(fault({{"mode", "flood"}, {"count", QString::number(served)}})));
+    QObject context;
+    VideoQuery query;
+    query.limit = limit;
+    std::optional<CatalogueResult<VideoPage>> page;
+    m_client->listVideos(query, &context, [&](auto r) { page = r; });
+    QVERIFY(waitFor(page));
+    QVERIFY(page->isOk());
+    QCOMPARE(page->value->items.size(), kept);
+    QCOMPARE(page->value->items.first().id, "flood-0"); // the first ones, in order
+    QCOMPARE(page->value->items.last().id, "flood-" + QString::number(kept - 1));
+
+    // A lookup by ids keeps at most one video per id asked for.
+    std::optional<CatalogueResult<QList<Video>>> byIds;
+    m_client->getVideosByIds({"a", "b", "c"}, &context, [&](auto r) { byIds = r; });
+    QVERIFY(waitFor(byIds));
+    QVERIFY(byIds->isOk());
+    QCOMPARE(byIds->value->size(), std::min(served, 3));
+}
+
+// Background checks that hang hold no connection that the viewer's requests need: with
+// every connection of the background hanging, what the viewer asks for reaches the
+// service and is answered at once.
+void TestHttpCatalogueClient::backgroundWorkKeepsItsOwnConnections()
+{
+    CatalogueClient& background = m_client->background();
+    QVERIFY(&background != m_client.get());
+    QCOMPARE(&background.background(), &background);
+    QVERIFY(!background.isDemo());
+
+    QVERIFY(m_standIn.setFault(fault({{"mode", "hang"}, {"delay", "60"}, {"match", "tag="}})));
+    QObject context;
+    int backgroundAnswers = 0;
+    for (int i = 1; i <= 8; ++i) {
+        VideoQuery query;
+        query.tagSlug = "tag-" + QString::number(i);
+        background.listVideos(query, &context, [&](auto) { ++backgroundAnswers; });
+    }
+    // Six at a time reach the service (the connections of one host); they all hang.
+    int hanging = 0;
+    QVERIFY(QTest::qWaitFor([&] {
+        hanging += int(m_standIn.takeLog().size());
+        return hanging >= 6;
+    }));
+
+    std::optional<CatalogueResult<std::optional<Video>>> video;
+    m_client->getVideo("v01", &context, [&](auto r) { video = r; });
+    QVERIFY(waitFor(video));
+    QVERIFY(video->isOk() && video->value->has_value());
+    QCOMPARE((*video->value)->id, "v01");
+    QCOMPARE(backgroundAnswers, 0);
 }
 
 void TestHttpCatalogueClient::answersComeFromTheEventLoop()

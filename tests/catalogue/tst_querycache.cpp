@@ -56,6 +56,7 @@ private slots:
     void statsAreNotRetried();
     void retriesWaitForNetworkAndWindow();
     void refetchRunsAtOnce();
+    void refreshesOfShownDataRunInTheBackground();
     void entriesAreCollectedAfterFiveMinutes();
     void pagingAndStaleRefetchFromTheFirstPage();
     void failedNextPageKeepsPages();
@@ -72,7 +73,8 @@ private:
                                            bool enabled = true)
     {
         const auto plan = m_queries->plan(name, params);
-        return m_cache->subscribe(plan.key, plan.options, plan.fetcher, enabled && plan.runs);
+        return m_cache->subscribe(plan.key, plan.options, plan.fetcher, enabled && plan.runs,
+                                  plan.backgroundFetcher);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -253,6 +255,49 @@ void TestQueryCache::refetchRunsAtOnce()
     auto off = sub("videos", QJsonObject{{"channelIds", QJsonArray{}}}, false);
     m_cache->refetch(off->entry());
     QCOMPARE(m_client->calls.size(), 3);
+}
+
+// What the viewer waits for (no data yet, a retry button, the next page) goes to the
+// client; refreshing data already on screen goes to its background side, retries included.
+void TestQueryCache::refreshesOfShownDataRunInTheBackground()
+{
+    FakeCatalogueClient background;
+    m_client->backgroundLane = &background;
+    auto s = sub("channels");
+    QCOMPARE(m_client->calls.size(), 1);
+    m_client->succeed(0, QList<Channel>{});
+
+    m_clock->advance(300'000);
+    auto again = sub("channels"); // stale: shown at once, refreshed behind it
+    QCOMPARE(background.calls.size(), 1);
+    background.failCall(0);
+    m_clock->advance(1000);
+    QCOMPARE(background.calls.size(), 2);
+    background.succeed(1, QList<Channel>{});
+
+    m_cache->refetch(s->entry());
+    QCOMPARE(m_client->calls.size(), 2);
+    m_client->succeed(1, QList<Channel>{});
+
+    m_cache->setOnline(false);
+    m_clock->advance(300'000);
+    m_cache->setOnline(true);
+    QCOMPARE(background.calls.size(), 3);
+    background.succeed(2, QList<Channel>{});
+
+    auto live = sub("videos", QJsonObject{{"liveStatus", "live"}});
+    live->setRefetchInterval(60'000);
+    QCOMPARE(m_client->calls.size(), 3);
+    m_client->succeed(2, VideoPage{});
+    m_clock->advance(60'000);
+    QCOMPARE(background.calls.size(), 4);
+    QCOMPARE(background.calls.last().op, "listVideos");
+
+    auto pages = sub("video-pages", QJsonObject{});
+    m_client->succeed(3, VideoPage{{}, QString("next")});
+    m_cache->fetchNextPage(pages->entry());
+    QCOMPARE(m_client->calls.size(), 5);
+    QCOMPARE(background.calls.size(), 4);
 }
 
 void TestQueryCache::entriesAreCollectedAfterFiveMinutes()

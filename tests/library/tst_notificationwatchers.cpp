@@ -44,6 +44,7 @@ private slots:
     void init();
     void cleanup();
     void nothingRunsOnTheDemoCatalogue();
+    void checksRunInTheBackground();
     void favoritesFirstCheckSilentThenAnnounces();
     void failedOrStoppedChecksChangeNothing();
     void switchingOffWritesNullAndOnStartsAfresh();
@@ -116,6 +117,27 @@ void TestNotificationWatchers::nothingRunsOnTheDemoCatalogue()
     m_scheduler->advance(30 * kMinute);
     QCOMPARE(m_client->calls.size(), 0);
     QVERIFY(!m_watchers->isFavoritesActive() && !m_watchers->isRemindersActive());
+}
+
+// Every check goes to the client's background side, never where the viewer's requests go.
+void TestNotificationWatchers::checksRunInTheBackground()
+{
+    FakeCatalogueClient viewer;
+    viewer.backgroundLane = m_client.get();
+    m_settings->setNotifyNewVideos(true);
+    m_settings->setNotifyLive(true);
+    m_settings->setNotifyTags(true);
+    m_library->toggleFavoriteChannel("c1");
+    m_library->toggleReminder("r1");
+    m_follows->toggleFollow("person", "ivan", "Ivan");
+    m_watchers =
+        std::make_unique<NotificationWatchers>(*m_settings, *m_library, *m_follows, *m_texts,
+                                               *m_storage, viewer, m_bridge.get(), *m_scheduler);
+    m_watchers->start();
+    m_scheduler->advance(5000);
+    QCOMPARE(calls("listVideos"), 3);
+    QCOMPARE(calls("getVideosByIds"), 1);
+    QCOMPARE(viewer.calls.size(), 0);
 }
 
 void TestNotificationWatchers::favoritesFirstCheckSilentThenAnnounces()

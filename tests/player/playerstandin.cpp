@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QUrlQuery>
 
 PlayerStandin::PlayerStandin() = default;
 
@@ -40,15 +41,30 @@ bool PlayerStandin::start(int seconds, int progressMs)
     return m_port > 0;
 }
 
-QJsonArray PlayerStandin::takeLog()
+namespace {
+QByteArray control(const QString& address)
 {
     QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(address() + QStringLiteral("/__log"))));
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(address)));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
-    const QJsonArray log = QJsonDocument::fromJson(reply->readAll()).array();
+    const QByteArray body = reply->readAll();
     reply->deleteLater();
-    return log;
+    return body;
+}
+} // namespace
+
+QJsonArray PlayerStandin::takeLog()
+{
+    return QJsonDocument::fromJson(control(address() + QStringLiteral("/__log"))).array();
+}
+
+bool PlayerStandin::setEscape(const QString& to)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("to"), to);
+    const QString path = QStringLiteral("/__escape?") + query.toString(QUrl::FullyEncoded);
+    return !control(address() + path).isEmpty();
 }

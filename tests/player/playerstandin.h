@@ -14,6 +14,9 @@ public:
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     // What the pages received and sent since the last call.
     QJsonArray takeLog();
+    // Pages loaded from now on try to take the window they are framed in to `to`;
+    // empty stops it.
+    bool setEscape(const QString& to);
 
 private:
     QProcess m_process;

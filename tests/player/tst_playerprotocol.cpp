@@ -49,6 +49,8 @@ private slots:
     void sleepLabels_data();
     void sleepLabels();
     void pagePolicy();
+    void mainFrameNavigation_data();
+    void mainFrameNavigation();
     void commentText_data();
     void commentText();
 };
@@ -484,6 +486,35 @@ void TestPlayerProtocol::commentText()
     QCOMPARE(timestampOfLink("t:90"), std::optional<int>(90));
     QCOMPARE(timestampOfLink("https://example.org"), std::nullopt);
     QCOMPARE(timestampOfLink("t:-3"), std::nullopt);
+}
+
+void TestPlayerProtocol::mainFrameNavigation_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("isMainFrame");
+    QTest::addColumn<bool>("byApplication");
+    QTest::addColumn<bool>("allowed");
+    const QUrl host = playerPageUrl();
+    const QUrl live = livePageUrl();
+    const QUrl player("http://127.0.0.1:9/?v=abc&start=0&fs=0");
+    QTest::newRow("the application loads the host page") << host << true << true << true;
+    QTest::newRow("a frame sends the view to another of our pages")
+        << live << true << false << false;
+    QTest::newRow("a frame reloads the host page") << host << true << false << false;
+    QTest::newRow("a frame sends the view away") << player << true << false << false;
+    QTest::newRow("the host page in a view of another page") << live << true << true << false;
+    QTest::newRow("the player page in its frame") << player << false << false << true;
+}
+
+// A view's main frame shows the one page the application loads into it, and nothing a
+// page asks for.
+void TestPlayerProtocol::mainFrameNavigation()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, isMainFrame);
+    QFETCH(bool, byApplication);
+    QFETCH(bool, allowed);
+    QCOMPARE(allowsNavigation(playerPageUrl(), url, isMainFrame, byApplication), allowed);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerProtocol)

@@ -19,6 +19,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -62,6 +63,7 @@ private slots:
     void playsDocksFloatsAndReturns();
     void watchPageLayouts();
     void anUnreachablePlayerSaysSo();
+    void thePlayerPageCannotTakeTheViewAway();
     void hoverReachesCardsSidebarAndButtons();
     void closingTheMainWindowBesideTheFloat();
     void theSearchFieldLetsGoOfTheKeyboard();
@@ -311,6 +313,49 @@ void TestPlayerWeb::anUnreachablePlayerSaysSo()
 
 // The pointer alone, no button and no wheel: what is under it shows that it is there,
 // although the player's layer lies over the whole page.
+// The player page in its frame tries to take the whole web view to another of our pages
+// (`top.location = …`, no click): the view stays on the host page and the video plays.
+void TestPlayerWeb::thePlayerPageCannotTakeTheViewAway()
+{
+    const QUrl hostPage(QStringLiteral("elmiro://app/player.html"));
+    QVERIFY(m_standin.setEscape(QStringLiteral("elmiro://app/live.html")));
+    const auto stopEscaping = qScopeGuard([this] { m_standin.setEscape({}); });
+    start();
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Settings>()->setAutoFloat(false);
+    m_standin.takeLog();
+
+    const QString id = QStringLiteral("demo-1");
+    player->requestStart(id);
+    m_main->service<Router>()->push("/watch/" + id);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    bool tried = false;
+    for (const QJsonValue& e : m_standin.takeLog())
+        tried = tried || e.toObject().value("kind").toString() == "escape";
+    QVERIFY(tried);
+    QQuickItem* view = item(m_main, "playerWebView");
+    QVERIFY(view);
+    QCOMPARE(view->property("url").toUrl(), hostPage);
+    QVERIFY(!player->isFailed());
+
+    // Should the host page leave the view all the same (here its own script changes the
+    // address), the player notices: it gives the video up and says so, and the view gets
+    // the host page back for the next load.
+    QVERIFY(QMetaObject::invokeMethod(view, "runJavaScript",
+                                      Q_ARG(QString, "history.pushState(null, '', 'live.html')")));
+    QTRY_VERIFY_WITH_TIMEOUT(player->isFailed(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("unavailableMessage"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->property("url").toUrl(), hostPage, 10000);
+    m_standin.takeLog();
+    click("retryPlayer");
+    QTRY_VERIFY_WITH_TIMEOUT(player->hasFrame(), 20000);
+    bool ready = false; // each take empties the log: the check keeps what it saw
+    QTRY_VERIFY_WITH_TIMEOUT(ready = ready || logHas(m_standin.takeLog(), "event", "ready"), 60000);
+    QVERIFY(!player->isFailed());
+    QCOMPARE(view->property("url").toUrl(), hostPage);
+}
+
 void TestPlayerWeb::hoverReachesCardsSidebarAndButtons()
 {
     start();

@@ -8,7 +8,8 @@ faults, so tests and local demos need no real service. Binds 127.0.0.1 on the gi
 Control paths (any method):
   /__fault?mode=...    switch every later /v1/ answer; parameters below
   /__log               the /v1/ requests received since the last /__log, as JSON, then forgets them
-                       (a POST with its body)
+                       (a POST with its body); a flooded request appears once its answer has
+                       ended, with the bytes of it that were sent ("sent")
   /img/...             a small picture; "{{standin}}" in the fixture's texts reads as this
                        server's own address, so fixtures name their pictures here
   POST /v1/requests    the write path: {"result": "exists"} for a suggested channel the
@@ -24,7 +25,12 @@ Fault modes (also as --fault on the command line, with the same parameter names 
   slow                 like respond, but send the body one byte every `interval` seconds
   redirect             answer `status` (default 302) with Location `location`, once; the
                        request that follows is served normally
-A fault may be limited to paths starting with `path`.
+  flood                answer `status` (default 200) with a page of `count` made-up videos,
+                       padded with blanks to `size` bytes when that is larger; without
+                       `count` the page never ends. `chunked=1` sends it in chunks with no
+                       Content-Length (always so for the endless page)
+A fault may be limited to paths starting with `path`, and to requests whose target
+contains the text `match`.
 """
 
 import argparse
@@ -42,7 +48,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
 FAULT_OPTIONS = ("status", "body", "bodyFile", "contentType", "delay", "interval", "path",
-                 "location")
+                 "location", "count", "size", "chunked", "match")
 PAGE_SIZE = 36
 COMMENTS_PAGE = 20
 
@@ -225,11 +231,15 @@ class Handler(BaseHTTPRequestHandler):
                      "headers": [[k.lower(), v] for k, v in self.headers.items()]}
             if self.command == "POST":
                 entry["body"] = body.decode("utf-8", "replace")
-            self.state.log.append(entry)
             fault = dict(self.state.fault)
-        if fault.get("mode", "none") != "none" and url.path.startswith(fault.get("path", "")):
-            if self.apply_fault(fault):
-                return
+            applies = (fault.get("mode", "none") != "none"
+                       and url.path.startswith(fault.get("path", ""))
+                       and fault.get("match", "") in self.path)
+            if not (applies and fault["mode"] == "flood"):
+                self.state.log.append(entry)
+        self.log_entry = entry
+        if applies and self.apply_fault(fault):
+            return
         self.serve(url)
 
     do_POST = do_GET
@@ -268,6 +278,9 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return True
+        if mode == "flood":
+            self.flood(fault)
+            return True
         status = int(fault.get("status", 200))
         body = self.fault_body(fault)
         self.send_response(status)
@@ -291,6 +304,63 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.wfile.write(body)
         return True
+
+    def flood(self, fault):
+        """A page of made-up videos, as large as asked, or one that never ends."""
+        count = int(fault["count"]) if fault.get("count") else None
+        size = int(fault.get("size") or 0)
+        chunked = count is None or fault.get("chunked") == "1"
+        self.send_response(int(fault.get("status", 200)))
+        self.send_header("Content-Type", "application/json; charset=utf-8")
+
+        def record(i):
+            return ('{"id":"flood-%d","youtubeId":"dQw4w9WgXcQ","title":"Flood %d",'
+                    '"channelId":"ch-flood","channelTitle":"Flood",'
+                    '"publishedAt":"2026-01-01T00:00:00.000Z","durationSeconds":600}' % (i, i))
+
+        def pieces():
+            yield '{"items":['
+            i = 0
+            while count is None or i < count:
+                # Many records a piece: the stand-in keeps up with a fast reader.
+                end = i + 200 if count is None else min(i + 200, count)
+                yield ("," if i else "") + ",".join(record(n) for n in range(i, end))
+                i = end
+            yield '],"nextCursor":null}'
+
+        # What the client took before it hung up tells whether it read the answer to its end.
+        sent = 0
+        try:
+            if chunked:
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                body = 0
+                for piece in pieces():
+                    data = piece.encode("utf-8")
+                    body += len(data)
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+                    sent += len(data)
+                while size > body:
+                    pad = b" " * min(size - body, 65536)
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(pad), pad))
+                    body += len(pad)
+                    sent += len(pad)
+                self.wfile.write(b"0\r\n\r\n")
+                return
+            body = "".join(pieces()).encode("utf-8")
+            if size > len(body):
+                body += b" " * (size - len(body))
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            for at in range(0, len(body), 65536):
+                self.wfile.write(body[at:at + 65536])
+                sent += len(body[at:at + 65536])
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+        finally:
+            with self.state.lock:
+                self.log_entry["sent"] = sent
+                self.state.log.append(self.log_entry)
 
     # The catalogue
 

@@ -17,6 +17,11 @@ Video ids with a meaning:
 Control paths (any method):
   /__log       the commands the pages received and the events they sent since the last
                /__log, as JSON, then forgets them
+  /__escape?to=<address>
+               pages loaded afterwards try to take the window they are framed in to that
+               address (`top.location = …`, no click) once the video has loaded, log the
+               attempt ("escape"), and a second later report "ready" as usual; an empty
+               `to` stops it
 """
 
 import argparse
@@ -43,6 +48,7 @@ align-items:center;justify-content:center}</style></head>
 
 SCRIPT = r"""
 "use strict";
+const escapeTo = %(escape)s;
 const params = new URLSearchParams(location.search);
 const id = params.get("v") || "";
 const start = Math.max(0, parseInt(params.get("start") || "0", 10) || 0);
@@ -107,7 +113,16 @@ if (id.startsWith("error")) {
 } else {
   video.addEventListener("loadedmetadata", function () {
     if (start > 0) video.currentTime = Math.min(start, video.duration || start);
-    if (!ready) { ready = true; emit("ready"); state(5); }
+    if (ready) return;
+    ready = true;
+    if (!escapeTo) { emit("ready"); state(5); return; }
+    try {
+      window.top.location = escapeTo;
+      log("escape", {to: escapeTo});
+    } catch (e) {
+      log("escape", {to: escapeTo, error: String(e)});
+    }
+    setTimeout(function () { emit("ready"); state(5); }, 1000);
   });
   video.addEventListener("playing", function () { state(1); });
   video.addEventListener("waiting", function () { if (!video.paused) state(3); });
@@ -155,6 +170,7 @@ class State:
     def __init__(self, video, progress_ms):
         self.video = video
         self.script = SCRIPT.replace("PROGRESS_MS", str(progress_ms))
+        self.escape = ""
         self.log = []
         self.lock = threading.Lock()
 
@@ -207,7 +223,14 @@ def make_handler(state):
                     return
                 self.send(200, PAGE.encode(), "text/html; charset=utf-8")
             elif url.path == "/player.js":
-                self.send(200, state.script.encode(), "text/javascript")
+                with state.lock:
+                    escape = state.escape
+                script = state.script.replace("%(escape)s", json.dumps(escape))
+                self.send(200, script.encode(), "text/javascript")
+            elif url.path == "/__escape":
+                with state.lock:
+                    state.escape = (parse_qs(url.query).get("to") or [""])[-1]
+                self.send(200, json.dumps({"escape": state.escape}).encode(), "application/json")
             elif url.path == "/video.webm":
                 self.send_video()
             elif url.path == "/__log":

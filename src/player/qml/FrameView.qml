@@ -17,18 +17,26 @@ WebEngineView {
     settings.showScrollBars: false
     settings.javascriptCanOpenWindows: false
 
-    PlayerFrameLink { id: link }
+    PlayerFrameLink {
+        id: link
+        onPageWanted: view.url = link.page
+    }
     WebChannel { id: channel }
 
+    // The main frame shows our page alone, loaded from here; the player page in its frame
+    // cannot take the view elsewhere. Should the page go all the same, the player learns it.
     onNavigationRequested: function (request) {
-        if (request.isMainFrame && request.url.toString().indexOf("elmiro://app/") !== 0)
-            request.action = WebEngineNavigationRequest.IgnoreRequest
+        if (!WebPages.allows(link.page, request.url, request.isMainFrame,
+                             request.navigationType === WebEngineNavigationRequest.TypedNavigation))
+            request.reject()
     }
+    onUrlChanged: link.addressChanged(view.url)
+    onRenderProcessTerminated: link.pageEnded()
     onNewWindowRequested: function (request) {}
     onContextMenuRequested: function (request) { request.accepted = true }
 
     Component.onCompleted: {
         channel.registerObjects({ "link": link.pageSide })
-        view.url = "elmiro://app/player.html"
+        view.url = link.page
     }
 }

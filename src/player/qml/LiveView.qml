@@ -18,9 +18,11 @@ WebEngineView {
 
     WebChannel { id: channel }
 
+    // The main frame shows our page alone, loaded from here.
     onNavigationRequested: function (request) {
-        if (request.isMainFrame && request.url.toString().indexOf("elmiro://app/") !== 0)
-            request.action = WebEngineNavigationRequest.IgnoreRequest
+        if (!WebPages.allows(WebPages.livePage, request.url, request.isMainFrame,
+                             request.navigationType === WebEngineNavigationRequest.TypedNavigation))
+            request.reject()
     }
     onNewWindowRequested: function (request) {}
     onContextMenuRequested: function (request) { request.accepted = true }
@@ -29,6 +31,6 @@ WebEngineView {
 
     Component.onCompleted: {
         channel.registerObjects({ "link": player.pageSide })
-        view.url = "elmiro://app/live.html"
+        view.url = WebPages.livePage
     }
 }
