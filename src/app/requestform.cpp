@@ -1,5 +1,6 @@
 #include "requestform.h"
 
+#include "httpcatalogueclient.h"
 #include "texts.h"
 #include "windowsession.h"
 
@@ -116,22 +117,37 @@ void RequestSender::sendRequest(const QJsonObject& body, QObject* context, Done 
     QNetworkReply* reply =
         m_manager->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
 
-    auto timedOut = std::make_shared<bool>(false);
+    auto cutShort = std::make_shared<bool>(false); // out of time or over the size limit
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    connect(timer, &QTimer::timeout, reply, [reply, cutShort] {
+        *cutShort = true;
         reply->abort();
     });
     timer->start(m_timeLimit);
+    // The answer is read against the catalogue's size limit: Qt holds no more than one
+    // byte over it, and an answer that goes over (or announces that it will) fails as an
+    // unreachable service would, at once.
+    constexpr qint64 limit = HttpCatalogueClient::kBodyLimit;
+    reply->setReadBufferSize(limit + 1);
+    const auto cutIfTooLong = [reply, cutShort] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if ((known && announced > limit) || reply->bytesAvailable() > limit) {
+            *cutShort = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, cutIfTooLong);
+    connect(reply, &QNetworkReply::readyRead, reply, cutIfTooLong);
 
-    connect(reply, &QNetworkReply::finished, this, [reply, timedOut, deliver] {
+    connect(reply, &QNetworkReply::finished, this, [reply, cutShort, deliver] {
         reply->deleteLater();
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
         const bool refusedRedirect = reply->error() == QNetworkReply::InsecureRedirectError ||
                                      reply->error() == QNetworkReply::TooManyRedirectsError;
-        if (*timedOut || status == 0 || refusedRedirect) {
+        if (*cutShort || status == 0 || refusedRedirect) {
             deliver(std::nullopt, ApiError{0, QStringLiteral("network"),
                                            QStringLiteral("Немає з'єднання із сервером"), true});
             return;

@@ -1,6 +1,7 @@
 #include "liveplayer.h"
 
 #include "appconfig.h"
+#include "bounds.h"
 #include "hostbridge.h"
 #include "windowsession.h"
 #include "playercontroller.h"
@@ -35,7 +36,8 @@ void LivePageSide::report(int attachment, bool paused, double currentTime, doubl
     if (!m_owner || attachment == 0 || attachment != m_attachment || std::isnan(currentTime))
         return;
     LiveReport r{paused, currentTime, std::nullopt};
-    if (const auto date = known(playingDateMs); date && *date > 0)
+    // A moment no clock shows (beyond the year 9999, or infinite) is no date of the stream.
+    if (const auto date = bounds::epochMs(playingDateMs); date && *date > 0)
         r.playingDateMs = qint64(*date);
     m_owner->onReport(r);
 }

@@ -149,34 +149,42 @@ void TestRequestForm::sendingToTheService_data()
     QTest::addColumn<int>("status");   // of the ApiError; -1: success
     QTest::addColumn<QString>("code"); // of the ApiError, or the result
     QTest::addColumn<QString>("errorKey");
+    QTest::addColumn<int>("timeLimitMs");
     QTest::newRow("accepted") << ""
                               << "@newchurch" << -1 << "received"
-                              << "";
+                              << "" << 500;
     QTest::newRow("already in the catalogue") << ""
                                               << "https://www.youtube.com/@hope" << -1 << "exists"
-                                              << "";
+                                              << "" << 500;
     QTest::newRow("too many")
         << R"(mode=respond&status=429&body={"error":{"code":"too_many_requests","message":"Забагато"}})"
         << "@x12" << 429 << "too_many_requests"
-        << "request.tooMany";
+        << "request.tooMany" << 500;
     QTest::newRow("invalid channel address")
         << R"(mode=respond&status=400&body={"error":{"code":"invalid_channel_url","message":"x"}})"
         << "@x12" << 400 << "invalid_channel_url"
-        << "request.badUrl";
+        << "request.badUrl" << 500;
     QTest::newRow("channel not found")
         << R"(mode=respond&status=404&body={"error":{"code":"channel_not_found","message":"x"}})"
         << "@x12" << 404 << "channel_not_found"
-        << "request.badUrl";
+        << "request.badUrl" << 500;
     QTest::newRow("error without a body") << "mode=respond&status=500&body=oops"
                                           << "@x12" << 500 << "http_error"
-                                          << "request.failed";
+                                          << "request.failed" << 500;
     QTest::newRow("success that is not JSON")
         << "mode=respond&status=200&contentType=text/plain&body=OK"
         << "@x12" << 200 << "http_error"
-        << "request.failed";
+        << "request.failed" << 500;
     QTest::newRow("no answer in time") << "mode=hang&delay=3"
                                        << "@x12" << 0 << "network"
-                                       << "request.failed";
+                                       << "request.failed" << 500;
+    // Time enough to read it all: only the size limit ends these.
+    QTest::newRow("answer announced beyond the size limit") << "mode=flood&count=1&size=50000000"
+                                                            << "@x12" << 0 << "network"
+                                                            << "request.failed" << 10000;
+    QTest::newRow("answer that never ends") << "mode=flood&chunked=1"
+                                            << "@x12" << 0 << "network"
+                                            << "request.failed" << 10000;
 }
 
 void TestRequestForm::sendingToTheService()
@@ -186,6 +194,7 @@ void TestRequestForm::sendingToTheService()
     QFETCH(int, status);
     QFETCH(QString, code);
     QFETCH(QString, errorKey);
+    QFETCH(int, timeLimitMs);
     if (!fault.isEmpty()) {
         QUrlQuery q(fault);
         q.addQueryItem("path", "/v1/requests");
@@ -193,7 +202,7 @@ void TestRequestForm::sendingToTheService()
     }
 
     RequestSender sender(m_standin.baseUrl() + "/");
-    sender.setTimeLimit(std::chrono::milliseconds(500));
+    sender.setTimeLimit(std::chrono::milliseconds(timeLimitMs));
     std::optional<QJsonValue> response;
     std::optional<ApiError> error;
     bool done = false;
@@ -215,7 +224,14 @@ void TestRequestForm::sendingToTheService()
         QCOMPARE(request::errorTextKey(*error), errorKey);
     }
 
-    const QJsonArray log = m_standin.takeLog();
+    // A flooded answer is logged once the stand-in stops sending it.
+    QJsonArray log;
+    const auto logged = [&] {
+        for (const QJsonValue& entry : m_standin.takeLog())
+            log.append(entry);
+        return !log.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logged(), 5000);
     QCOMPARE(log.size(), 1);
     const QJsonObject sent = log[0].toObject();
     QCOMPARE(sent.value("method"), "POST");

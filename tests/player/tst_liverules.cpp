@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace elmiro;
 using namespace elmiro::player;
@@ -263,6 +264,11 @@ void TestLiveRules::playerFollowsOnlyItsAttachment()
     QVERIFY(player.isPlaying());
     page->report(first + 7, true, 1.0, -1); // not ours
     QVERIFY(player.isPlaying());
+    // A date no clock shows is no date (its cast to milliseconds would be undefined).
+    for (const double date : {1e300, std::numeric_limits<double>::infinity()}) {
+        page->report(first, false, 1.0, date);
+        QVERIFY(player.isPlaying());
+    }
     QSignalSpy doubleClicks(&player, &LivePlayer::doubleClicked);
     page->doubleClicked(first + 7);
     page->doubleClicked(first);
