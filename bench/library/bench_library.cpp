@@ -94,11 +94,10 @@ void importFullFile(benchmark::State& state)
 }
 BENCHMARK(importFullFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Creating the main window's store: read, parse and validate the record, fill the models.
-void readRecordAtStart(benchmark::State& state)
+// The main window's library store made and destroyed, timed from its making to its first
+// state (what a start waits for).
+void timeLibraryStarts(benchmark::State& state, Fixture& f)
 {
-    Fixture f;
-    state.counters["recordBytes"] = double(f.storage.readRaw(QStringLiteral("sv.library.v1"))->size());
     for (auto _ : state) {
         auto library = std::make_unique<LibraryStore>(f.storage, f.texts, LibraryStore::Role::Main,
                                                       [] { return kNow; }, nullptr);
@@ -107,6 +106,14 @@ void readRecordAtStart(benchmark::State& state)
         library.reset();
         state.ResumeTiming();
     }
+}
+
+// Creating the main window's store: read, parse and validate the record, fill the models.
+void readRecordAtStart(benchmark::State& state)
+{
+    Fixture f;
+    state.counters["recordBytes"] = double(f.storage.readRaw(QStringLiteral("sv.library.v1"))->size());
+    timeLibraryStarts(state, f);
 }
 BENCHMARK(readRecordAtStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -135,14 +142,7 @@ void readCutOffRecordAtStart(benchmark::State& state)
     Fixture f;
     const QString whole = *f.storage.readRaw(QStringLiteral("sv.library.v1"));
     f.storage.writeRaw(QStringLiteral("sv.library.v1"), whole.left(whole.size() / 2));
-    for (auto _ : state) {
-        auto library = std::make_unique<LibraryStore>(f.storage, f.texts, LibraryStore::Role::Main,
-                                                      [] { return kNow; }, nullptr);
-        benchmark::DoNotOptimize(library->revision());
-        state.PauseTiming();
-        library.reset();
-        state.ResumeTiming();
-    }
+    timeLibraryStarts(state, f);
 }
 BENCHMARK(readCutOffRecordAtStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 

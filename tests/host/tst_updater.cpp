@@ -108,6 +108,23 @@ public:
         return makePackage(release, p);
     }
 
+    // One pass as the update flow makes it: the check offers the package, then it is
+    // downloaded and installed; `result` is the install's (a failure when the pass
+    // stopped before it).
+    void checkAndInstall(HostResult& result)
+    {
+        result = HostResult::failure(QStringLiteral("no install"));
+        QString error;
+        std::unique_ptr<Updater> updater(Updater::create(options(), &error));
+        QVERIFY2(updater, qPrintable(error));
+        QFuture<HostResult> check = updater->check();
+        QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
+        QVERIFY2(check.result().isOk(), qPrintable(check.result().error));
+        QFuture<HostResult> install = updater->downloadAndInstall();
+        QTRY_VERIFY_WITH_TIMEOUT(install.isFinished(), 10000);
+        result = install.result();
+    }
+
 private slots:
     void initTestCase();
     void init();
@@ -761,14 +778,9 @@ void TestUpdater::anUpdateBringsTheModuleOfItsOwnBuild()
     p.moduleFile = QStringLiteral(ELMIRO_WEB_MODULE_BUILT);
     QDir(release).removeRecursively();
     QVERIFY(!makePackage(release, p).isEmpty());
-    std::unique_ptr<Updater> updater(Updater::create(options(), &error));
-    QVERIFY2(updater, qPrintable(error));
-    QFuture<HostResult> check = updater->check();
-    QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
-    QVERIFY2(check.result().isOk(), qPrintable(check.result().error));
-    QFuture<HostResult> install = updater->downloadAndInstall();
-    QTRY_VERIFY_WITH_TIMEOUT(install.isFinished(), 10000);
-    QVERIFY2(install.result().isOk(), qPrintable(install.result().error));
+    HostResult installed;
+    checkAndInstall(installed);
+    QVERIFY2(installed.isOk(), qPrintable(installed.error));
 
     QCOMPARE(readAll(exe), payload);
     QCOMPARE(readAll(module), readAll(QStringLiteral(ELMIRO_WEB_MODULE_BUILT)));
@@ -784,15 +796,10 @@ void TestUpdater::anExecutableThatCannotBeReplacedKeepsTheOldModule()
     QVERIFY(QFile::remove(exe));
     QVERIFY(QDir().mkpath(exe + "/in-the-way"));
     plainPackage(*this);
-    QString error;
-    std::unique_ptr<Updater> updater(Updater::create(options(), &error));
-    QVERIFY2(updater, qPrintable(error));
-    QFuture<HostResult> check = updater->check();
-    QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 10000);
-    QVERIFY2(check.result().isOk(), qPrintable(check.result().error));
-    QFuture<HostResult> install = updater->downloadAndInstall();
-    QTRY_VERIFY_WITH_TIMEOUT(install.isFinished(), 10000);
-    QVERIFY(install.result().error.startsWith("the installed application cannot be replaced: "));
+    HostResult installed;
+    checkAndInstall(installed);
+    QVERIFY2(installed.error.startsWith("the installed application cannot be replaced: "),
+             qPrintable(installed.error));
     QCOMPARE(readAll(module), oldModule);
     QCOMPARE(installedFiles(), QStringList{"lib/elmiro/elmiro-web.so"});
     QVERIFY(QFileInfo(exe).isDir());
