@@ -242,7 +242,7 @@ void TestPlayerWeb::watchPageLayouts()
     shoot(main->view(), "watch-wide-dark");
 
     // Below 1,180 px one column: the related videos go under the main column.
-    main->view()->resize(1000, 800);
+    resize(QSize(1000, 800));
     QQuickItem* related = item(main, "relatedVideos");
     QVERIFY(related);
     QTRY_VERIFY(related->mapToScene(QPointF(0, 0)).y() > slotRect.bottom());
@@ -480,7 +480,7 @@ void TestPlayerWeb::watchPagePlaylistPanel()
     m_main->service<PlaylistOrderStore>()->setNewestFirst("pl-hope-1", true);
     QTRY_VERIFY(rowIds() != (QStringList{"b05", "b01", "b09", "b03", "b07"}));
     QCOMPARE(rowIds().size(), 5);
-    m_main->view()->resize(1000, 800);
+    resize(QSize(1000, 800));
     QTest::qWait(800);
     if (!shots.isEmpty())
         m_main->view()->grabWindow().save(shots + "/watch-playlist-narrow.png");
