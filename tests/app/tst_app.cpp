@@ -249,20 +249,17 @@ void TestApp::clearingLocalDataBringsTheConsentBack()
 void TestApp::sidebarCollapsesBelow860()
 {
     start();
-    QQuickView* view = m_main->view();
     QVERIFY(shown("sidebar"));
     QVERIFY(!shown("collapsedFooter"));
     QVERIFY(!shown("topBarCollapseToggle"));
 
-    view->resize(859, 700);
-    QTRY_COMPARE(view->rootObject()->width(), 859.0);
+    resize(QSize(859, 700));
     QVERIFY(!shown("sidebar"));
     QVERIFY(shown("collapsedFooter"));
     QVERIFY(shown("topBarCollapseToggle"));
     QCOMPARE(item("topBarCollapseToggle")->property("label"), QVariant("Show sidebar"));
 
-    view->resize(860, 700);
-    QTRY_COMPARE(view->rootObject()->width(), 860.0);
+    resize(QSize(860, 700));
     QVERIFY(shown("sidebar"));
     QCOMPARE(item("sidebar")->width(), 240.0);
     QCOMPARE(item("topBar")->height(), 52.0);

@@ -1,6 +1,7 @@
 #include "appconfig.h"
 #include "entities.h"
 #include "librarybackup.h"
+#include "librarypagestate.h"
 #include "librarystore.h"
 #include "privatebus.h"
 #include "requestform.h"
@@ -468,8 +469,13 @@ void TestLibraryPages::libraryShowsMoreInPagesOf48()
     QTRY_VERIFY(shown("libraryShowMore") && item("libraryShowMore")->isEnabled());
     cards = findItems(item("libraryGrid"), "videoCard");
     QCOMPARE(cards.size(), 10);
+    // The last page: the button goes at once, and the page is asked for after that; the
+    // log is read once its answer is in.
+    auto* state = item("libraryPage")->findChild<LibraryPageState*>();
+    QVERIFY(state);
     click("libraryShowMore");
     QTRY_VERIFY(!shown("libraryShowMore"));
+    QTRY_VERIFY(!state->isLoadingMore());
     const QJsonArray log = m_standin.takeLog();
     int lookups = 0;
     for (const QJsonValue& e : log)

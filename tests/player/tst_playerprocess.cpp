@@ -3,6 +3,7 @@
 #include "privatebus.h"
 #include "storage.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -28,13 +29,15 @@ double storedPosition(const QString& dataDir, const QString& id)
     return -1;
 }
 
-// Runs xdotool; true when it ended well.
+// Runs xdotool; true when it ended well, else what it said is in the test's log.
 bool xdotool(const QStringList& arguments, QString* out = nullptr)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        qWarning() << "xdotool" << arguments << "failed:" << p.readAllStandardError();
         return false;
+    }
     if (out)
         *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return true;
@@ -74,6 +77,8 @@ private slots:
 private:
     void startApp(const QString& route, const QString& busAddress = {},
                   const QString& playerHost = {});
+    // The application's shown window, once it is there; empty when none came.
+    QString appWindow();
     // Presses K in the application's window.
     void pressPlayKey();
     // The last time of a "progress" report of the page since the last look, or -1.
@@ -140,13 +145,26 @@ void TestPlayerProcess::waitForEvent(const char* type, QJsonArray* seen)
     QTRY_VERIFY_WITH_TIMEOUT(has(), 60000);
 }
 
+QString TestPlayerProcess::appWindow()
+{
+    // Both the process and the name: by default xdotool takes a window that has either,
+    // and on a display that other tests share, their copies' windows are named Elmiro too.
+    // A search gives up after a while (a start on a busy machine takes longer) and fails
+    // when a window it looks at goes away meanwhile: it is asked again.
+    QString window;
+    const QDeadlineTimer deadline(60000);
+    while (!xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
+                     QString::number(m_app.processId()), "--name", "Elmiro"},
+                    &window)
+           && !deadline.hasExpired())
+        QTest::qWait(100);
+    return window.section('\n', 0, 0);
+}
+
 void TestPlayerProcess::pressPlayKey()
 {
-    QString window;
-    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--pid",
-                     QString::number(m_app.processId()), "--name", "Elmiro"},
-                    &window));
-    window = window.section('\n', 0, 0);
+    const QString window = appWindow();
+    QVERIFY(!window.isEmpty());
     QVERIFY(xdotool({"windowfocus", "--sync", window}));
     QVERIFY(xdotool({"key", "--window", window, "k"}));
 }
@@ -237,8 +255,7 @@ void TestPlayerProcess::everyEndingSignalQuitsCleanly()
     QFETCH(int, signal);
     startApp("/");
     // Its first frame is on the screen once the window is found.
-    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--pid",
-                     QString::number(m_app.processId()), "--name", "Elmiro"}));
+    QVERIFY(!appWindow().isEmpty());
     ::kill(pid_t(m_app.processId()), signal);
     QVERIFY(m_app.waitForFinished(30000));
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);

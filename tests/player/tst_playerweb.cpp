@@ -84,6 +84,10 @@ private:
 
     // Starts a catalogue stand-in on the fixture and points the next window at it.
     void useCatalogue(const QString& fixture);
+    // Waits until the stand-in has recorded the entry, adding what it took to `seen`. A
+    // page records what it receives and sends by a request of its own, which may arrive
+    // after the application has acted on the message.
+    void waitForLogged(QJsonArray* seen, const char* kind, const char* name);
 
     PlayerStandin m_standin;
     std::unique_ptr<StandIn> m_catalogue;
@@ -121,6 +125,18 @@ void TestPlayerWeb::useCatalogue(const QString& fixture)
     AppConfig::setCurrent(config);
 }
 
+void TestPlayerWeb::waitForLogged(QJsonArray* seen, const char* kind, const char* name)
+{
+    // The check is looked at more than once: what it has seen stays seen.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QJsonValue& e : m_standin.takeLog())
+                seen->append(e);
+            return logHas(*seen, kind, name);
+        }(),
+        10000);
+}
+
 void TestPlayerWeb::playsDocksFloatsAndReturns()
 {
     start();
@@ -142,10 +158,10 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > 1, 15000);
     QVERIFY(library->isInHistory(id));
-    QJsonArray log = m_standin.takeLog();
-    QVERIFY(logHas(log, "event", "ready"));
-    QVERIFY(logHas(log, "command", "play"));
-    QVERIFY(logHas(log, "event", "progress"));
+    QJsonArray log;
+    waitForLogged(&log, "event", "ready");
+    waitForLogged(&log, "command", "play");
+    waitForLogged(&log, "event", "progress");
     const int nonce = player->nonce();
 
     // Leaving the page docks it without a reload: the page keeps reporting.
@@ -172,7 +188,8 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QTRY_VERIFY_WITH_TIMEOUT(item(floating, "playerWebView"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(page->hasFrame(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(page->isPlaying(), 60000);
-    QVERIFY(logHas(m_standin.takeLog(), "command", "play"));
+    QJsonArray floatLog;
+    waitForLogged(&floatLog, "command", "play");
     const double handed = progressOf(library, id);
     // Positions are kept in whole seconds.
     QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) >= handed + 1, 30000);
@@ -244,7 +261,7 @@ void TestPlayerWeb::watchPageLayouts()
     shoot(main->view(), "watch-wide-dark");
 
     // Below 1,180 px one column: the related videos go under the main column.
-    main->view()->resize(1000, 800);
+    resize(QSize(1000, 800));
     QQuickItem* related = item(main, "relatedVideos");
     QVERIFY(related);
     QTRY_VERIFY(related->mapToScene(QPointF(0, 0)).y() > slotRect.bottom());
@@ -525,7 +542,7 @@ void TestPlayerWeb::watchPagePlaylistPanel()
     m_main->service<PlaylistOrderStore>()->setNewestFirst("pl-hope-1", true);
     QTRY_VERIFY(rowIds() != (QStringList{"b05", "b01", "b09", "b03", "b07"}));
     QCOMPARE(rowIds().size(), 5);
-    m_main->view()->resize(1000, 800);
+    resize(QSize(1000, 800));
     QTest::qWait(800);
     if (!shots.isEmpty())
         m_main->view()->grabWindow().save(shots + "/watch-playlist-narrow.png");

@@ -211,6 +211,14 @@ int WindowFixture::plainTextsShowing(const QString& text) const
     return count;
 }
 
+void WindowFixture::resize(const QSize& size)
+{
+    QQuickView* view = m_main->view();
+    view->resize(size);
+    QTRY_COMPARE(view->rootObject()->size(), QSizeF(size));
+    QVERIFY(QQuickTest::qWaitForPolish(view));
+}
+
 void WindowFixture::type(const QString& text)
 {
     for (const QChar c : text)

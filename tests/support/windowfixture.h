@@ -8,6 +8,7 @@
 #include "windowsession.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -63,6 +64,9 @@ public:
     void click(QQuickItem* target);
     void click(const QString& name) { click(item(name)); }
     void type(const QString& text);
+    // Resizes the main window and waits until its content has the size and is laid out
+    // for it: the layouts place their items when the window next polishes.
+    void resize(const QSize& size);
     // Scrolls the page so the target shows below the top bar; false when it is not in the page.
     bool scrollIntoView(QQuickItem* target) const;
     // How many text items of the main window (page and open popups) show `text` within

@@ -55,7 +55,10 @@ Item {
         const scroller = Shell.scroller
         if (!scroller || !feed.enabled || feed.view === "placeholder" || feed.view === "error")
             return
-        if (Browse.shouldFetchNextPage(scroller.contentHeight, scroller.contentY, scroller.height,
+        // The feed's own end, not the scroller's content height: that follows the page's
+        // positioners at the next polish, and until then it is a page of placeholders short.
+        const end = feed.mapToItem(scroller.contentItem, 0, feed.height).y
+        if (Browse.shouldFetchNextPage(end, scroller.contentY, scroller.height,
                                        pages.hasNextPage, pages.isFetchingNextPage))
             pages.fetchNextPage()
     }
