@@ -1,5 +1,7 @@
 #include "catalogueclient.h"
 
+#include "storage.h"
+
 #include <QJsonDocument>
 
 namespace elmiro {
@@ -23,16 +25,13 @@ QJsonValue readJsonBody(const QByteArray& body)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    if (error.error == QJsonParseError::IllegalUTF8String)
-        doc = QJsonDocument::fromJson(QString::fromUtf8(bytes).toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return QJsonValue(QJsonValue::Null);
-    if (doc.isObject())
-        return doc.object();
-    if (doc.isArray())
-        return doc.array();
-    return QJsonValue(QJsonValue::Null);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes.toByteArray(), &error);
+    if (error.error == QJsonParseError::NoError)
+        return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    // Qt's reader takes nothing but an object or an array at the top and refuses invalid
+    // UTF-8: a scalar body ("true", "\"ok\"", 12), and any body read with replacement
+    // characters, goes through the reader of stored texts.
+    return parseJsonText(QString::fromUtf8(bytes)).value_or(QJsonValue(QJsonValue::Null));
 }
 
 ApiError errorFromResponse(int status, const QByteArray& body)

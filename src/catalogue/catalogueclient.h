@@ -33,9 +33,9 @@ template <class T> struct CatalogueResult {
 
 template <class T> using CatalogueCallback = std::function<void(CatalogueResult<T>)>;
 
-// A response body read as JSON: null when it is empty, cut off or not JSON. Invalid UTF-8
-// is read with replacement characters and a leading byte-order mark is skipped, as a
-// browser reads a body as text before parsing it.
+// A response body read as JSON, a scalar as well as an object or an array: null when it
+// is empty, cut off or not JSON. Invalid UTF-8 is read with replacement characters and a
+// leading byte-order mark is skipped, as a browser reads a body as text before parsing it.
 QJsonValue readJsonBody(const QByteArray& body);
 
 // The error of an answer with a status outside 200 to 299: the code and message of the

@@ -175,6 +175,24 @@ void TestRequestForm::sendingToTheService_data()
         << "mode=respond&status=200&contentType=text/plain&body=OK"
         << "@x12" << 200 << "http_error"
         << "request.failed" << 500;
+    // A success whose body is JSON but not an object is an accepted request; only
+    // JSON's null counts as no body.
+    QTest::newRow("success that is a JSON text") << R"(mode=respond&status=201&body="ok")"
+                                                << "@x12" << -1 << ""
+                                                << "" << 500;
+    QTest::newRow("success that is true") << "mode=respond&status=200&body=true"
+                                          << "@x12" << -1 << ""
+                                          << "" << 500;
+    QTest::newRow("success that is a number, with a byte-order mark")
+        << "mode=respond&status=202&body=%EF%BB%BF 12 "
+        << "@x12" << -1 << ""
+        << "" << 500;
+    QTest::newRow("success that is null") << "mode=respond&status=200&body=null"
+                                          << "@x12" << 200 << "http_error"
+                                          << "request.failed" << 500;
+    QTest::newRow("success that is two JSON texts") << "mode=respond&status=200&body=1,2"
+                                                    << "@x12" << 200 << "http_error"
+                                                    << "request.failed" << 500;
     QTest::newRow("no answer in time") << "mode=hang&delay=3"
                                        << "@x12" << 0 << "network"
                                        << "request.failed" << 500;
@@ -216,7 +234,8 @@ void TestRequestForm::sendingToTheService()
 
     if (status < 0) {
         QVERIFY(!error);
-        QCOMPARE(response->toObject().value("result"), code);
+        QVERIFY(response);
+        QCOMPARE(response->toObject().value("result").toString(), code);
     } else {
         QVERIFY(error && !response);
         QCOMPARE(error->status, status);
