@@ -20,6 +20,12 @@ FeedPageModel::FeedPageModel(QObject* parent)
 {
 }
 
+void FeedPageModel::classBegin()
+{
+    PageModel::classBegin();
+    refreshQuery();
+}
+
 void FeedPageModel::setFilters(const QVariantMap& filters)
 {
     const FilterState next = FilterState::fromMap(filters);

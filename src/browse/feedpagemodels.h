@@ -43,6 +43,11 @@ public:
     void setShowUpcoming(bool on);
     QVariantMap feedQuery() const { return m_feedQuery; }
 
+    // The query is made as soon as the window's services are found, before QML sets the
+    // inputs: a feed whose page leaves every input at its default asks with the page's
+    // query from its first request on.
+    void classBegin() override;
+
 signals:
     void filtersChanged();
     void searchTextChanged();

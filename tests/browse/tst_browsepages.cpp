@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QUrlQuery>
 #include <QtQuickTest/quicktest.h>
 
 using namespace elmiro;
@@ -33,6 +34,7 @@ private slots:
     void channelPageHidesItsChannelElsewhere();
     void speakersTopicsAndTheirPages();
     void searchKeepsItsSortAcrossQueries();
+    void newVideosAskOnlyWithTheirOwnQuery();
     void collectionAndRandomPages();
     void watchedVideosLeaveTheFeedsAtOnce();
     void demoCatalogueRoutes();
@@ -351,6 +353,33 @@ void TestBrowsePages::searchKeepsItsSortAcrossQueries()
     router()->push("/");
     router()->push("/search?q=gospel");
     QTRY_COMPARE(text("sortButton"), t("search.sortRelevance"));
+}
+
+void TestBrowsePages::newVideosAskOnlyWithTheirOwnQuery()
+{
+    start(m_standin.baseUrl());
+    // With "Scheduled" stored off, none of the page's inputs differs from its default.
+    m_main->service<Storage>()->writeRaw("sv.new.showUpcoming", "0");
+    m_standin.takeLog();
+    router()->push("/new");
+    QTRY_VERIFY(shown("newVideosPage"));
+    QTRY_VERIFY(shown("feedGrid"));
+    // Each list asked for once, every one with the period and without the scheduled
+    // broadcasts: no request goes out before the page's query is made.
+    QStringList lists;
+    for (const QJsonValue& request : m_standin.takeLog()) {
+        const QUrl target(request.toObject().value("target").toString());
+        if (target.path() == u"/v1/videos")
+            lists << target.toString();
+    }
+    QVERIFY(!lists.isEmpty());
+    QCOMPARE(QSet<QString>(lists.cbegin(), lists.cend()).size(), lists.size());
+    for (const QString& target : lists) {
+        const QUrlQuery query{QUrl(target)};
+        QVERIFY2(query.queryItemValue("withinHours") == u"24" &&
+                     query.queryItemValue("upcoming") == u"0",
+                 qPrintable(target));
+    }
 }
 
 void TestBrowsePages::collectionAndRandomPages()
