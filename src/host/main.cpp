@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
     // The desktop's media controls and media keys follow whichever player is current.
     player::MediaControls mediaControls(
         QDBusConnection::sessionBus(),
-        player::MediaControls::busNameFor(config.dataDir == defaultDataDir()));
+        player::MediaControls::busNameFor(SingleInstance::isDefaultLibrary(config.dataDir)));
     mediaControls.setRaise(showMainWindow);
     mediaControls.setQuit([] { QCoreApplication::exit(0); });
 #endif

@@ -71,12 +71,17 @@ SingleInstance::~SingleInstance()
     }
 }
 
+bool SingleInstance::isDefaultLibrary(const QString& dataDir)
+{
+    return canonicalDir(dataDir) == canonicalDir(defaultDataDir());
+}
+
 QString SingleInstance::busName(const QString& dataDir)
 {
     const QString appId = QString::fromLatin1(kAppIdentifier);
-    const QString dir = canonicalDir(dataDir);
-    if (dir == canonicalDir(defaultDataDir()))
+    if (isDefaultLibrary(dataDir))
         return appId;
+    const QString dir = canonicalDir(dataDir);
     // A name element may not start with a digit: the hash follows a letter.
     const QByteArray hash =
         QCryptographicHash::hash(dir.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);

@@ -42,6 +42,8 @@ public:
     // The bus name of a library: the application id for the default data directory,
     // the id with a suffix made from the directory's path for any other.
     static QString busName(const QString& dataDir);
+    // Whether `dataDir` is the default library, however its path is spelled.
+    static bool isDefaultLibrary(const QString& dataDir);
     static QString objectPath();
     // The start-up or activation token the desktop gave this process, if any.
     static QVariantMap platformDataFromEnvironment();

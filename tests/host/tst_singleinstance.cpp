@@ -162,6 +162,9 @@ void TestSingleInstance::busNames()
     const QString appId = QString::fromLatin1(kAppIdentifier);
     QCOMPARE(SingleInstance::busName(defaultDataDir()), appId);
     QCOMPARE(SingleInstance::busName(defaultDataDir() + "/"), appId);
+    // The media controls take their name by the same rule.
+    QVERIFY(SingleInstance::isDefaultLibrary(defaultDataDir() + "/"));
+    QVERIFY(!SingleInstance::isDefaultLibrary(m_root->filePath("a")));
 
     const QString a = m_root->filePath("a");
     const QString b = m_root->filePath("b");
