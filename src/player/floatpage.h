@@ -6,8 +6,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QRectF>
 #include <QQmlEngine>
+#include <QQuickItem>
+
+class QWindow;
 
 namespace elmiro {
 class HostBridge;
@@ -72,6 +76,11 @@ public:
     QVariantList grips() const;
     Q_INVOKABLE void setWindowSize(double width, double height);
     Q_INVOKABLE void startResize(int edges);
+    // The window of `item` (the page): where the viewer moves and sizes it is kept for the next
+    // opening ("sv.floatGeometry"), outside full screen; written shortly after the last
+    // change and when the window closes from here.
+    Q_INVOKABLE void watchWindow(QQuickItem* item);
+    void saveGeometry();
     // The desktop's media controls, while the video plays here.
     MediaState mediaState() const override;
     void mediaCommand(MediaCommand command) override;
@@ -103,6 +112,11 @@ private:
     bool m_fullscreen = false;
     bool m_leaving = false;
     QSizeF m_windowSize;
+    void attachWindow(QWindow* window);
+
+    QPointer<QWindow> m_window;
+    QTimer m_geometryTimer;
+    bool m_geometryMoved = false;
 };
 
 } // namespace elmiro::player

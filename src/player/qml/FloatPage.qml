@@ -22,7 +22,10 @@ Rectangle {
     }
     onWidthChanged: FloatPlayer.setWindowSize(width, height)
     onHeightChanged: FloatPlayer.setWindowSize(width, height)
-    Component.onCompleted: FloatPlayer.setWindowSize(width, height)
+    Component.onCompleted: {
+        FloatPlayer.setWindowSize(width, height)
+        FloatPlayer.watchWindow(page)
+    }
 
     ColumnLayout {
         anchors.fill: parent
