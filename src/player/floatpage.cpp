@@ -196,11 +196,11 @@ void FloatPage::attachWindow(QWindow* window)
 void FloatPage::saveGeometry()
 {
     m_geometryTimer.stop();
-    if (!m_geometryMoved || !m_window || !m_storage)
+    // In full screen the place to come back to is the one before it.
+    if (!m_geometryMoved || !m_window || !m_storage || m_fullscreen
+        || m_window->visibility() == QWindow::FullScreen)
         return;
     m_geometryMoved = false;
-    if (m_fullscreen || m_window->visibility() == QWindow::FullScreen)
-        return;
     const QRect g = m_window->geometry();
     m_storage->writeStored(kFloatGeometryKey,
                            floatGeometryJson({double(g.x()), double(g.y()), double(g.width()),
