@@ -283,8 +283,9 @@ void TestWindowHost::floatWindowIsOnEveryDesktop()
     m_host->createMainWindow();
     QVERIFY(openNow(*m_host, floatArgs()).isOk());
     QCOMPARE(netWmDesktop(m_host->window("float")->view()), std::optional<uint32_t>(0xFFFFFFFF));
-    // Only the floating window: the main window stays where the system put it.
-    QCOMPARE(netWmDesktop(m_host->window("main")->view()), std::nullopt);
+    // Only the floating window: the main window stays on the desktop the system gave it
+    // (none set without a window manager).
+    QVERIFY(netWmDesktop(m_host->window("main")->view()) != std::optional<uint32_t>(0xFFFFFFFF));
 #else
     QSKIP("built without X11");
 #endif
