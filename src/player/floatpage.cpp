@@ -7,6 +7,8 @@
 #include "texts.h"
 #include "windowsession.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTimer>
 #include <QQuickWindow>
 
@@ -278,6 +280,27 @@ void FloatPage::startResize(int edges)
 {
     if (m_bridge && !m_fullscreen)
         m_bridge->startResizing(Qt::Edges(edges));
+}
+
+void FloatPage::titlePressed(double x, double y)
+{
+    m_titlePress = QPointF(x, y);
+}
+
+void FloatPage::titleMoved(double x, double y)
+{
+    if (!m_titlePress)
+        return;
+    if ((QPointF(x, y) - *m_titlePress).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        return;
+    m_titlePress.reset();
+    if (m_bridge && !m_fullscreen)
+        m_bridge->startDragging();
+}
+
+void FloatPage::titleReleased()
+{
+    m_titlePress.reset();
 }
 
 void FloatPage::setFullscreen(bool on)

@@ -5,8 +5,11 @@
 #include "playervideo.h"
 
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
+
+#include <optional>
 #include <QRectF>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -76,6 +79,12 @@ public:
     QVariantList grips() const;
     Q_INVOKABLE void setWindowSize(double width, double height);
     Q_INVOKABLE void startResize(int edges);
+    // The title strip moves the window once the pointer, held down, has gone the
+    // system's drag distance: a plain click leaves the window manager out, which would
+    // otherwise start a move that holds the keyboard until the next click.
+    Q_INVOKABLE void titlePressed(double x, double y);
+    Q_INVOKABLE void titleMoved(double x, double y);
+    Q_INVOKABLE void titleReleased();
     // The window of `item` (the page): where the viewer moves and sizes it is kept for the next
     // opening ("sv.floatGeometry"), outside full screen; written shortly after the last
     // change and when the window closes from here.
@@ -114,6 +123,7 @@ private:
     QSizeF m_windowSize;
     void attachWindow(QWindow* window);
 
+    std::optional<QPointF> m_titlePress;
     QPointer<QWindow> m_window;
     QTimer m_geometryTimer;
     bool m_geometryMoved = false;

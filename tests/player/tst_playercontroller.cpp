@@ -13,7 +13,9 @@
 #include "texts.h"
 #include "watchrules.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QStyleHints>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -80,6 +82,8 @@ private slots:
     void focusLossHandsOverAfter250ms_data();
     void focusLossHandsOverAfter250ms();
     void handOverOpensTheFloatAtThePosition();
+    void floatTitleStripDragsOnlyWhenMoved_data();
+    void floatTitleStripDragsOnlyWhenMoved();
     void floatOpensWhereItWasLeft_data();
     void floatOpensWhereItWasLeft();
     void anOpenNoLongerWantedClosesItself_data();
@@ -815,6 +819,46 @@ void TestPlayerController::handOverOpensTheFloatAtThePosition()
     m_player->load(video("b"), 0);
     QVERIFY(window.destroyed);
     QCOMPARE(m_player->floatingVideoId(), QString());
+}
+
+void TestPlayerController::floatTitleStripDragsOnlyWhenMoved_data()
+{
+    // Pointer steps on the title strip: "press x y", "move x y", "release".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("drags");
+    const int d = QGuiApplication::styleHints()->startDragDistance();
+    const QString far = QString::number(10 + d);
+    const QString near = QString::number(10 + d - 1);
+    QTest::newRow("a click") << QStringList{"press 10 10", "release"} << 0;
+    QTest::newRow("a shake within the drag distance")
+        << QStringList{"press 10 10", "move " + near + " 10", "release"} << 0;
+    QTest::newRow("held and moved") << QStringList{"press 10 10", "move " + far + " 10"} << 1;
+    QTest::newRow("moved on, once")
+        << QStringList{"press 10 10", "move " + far + " 10", "move 90 10", "release"} << 1;
+    QTest::newRow("a move after the release")
+        << QStringList{"press 10 10", "release", "move 90 90"} << 0;
+    QTest::newRow("full screen") << QStringList{"fullscreen", "press 10 10", "move 90 10"} << 0;
+}
+
+void TestPlayerController::floatTitleStripDragsOnlyWhenMoved()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, drags);
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    FloatPage page(PlayerService::fromAddress(kHost), QVariantMap{{"id", "a"}, {"v", "yt_a_0000"}},
+                   &floatBridge, m_storage.get(), m_texts.get());
+    for (const QString& step : steps) {
+        const QStringList w = step.split(u' ');
+        if (w.at(0) == u"press")
+            page.titlePressed(w.at(1).toDouble(), w.at(2).toDouble());
+        else if (w.at(0) == u"move")
+            page.titleMoved(w.at(1).toDouble(), w.at(2).toDouble());
+        else if (w.at(0) == u"release")
+            page.titleReleased();
+        else if (w.at(0) == u"fullscreen")
+            page.setFullscreen(true);
+    }
+    QCOMPARE(floatBridge.calls.count(operationName(HostOperation::StartDragging)), drags);
 }
 
 void TestPlayerController::floatOpensWhereItWasLeft_data()
