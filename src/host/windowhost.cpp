@@ -8,6 +8,11 @@
 #include <QScreen>
 #include <QTimer>
 
+#if defined(ELMIRO_HAVE_XCB) && QT_CONFIG(xcb)
+#define ELMIRO_X11 1
+#include <xcb/xcb.h>
+#endif
+
 namespace elmiro {
 
 namespace {
@@ -20,7 +25,56 @@ QString argumentError(const QString& name, const QString& reason)
         .arg(name, QLatin1StringView(kCommand), reason);
 }
 
+#if defined(ELMIRO_X11)
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+#endif
+
 } // namespace
+
+void showOnAllDesktops(QWindow* window)
+{
+#if defined(ELMIRO_X11)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!window || !connection)
+        return;
+    const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
+    if (desktop == XCB_ATOM_NONE)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const uint32_t all = 0xFFFFFFFF;
+    // Read by the window manager when the window maps.
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32,
+                        1, &all);
+    // A window already mapped is moved by asking the window manager.
+    if (window->isVisible()) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = desktop;
+        message.data.data32[0] = all;
+        message.data.data32[1] = 1; // from an application
+        if (screen)
+            xcb_send_event(connection, 0, screen->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
+}
 
 std::optional<FloatWindowArgs> parseFloatWindowArgs(const QJsonObject& args, QString* error)
 {
@@ -212,6 +266,7 @@ HostResult WindowHost::openFloatWindowNow(const QJsonObject& args)
         view->setPosition(a->position->toPoint());
     if (!a->focus)
         view->setProperty("_q_showWithoutActivating", true);
+    showOnAllDesktops(view);
     view->show();
     if (a->focus)
         view->requestActivate();

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QWindow;
+
 namespace elmiro {
 
 class EventBus;
@@ -33,6 +35,11 @@ std::optional<FloatWindowArgs> parseFloatWindowArgs(const QJsonObject& args, QSt
 // The main window starts maximised when its outer size exceeds the work area in
 // either direction; a window exactly as large as the work area keeps its size.
 bool exceedsWorkArea(const QSize& outerSize, const QSize& workArea);
+
+// Shows the window on every virtual desktop: on X11 by its _NET_WM_DESKTOP, set to all
+// desktops before it maps and asked of the window manager when it is already shown.
+// Wayland and the other systems offer an application no such request: nothing happens.
+void showOnAllDesktops(QWindow* window);
 
 // Creates and keeps the application's windows, at most one per label.
 class WindowHost : public QObject {

@@ -2,6 +2,7 @@
 
 #include "hostbridge.h"
 #include "playerprotocol.h"
+#include "storage.h"
 
 #include <QFuture>
 
@@ -11,9 +12,10 @@ namespace {
 const QString kFloat = QStringLiteral("float");
 } // namespace
 
-FloatLink::FloatLink(HostBridge* bridge, QObject* parent)
+FloatLink::FloatLink(HostBridge* bridge, Storage* storage, QObject* parent)
     : QObject(parent)
     , m_bridge(bridge)
+    , m_storage(storage)
 {
 }
 
@@ -45,14 +47,36 @@ QJsonObject FloatLink::openArguments(const PlayerVideo& video, double start, boo
         {QStringLiteral("y"), QJsonValue::Null},
         {QStringLiteral("focus"), focus},
     };
+    bool clean = true;
+    const std::optional<FloatGeometry> stored =
+        m_storage ? readFloatGeometry(m_storage->readStored(kFloatGeometryKey,
+                                                            QJsonValue(QJsonValue::Undefined)),
+                                      &clean)
+                  : std::nullopt;
+    if (!clean)
+        m_storage->markDamaged(kFloatGeometryKey);
     const std::optional<MonitorInfo> monitor = m_bridge ? m_bridge->currentMonitor() : std::nullopt;
     if (monitor) {
         const QRect area = monitor->workArea.isValid() ? monitor->workArea : monitor->geometry;
         const double scale = monitor->scaleFactor > 0 ? monitor->scaleFactor : 1.0;
-        const FloatPlacement p = floatPlacement(area.x() / scale, area.y() / scale,
-                                                area.width() / scale, area.height() / scale);
-        args.insert(QStringLiteral("x"), p.x);
-        args.insert(QStringLiteral("y"), p.y);
+        const double ax = area.x() / scale, ay = area.y() / scale;
+        const double aw = area.width() / scale, ah = area.height() / scale;
+        if (stored) {
+            const FloatGeometry g = clampFloatGeometry(*stored, ax, ay, aw, ah);
+            args.insert(QStringLiteral("width"), g.width);
+            args.insert(QStringLiteral("height"), g.height);
+            args.insert(QStringLiteral("x"), g.x);
+            args.insert(QStringLiteral("y"), g.y);
+        } else {
+            const FloatPlacement p = floatPlacement(ax, ay, aw, ah);
+            args.insert(QStringLiteral("x"), p.x);
+            args.insert(QStringLiteral("y"), p.y);
+        }
+    } else if (stored) {
+        // No work area to keep it in: the size alone, and the system places the window.
+        const FloatGeometry g = clampFloatGeometry(*stored, 0, 0, stored->width, stored->height);
+        args.insert(QStringLiteral("width"), g.width);
+        args.insert(QStringLiteral("height"), g.height);
     }
     return args;
 }

@@ -8,16 +8,17 @@
 
 namespace elmiro {
 class HostBridge;
+class Storage;
 }
 
 namespace elmiro::player {
 
-// The main window's side of the floating player window: opening it next to the main
-// window's work area, closing it, recalling it, and the id of the video it shows.
+// The main window's side of the floating player window: opening it where the viewer
+// last left it (or in the corner of the main window's work area the first time), closing it, recalling it, and the id of the video it shows.
 class FloatLink : public QObject {
     Q_OBJECT
 public:
-    FloatLink(HostBridge* bridge, QObject* parent);
+    FloatLink(HostBridge* bridge, Storage* storage, QObject* parent);
 
     QString floatingVideoId() const { return m_videoId; }
 
@@ -31,7 +32,8 @@ public:
     void sendCommand(const QString& cmd, const QJsonObject& fields);
     void clearFloatingVideo();
 
-    // The argument record of "open_float_window" for the current monitor of the bridge.
+    // The argument record of "open_float_window" for the current monitor of the bridge:
+    // the stored place and size kept inside its work area, else its bottom-right corner.
     QJsonObject openArguments(const PlayerVideo& video, double start, bool playing,
                               bool focus) const;
 
@@ -44,6 +46,7 @@ private:
     void setVideoId(const QString& id);
 
     QPointer<HostBridge> m_bridge;
+    Storage* m_storage;
     QString m_videoId;
     quint64 m_lastOpen = 0; // counts open requests
     quint64 m_wanted = 0;   // the open whose window is wanted; 0: none

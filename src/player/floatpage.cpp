@@ -7,7 +7,10 @@
 #include "texts.h"
 #include "windowsession.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTimer>
+#include <QQuickWindow>
 
 #include <cmath>
 
@@ -28,6 +31,18 @@ FloatPage::FloatPage(PlayerService service, const QVariantMap& query, HostBridge
     m_time = m_start;
     m_play = text("play") == u"1";
     connect(this, &FloatPage::stateChanged, this, [this] { mediaChanged(); });
+    // Read once so that a damaged record is kept aside before the first write replaces it.
+    if (storage) {
+        bool clean = true;
+        readFloatGeometry(storage->readStored(kFloatGeometryKey, QJsonValue(QJsonValue::Undefined)),
+                          &clean);
+        if (!clean)
+            storage->markDamaged(kFloatGeometryKey);
+    }
+    // A drag moves the window many times a second: one write once it rests.
+    m_geometryTimer.setSingleShot(true);
+    m_geometryTimer.setInterval(400);
+    connect(&m_geometryTimer, &QTimer::timeout, this, &FloatPage::saveGeometry);
 
     if (!bridge)
         return;
@@ -150,11 +165,56 @@ void FloatPage::handleEvent(const PlayerEvent& e)
         m_bridge->emitEvent(QStringLiteral("float:progress"), report());
 }
 
+void FloatPage::watchWindow(QQuickItem* item)
+{
+    if (!item)
+        return;
+    attachWindow(item->window());
+    connect(item, &QQuickItem::windowChanged, this, &FloatPage::attachWindow,
+            Qt::UniqueConnection);
+}
+
+void FloatPage::attachWindow(QWindow* window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = window;
+    if (!window)
+        return;
+    const auto changed = [this] {
+        if (m_fullscreen || (m_window && m_window->visibility() == QWindow::FullScreen))
+            return;
+        m_geometryMoved = true;
+        m_geometryTimer.start();
+    };
+    connect(window, &QWindow::xChanged, this, changed);
+    connect(window, &QWindow::yChanged, this, changed);
+    connect(window, &QWindow::widthChanged, this, changed);
+    connect(window, &QWindow::heightChanged, this, changed);
+}
+
+void FloatPage::saveGeometry()
+{
+    m_geometryTimer.stop();
+    // In full screen the place to come back to is the one before it.
+    if (!m_geometryMoved || !m_window || !m_storage || m_fullscreen
+        || m_window->visibility() == QWindow::FullScreen)
+        return;
+    m_geometryMoved = false;
+    const QRect g = m_window->geometry();
+    m_storage->writeStored(kFloatGeometryKey,
+                           floatGeometryJson({double(g.x()), double(g.y()), double(g.width()),
+                                              double(g.height())}));
+}
+
 void FloatPage::emitAndClose(const QString& event)
 {
     if (m_leaving)
         return;
     m_leaving = true;
+    saveGeometry();
     if (!m_bridge)
         return;
     m_bridge->emitEvent(event, report());
@@ -220,6 +280,27 @@ void FloatPage::startResize(int edges)
 {
     if (m_bridge && !m_fullscreen)
         m_bridge->startResizing(Qt::Edges(edges));
+}
+
+void FloatPage::titlePressed(double x, double y)
+{
+    m_titlePress = QPointF(x, y);
+}
+
+void FloatPage::titleMoved(double x, double y)
+{
+    if (!m_titlePress)
+        return;
+    if ((QPointF(x, y) - *m_titlePress).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        return;
+    m_titlePress.reset();
+    if (m_bridge && !m_fullscreen)
+        m_bridge->startDragging();
+}
+
+void FloatPage::titleReleased()
+{
+    m_titlePress.reset();
 }
 
 void FloatPage::setFullscreen(bool on)

@@ -5,9 +5,16 @@
 #include "playervideo.h"
 
 #include <QList>
+#include <QPointF>
 #include <QPointer>
+#include <QTimer>
+
+#include <optional>
 #include <QRectF>
 #include <QQmlEngine>
+#include <QQuickItem>
+
+class QWindow;
 
 namespace elmiro {
 class HostBridge;
@@ -72,6 +79,17 @@ public:
     QVariantList grips() const;
     Q_INVOKABLE void setWindowSize(double width, double height);
     Q_INVOKABLE void startResize(int edges);
+    // The title strip moves the window once the pointer, held down, has gone the
+    // system's drag distance: a plain click leaves the window manager out, which would
+    // otherwise start a move that holds the keyboard until the next click.
+    Q_INVOKABLE void titlePressed(double x, double y);
+    Q_INVOKABLE void titleMoved(double x, double y);
+    Q_INVOKABLE void titleReleased();
+    // The window of `item` (the page): where the viewer moves and sizes it is kept for the next
+    // opening ("sv.floatGeometry"), outside full screen; written shortly after the last
+    // change and when the window closes from here.
+    Q_INVOKABLE void watchWindow(QQuickItem* item);
+    void saveGeometry();
     // The desktop's media controls, while the video plays here.
     MediaState mediaState() const override;
     void mediaCommand(MediaCommand command) override;
@@ -103,6 +121,12 @@ private:
     bool m_fullscreen = false;
     bool m_leaving = false;
     QSizeF m_windowSize;
+    void attachWindow(QWindow* window);
+
+    std::optional<QPointF> m_titlePress;
+    QPointer<QWindow> m_window;
+    QTimer m_geometryTimer;
+    bool m_geometryMoved = false;
 };
 
 } // namespace elmiro::player

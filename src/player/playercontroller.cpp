@@ -69,7 +69,7 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     , m_autoplay(autoplay)
     , m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
-    m_float = new FloatLink(bridge, this);
+    m_float = new FloatLink(bridge, storage, this);
     connect(m_float, &FloatLink::floatingVideoIdChanged, this,
             &PlayerController::floatingVideoIdChanged);
     connect(m_float, &FloatLink::floatingVideoIdChanged, this, [this] { mediaChanged(); });

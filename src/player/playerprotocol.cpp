@@ -3,6 +3,7 @@
 #include "bounds.h"
 #include "router.h"
 
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -160,6 +161,56 @@ double slotClip(double slotTop, double slotHeight, double scrollerTop, double to
 FloatPlacement floatPlacement(double areaX, double areaY, double areaWidth, double areaHeight)
 {
     return {std::round(areaX + areaWidth - 356 - 16), std::round(areaY + areaHeight - 236 - 16)};
+}
+
+std::optional<FloatGeometry> readFloatGeometry(const QJsonValue& stored, bool* clean)
+{
+    if (clean)
+        *clean = true;
+    if (stored.isUndefined() || stored.isNull())
+        return std::nullopt;
+    const QJsonObject o = stored.toObject();
+    // Far beyond any desktop: a value past it was not written by the window.
+    constexpr double kLimit = 1e6;
+    const auto number = [&](const char* key) -> std::optional<double> {
+        const QJsonValue v = o.value(QLatin1StringView(key));
+        if (!v.isDouble() || !std::isfinite(v.toDouble()) || std::abs(v.toDouble()) > kLimit)
+            return std::nullopt;
+        return v.toDouble();
+    };
+    const auto x = number("x"), y = number("y"), w = number("width"), h = number("height");
+    if (!stored.isObject() || !x || !y || !w || !h || !(*w > 0) || !(*h > 0)) {
+        if (clean)
+            *clean = false;
+        return std::nullopt;
+    }
+    return FloatGeometry{*x, *y, *w, *h};
+}
+
+QJsonObject floatGeometryJson(const FloatGeometry& g)
+{
+    return {{QStringLiteral("x"), g.x},
+            {QStringLiteral("y"), g.y},
+            {QStringLiteral("width"), g.width},
+            {QStringLiteral("height"), g.height}};
+}
+
+FloatGeometry clampFloatGeometry(const FloatGeometry& g, double areaX, double areaY,
+                                 double areaWidth, double areaHeight)
+{
+    constexpr double kMinWidth = 356, kMinHeight = 236;
+    const auto fit = [](double pos, double size, double minSize, double areaPos,
+                        double areaSize, double* outSize) {
+        const double most = std::max(minSize, std::floor(areaSize));
+        *outSize = std::clamp(std::round(size), minSize, most);
+        const double first = std::round(areaPos);
+        const double last = std::round(areaPos + areaSize) - *outSize;
+        return last < first ? first : std::clamp(std::round(pos), first, last);
+    };
+    FloatGeometry out;
+    out.x = fit(g.x, g.width, kMinWidth, areaX, areaWidth, &out.width);
+    out.y = fit(g.y, g.height, kMinHeight, areaY, areaHeight, &out.height);
+    return out;
 }
 
 QString sleepLabel(double remainingMs)

@@ -83,6 +83,27 @@ struct FloatPlacement {
 };
 FloatPlacement floatPlacement(double areaX, double areaY, double areaWidth, double areaHeight);
 
+inline constexpr QLatin1StringView kFloatGeometryKey{"floatGeometry"};
+// Where the viewer last left the floating window and its size, logical pixels; stored as
+// JSON {"x", "y", "width", "height"} under "sv.floatGeometry".
+struct FloatGeometry {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const FloatGeometry&) const = default;
+};
+// Nothing when absent (`stored` undefined or null) or not such a record; `clean` is false
+// for a value that was there but did not read.
+std::optional<FloatGeometry> readFloatGeometry(const QJsonValue& stored, bool* clean = nullptr);
+QJsonObject floatGeometryJson(const FloatGeometry& geometry);
+// The remembered window kept inside the work area (logical pixels): no smaller than
+// 356 × 236 and no larger than the area, then moved in so that it lies wholly inside; an
+// area smaller than the minimum keeps the minimum size at the area's top-left corner.
+// Whole pixels.
+FloatGeometry clampFloatGeometry(const FloatGeometry& geometry, double areaX, double areaY,
+                                 double areaWidth, double areaHeight);
+
 // Sleep timer label: minutes, a colon and two-digit seconds, from milliseconds.
 QString sleepLabel(double remainingMs);
 

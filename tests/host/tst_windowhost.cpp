@@ -16,9 +16,37 @@
 #include <QThread>
 #include <QTest>
 
+#if defined(ELMIRO_HAVE_XCB) && QT_CONFIG(xcb)
+#define ELMIRO_X11 1
+#include <xcb/xcb.h>
+#endif
+
 using namespace elmiro;
 
 namespace {
+
+#if defined(ELMIRO_X11)
+// The window's _NET_WM_DESKTOP as the X server holds it; none when it is not set.
+std::optional<uint32_t> netWmDesktop(QWindow* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 15, "_NET_WM_DESKTOP"), nullptr);
+    std::optional<uint32_t> value;
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, xcb_window_t(window->winId()), atom->atom,
+                                XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+            value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        free(reply);
+    }
+    free(atom);
+    return value;
+}
+#endif
 
 QUrl dataFile(const char* name)
 {
@@ -62,6 +90,7 @@ private slots:
     void windowIsMadeAfterItsObjects();
     void floatWindowOpensResolvedAndOnTop();
     void floatWindowReplacesTheOldOne();
+    void floatWindowIsOnEveryDesktop();
     void floatPositionNeedsBothCoordinates();
     void floatWindowErrors_data();
     void floatWindowErrors();
@@ -244,6 +273,22 @@ void TestWindowHost::floatWindowOpensResolvedAndOnTop()
     // An absolute address on another origin is taken as it is.
     QVERIFY(openNow(*m_host, floatArgs("https://other.example/page#/float")).isOk());
     QCOMPARE(m_host->window("float")->address(), QUrl("https://other.example/page#/float"));
+}
+
+void TestWindowHost::floatWindowIsOnEveryDesktop()
+{
+#if defined(ELMIRO_X11)
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("virtual desktops are asked for on X11 only");
+    m_host->createMainWindow();
+    QVERIFY(openNow(*m_host, floatArgs()).isOk());
+    QCOMPARE(netWmDesktop(m_host->window("float")->view()), std::optional<uint32_t>(0xFFFFFFFF));
+    // Only the floating window: the main window stays on the desktop the system gave it
+    // (none set without a window manager).
+    QVERIFY(netWmDesktop(m_host->window("main")->view()) != std::optional<uint32_t>(0xFFFFFFFF));
+#else
+    QSKIP("built without X11");
+#endif
 }
 
 void TestWindowHost::floatWindowReplacesTheOldOne()

@@ -13,7 +13,11 @@
 #include "texts.h"
 #include "watchrules.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QStyleHints>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +82,10 @@ private slots:
     void focusLossHandsOverAfter250ms_data();
     void focusLossHandsOverAfter250ms();
     void handOverOpensTheFloatAtThePosition();
+    void floatTitleStripDragsOnlyWhenMoved_data();
+    void floatTitleStripDragsOnlyWhenMoved();
+    void floatOpensWhereItWasLeft_data();
+    void floatOpensWhereItWasLeft();
     void anOpenNoLongerWantedClosesItself_data();
     void anOpenNoLongerWantedClosesItself();
     void thePageReloadsWhereTheFloatStopped();
@@ -811,6 +819,110 @@ void TestPlayerController::handOverOpensTheFloatAtThePosition()
     m_player->load(video("b"), 0);
     QVERIFY(window.destroyed);
     QCOMPARE(m_player->floatingVideoId(), QString());
+}
+
+void TestPlayerController::floatTitleStripDragsOnlyWhenMoved_data()
+{
+    // Pointer steps on the title strip: "press x y", "move x y", "release".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("drags");
+    const int d = QGuiApplication::styleHints()->startDragDistance();
+    const QString far = QString::number(10 + d);
+    const QString near = QString::number(10 + d - 1);
+    QTest::newRow("a click") << QStringList{"press 10 10", "release"} << 0;
+    QTest::newRow("a shake within the drag distance")
+        << QStringList{"press 10 10", "move " + near + " 10", "release"} << 0;
+    QTest::newRow("held and moved") << QStringList{"press 10 10", "move " + far + " 10"} << 1;
+    QTest::newRow("moved on, once")
+        << QStringList{"press 10 10", "move " + far + " 10", "move 90 10", "release"} << 1;
+    QTest::newRow("a move after the release")
+        << QStringList{"press 10 10", "release", "move 90 90"} << 0;
+    QTest::newRow("full screen") << QStringList{"fullscreen", "press 10 10", "move 90 10"} << 0;
+}
+
+void TestPlayerController::floatTitleStripDragsOnlyWhenMoved()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, drags);
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    FloatPage page(PlayerService::fromAddress(kHost), QVariantMap{{"id", "a"}, {"v", "yt_a_0000"}},
+                   &floatBridge, m_storage.get(), m_texts.get());
+    for (const QString& step : steps) {
+        const QStringList w = step.split(u' ');
+        if (w.at(0) == u"press")
+            page.titlePressed(w.at(1).toDouble(), w.at(2).toDouble());
+        else if (w.at(0) == u"move")
+            page.titleMoved(w.at(1).toDouble(), w.at(2).toDouble());
+        else if (w.at(0) == u"release")
+            page.titleReleased();
+        else if (w.at(0) == u"fullscreen")
+            page.setFullscreen(true);
+    }
+    QCOMPARE(floatBridge.calls.count(operationName(HostOperation::StartDragging)), drags);
+}
+
+void TestPlayerController::floatOpensWhereItWasLeft_data()
+{
+    QTest::addColumn<QString>("stored"); // "sv.floatGeometry"; empty: absent
+    QTest::addColumn<bool>("monitor");
+    QTest::addColumn<QList<double>>("opened"); // x, y, width, height; x < 0: no position
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("first time: the corner")
+        << "" << true << QList<double>{1548, 788, 356, 236} << false;
+    QTest::newRow("where it was left")
+        << R"({"x":200,"y":150,"width":480,"height":306})" << true << QList<double>{200, 150, 480, 306} << false;
+    QTest::newRow("off the work area: kept inside it")
+        << R"({"x":1800,"y":-40,"width":480,"height":306})" << true << QList<double>{1440, 0, 480, 306} << false;
+    QTest::newRow("no monitor: the size, placed by the system")
+        << R"({"x":200,"y":150,"width":480,"height":306})" << false << QList<double>{-1, -1, 480, 306} << false;
+    QTest::newRow("damaged: the corner, and the record is kept")
+        << R"({"x":200,"y":"150"})" << true << QList<double>{1548, 788, 356, 236} << true;
+    QTest::newRow("not JSON: the corner, and the record is kept")
+        << R"({"x":200,"y":1)" << true << QList<double>{1548, 788, 356, 236} << true;
+}
+
+void TestPlayerController::floatOpensWhereItWasLeft()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, monitor);
+    QFETCH(QList<double>, opened);
+    QFETCH(bool, damaged);
+    const QString key = QStringLiteral("sv.floatGeometry");
+    if (!stored.isEmpty())
+        m_storage->writeRaw(key, stored);
+    if (monitor)
+        m_bridge->monitor = MonitorInfo{QRect(0, 0, 3840, 2160), QRect(0, 0, 3840, 2080), 2.0};
+    const QJsonObject args = m_player->floatLink()->openArguments(video("a"), 10, true, false);
+    if (opened.at(0) < 0) {
+        QVERIFY(args.value("x").isNull());
+        QVERIFY(args.value("y").isNull());
+    } else {
+        QCOMPARE(args.value("x").toDouble(), opened.at(0));
+        QCOMPARE(args.value("y").toDouble(), opened.at(1));
+    }
+    QCOMPARE(args.value("width").toDouble(), opened.at(2));
+    QCOMPARE(args.value("height").toDouble(), opened.at(3));
+    QCOMPARE(args.value("minWidth").toDouble(), 356.0);
+    QCOMPARE(args.value("minHeight").toDouble(), 236.0);
+    // Reading wrote nothing.
+    QCOMPARE(m_storage->readRaw(key), stored.isEmpty() ? std::nullopt : std::optional(stored));
+
+    // The floating window's page (its own view of the storage) writes the next place; a
+    // record that did not read is kept aside first.
+    Storage floatStorage(m_db);
+    FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
+    FloatPage page(PlayerService::fromAddress(kHost),
+                   QVariantMap{{"id", "a"}, {"v", "yt_a_0000"}}, &floatBridge, &floatStorage,
+                   m_texts.get());
+    QQuickWindow window;
+    auto* root = new QQuickItem(window.contentItem());
+    page.watchWindow(root);
+    window.setGeometry(300, 200, 400, 260);
+    QTRY_COMPARE(window.geometry(), QRect(300, 200, 400, 260));
+    page.closeWindow();
+    QCOMPARE(readFloatGeometry(m_storage->readStored("floatGeometry", QJsonValue::Undefined)),
+             std::optional(FloatGeometry{300, 200, 400, 260}));
+    QCOMPARE(floatStorage.damagedCopies(key).size(), damaged ? 1 : 0);
 }
 
 void TestPlayerController::anOpenNoLongerWantedClosesItself_data()

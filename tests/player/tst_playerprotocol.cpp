@@ -2,6 +2,7 @@
 #include "floatpage.h"
 #include "playerprotocol.h"
 #include "playervideo.h"
+#include "storage.h"
 #include "webpages.h"
 
 #include <QJsonDocument>
@@ -46,6 +47,10 @@ private slots:
     void chapters();
     void floatAddress();
     void floatPlacementOnTheWorkArea();
+    void floatGeometryKeptInTheWorkArea_data();
+    void floatGeometryKeptInTheWorkArea();
+    void storedFloatGeometry_data();
+    void storedFloatGeometry();
     void sleepLabels_data();
     void sleepLabels();
     void pagePolicy();
@@ -415,6 +420,72 @@ void TestPlayerProtocol::floatPlacementOnTheWorkArea()
     const FloatPlacement p = floatPlacement(0, 0, 1920, 1040);
     QCOMPARE(p.x, 1548.0);
     QCOMPARE(p.y, 788.0);
+}
+
+void TestPlayerProtocol::floatGeometryKeptInTheWorkArea_data()
+{
+    QTest::addColumn<QRectF>("area");  // the work area, logical pixels
+    QTest::addColumn<QRectF>("stored"); // where the window was left
+    QTest::addColumn<QRectF>("opened");
+    const QRectF area(0, 0, 1920, 1040);
+    QTest::newRow("inside stays as it was") << area << QRectF(100, 80, 500, 300) << QRectF(100, 80, 500, 300);
+    QTest::newRow("exactly at the far corner") << area << QRectF(1420, 740, 500, 300) << QRectF(1420, 740, 500, 300);
+    QTest::newRow("past the right and bottom edges comes back in")
+        << area << QRectF(1800, 1000, 500, 300) << QRectF(1420, 740, 500, 300);
+    QTest::newRow("left of and above the area") << area << QRectF(-300, -50, 500, 300) << QRectF(0, 0, 500, 300);
+    QTest::newRow("from a monitor no longer there") << area << QRectF(4000, 2000, 356, 236) << QRectF(1564, 804, 356, 236);
+    QTest::newRow("larger than the area shrinks to it")
+        << area << QRectF(10, 10, 2500, 1400) << QRectF(0, 0, 1920, 1040);
+    QTest::newRow("smaller than the minimum grows to it") << area << QRectF(10, 10, 100, 50) << QRectF(10, 10, 356, 236);
+    QTest::newRow("an area below the minimum keeps the minimum at its corner")
+        << QRectF(0, 0, 300, 200) << QRectF(50, 50, 400, 300) << QRectF(0, 0, 356, 236);
+    QTest::newRow("a second monitor's area, offset") << QRectF(1920, 40, 1280, 984)
+        << QRectF(100, 100, 400, 260) << QRectF(1920, 100, 400, 260);
+    QTest::newRow("fractions round to whole pixels")
+        << QRectF(0, 0, 1536, 816.5) << QRectF(99.6, 10.4, 400.4, 259.5) << QRectF(100, 10, 400, 260);
+}
+
+void TestPlayerProtocol::floatGeometryKeptInTheWorkArea()
+{
+    QFETCH(QRectF, area);
+    QFETCH(QRectF, stored);
+    QFETCH(QRectF, opened);
+    const FloatGeometry g = clampFloatGeometry({stored.x(), stored.y(), stored.width(), stored.height()},
+                                               area.x(), area.y(), area.width(), area.height());
+    QCOMPARE(QRectF(g.x, g.y, g.width, g.height), opened);
+}
+
+void TestPlayerProtocol::storedFloatGeometry_data()
+{
+    QTest::addColumn<QString>("text"); // the stored JSON text; empty: absent
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("clean");
+    QTest::newRow("absent") << "" << false << true;
+    QTest::newRow("a record") << R"({"x":-20,"y":30.5,"width":400,"height":260})" << true << true;
+    QTest::newRow("a key missing") << R"({"x":1,"y":2,"width":400})" << false << false;
+    QTest::newRow("a number as text") << R"({"x":"1","y":2,"width":400,"height":260})" << false << false;
+    QTest::newRow("no size") << R"({"x":1,"y":2,"width":0,"height":260})" << false << false;
+    QTest::newRow("negative size") << R"({"x":1,"y":2,"width":400,"height":-1})" << false << false;
+    QTest::newRow("beyond any desktop") << R"({"x":1e300,"y":2,"width":400,"height":260})" << false << false;
+    QTest::newRow("a list") << "[1,2,400,260]" << false << false;
+    QTest::newRow("a scalar") << "12" << false << false;
+}
+
+void TestPlayerProtocol::storedFloatGeometry()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+    QFETCH(bool, clean);
+    const QJsonValue stored = text.isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                                             : elmiro::parseJsonText(text).value_or(QJsonValue());
+    bool wasClean = false;
+    const std::optional<FloatGeometry> g = readFloatGeometry(stored, &wasClean);
+    QCOMPARE(g.has_value(), found);
+    QCOMPARE(wasClean, clean);
+    if (g) {
+        QCOMPARE(*g, (FloatGeometry{-20, 30.5, 400, 260}));
+        QCOMPARE(readFloatGeometry(floatGeometryJson(*g)), g);
+    }
 }
 
 void TestPlayerProtocol::sleepLabels_data()

@@ -1,6 +1,7 @@
 #include "appconfig.h"
 #include "entities.h"
 #include "librarystore.h"
+#include "floatlink.h"
 #include "floatpage.h"
 #include "playercontroller.h"
 #include "playerinstall.h"
@@ -20,6 +21,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -66,6 +69,7 @@ private slots:
     void thePlayerPageCannotTakeTheViewAway();
     void hoverReachesCardsSidebarAndButtons();
     void closingTheMainWindowBesideTheFloat();
+    void aMovedFloatReopensWhereItWasLeft();
     void theSearchFieldLetsGoOfTheKeyboard();
     void watchPageShowsSpeakersAndTopics();
     void watchPagePlaylistPanel();
@@ -439,6 +443,51 @@ void TestPlayerWeb::closingTheMainWindowBesideTheFloat()
     // The process ends with the floating window still open.
     tearDown();
     setUp();
+}
+
+// The viewer moves and sizes the floating window, closes it by its own button: the next
+// one opens there, also when it was left partly off the screen. No video is framed.
+void TestPlayerWeb::aMovedFloatReopensWhereItWasLeft()
+{
+    start();
+    auto* player = m_main->service<PlayerController>();
+    FloatLink* link = player->floatLink();
+    const PlayerVideo video{"a", {}, "Title", "Channel", {}};
+    const QRect area = m_main->view()->screen()->availableGeometry();
+    const auto open = [&]() -> QQuickView* {
+        QSignalSpy finished(link, &FloatLink::openFinished);
+        link->openFloat(video, 0, false, false);
+        if (!finished.wait(10000) || !finished.first().first().toBool() || !m_host->window("float"))
+            return nullptr;
+        QQuickView* view = m_host->window("float")->view();
+        return QTest::qWaitForWindowExposed(view) ? view : nullptr;
+    };
+    const auto closeByItsButton = [&](QQuickView* view) {
+        QQuickItem* close = findItem(view->contentItem(), "floatClose");
+        QVERIFY(close);
+        QMetaObject::invokeMethod(close, "clicked");
+        QTRY_VERIFY(!m_host->window("float"));
+    };
+
+    // The first time: the corner of the work area.
+    QQuickView* view = open();
+    QVERIFY(view);
+    QTRY_COMPARE(view->geometry(), QRect(area.right() + 1 - 356 - 16, area.bottom() + 1 - 236 - 16, 356, 236));
+    view->setGeometry(area.x() + 40, area.y() + 60, 420, 270);
+    QTRY_COMPARE(view->geometry(), QRect(area.x() + 40, area.y() + 60, 420, 270));
+    closeByItsButton(view);
+
+    view = open();
+    QVERIFY(view);
+    QTRY_COMPARE(view->geometry(), QRect(area.x() + 40, area.y() + 60, 420, 270));
+    // Dragged half off the screen's far corner: it comes back inside, at its size.
+    view->setPosition(area.right() - 100, area.bottom() - 50);
+    QTRY_COMPARE(view->position(), QPoint(area.right() - 100, area.bottom() - 50));
+    closeByItsButton(view);
+
+    view = open();
+    QVERIFY(view);
+    QTRY_COMPARE(view->geometry(), QRect(area.right() + 1 - 420, area.bottom() + 1 - 270, 420, 270));
 }
 
 // After a search, and after a click outside it, the search field no longer has the

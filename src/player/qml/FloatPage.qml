@@ -22,7 +22,10 @@ Rectangle {
     }
     onWidthChanged: FloatPlayer.setWindowSize(width, height)
     onHeightChanged: FloatPlayer.setWindowSize(width, height)
-    Component.onCompleted: FloatPlayer.setWindowSize(width, height)
+    Component.onCompleted: {
+        FloatPlayer.setWindowSize(width, height)
+        FloatPlayer.watchWindow(page)
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -37,7 +40,10 @@ Rectangle {
 
             MouseArea {
                 anchors.fill: parent
-                onPressed: Shell.startDragging()
+                onPressed: (mouse) => FloatPlayer.titlePressed(mouse.x, mouse.y)
+                onPositionChanged: (mouse) => FloatPlayer.titleMoved(mouse.x, mouse.y)
+                onReleased: FloatPlayer.titleReleased()
+                onCanceled: FloatPlayer.titleReleased()
             }
             RowLayout {
                 anchors.fill: parent
