@@ -22,7 +22,7 @@ APT_PACKAGES=(
     qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qtqml-workerscript
     qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel qml6-module-qtwebengine qml6-module-qtwebchannel
     qml6-module-qtmultimedia qml6-module-qttest
-    libgl1-mesa-dev libxkbcommon-dev
+    libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
     libicu-dev libsodium-dev libsqlite3-dev sqlite3
     xvfb xauth xdotool x11-utils dbus ffmpeg minisign time python3
     desktop-file-utils appstream playerctl
