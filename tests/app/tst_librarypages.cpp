@@ -12,11 +12,14 @@
 #include "texts.h"
 #include "windowfixture.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QQuickItem>
+#include <QSet>
 #include <QQuickView>
 #include <QTest>
 
@@ -509,6 +512,37 @@ void TestLibraryPages::requestDialogReachesTheService()
     click("feedbackOpen");
     QTRY_VERIFY(shown("requestDialogBox"));
     QTRY_VERIFY(item("requestUrl")->hasActiveFocus());
+    // From the form's last control Tab goes back to its first, and Shift+Tab from the first
+    // to the last.
+    item("requestSend")->forceActiveFocus();
+    QTest::keyClick(m_main->view(), Qt::Key_Tab);
+    QVERIFY(item("requestClose")->hasActiveFocus());
+    QTest::keyClick(m_main->view(), Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(item("requestSend")->hasActiveFocus());
+    // Tab and Shift+Tab go round the form and never reach the page underneath.
+    QQuickItem* box = item("requestDialogBox");
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+        QSet<QQuickItem*> reached;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(m_main->view(), Qt::Key_Tab, modifiers);
+            QQuickItem* focus = m_main->view()->activeFocusItem();
+            QVERIFY2(focus && box->isAncestorOf(focus),
+                     qPrintable(QStringLiteral("Tab %1 left the form for %2")
+                                    .arg(i)
+                                    .arg(focus ? focus->objectName() : QStringLiteral("nothing"))));
+            reached.insert(focus);
+        }
+        for (const char* name : {"requestClose", "requestUrl", "requestContact", "requestSend"}) {
+            QQuickItem* control = item(name);
+            QVERIFY2(std::any_of(reached.begin(), reached.end(),
+                                 [control](QQuickItem* r) {
+                                     return r == control || control->isAncestorOf(r);
+                                 }),
+                     name);
+        }
+    }
+    item("requestUrl")->forceActiveFocus();
     click("requestSend");
     QTRY_VERIFY(shown("requestUrlHint"));
     click("requestKind_other");
