@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "storage.h"
 #include "texts.h"
+#include "theme.h"
 #include "windowfixture.h"
 
 #include <QJsonArray>
@@ -37,6 +38,7 @@ private slots:
     void watchedVideosLeaveTheFeedsAtOnce();
     void demoCatalogueRoutes();
     void catalogueTextShowsAsWritten();
+    void dropDownMarksItsChoiceInBothThemes();
 
 private:
     void start(const QString& apiUrl);
@@ -474,6 +476,53 @@ void TestBrowsePages::catalogueTextShowsAsWritten()
     QTRY_VERIFY(item("channelChip")->property("currentText").toString().startsWith(marker));
     QTRY_VERIFY(!row->isVisible() || !isShown(row)); // the menu closed
     QTRY_COMPARE(plainTextsShowing(marker), onThePage + 1); // the chip and the cards
+}
+
+void TestBrowsePages::dropDownMarksItsChoiceInBothThemes()
+{
+    start(m_standin.baseUrl());
+    router()->push("/categories/sermons");
+    QTRY_VERIFY(shown("durationChip"));
+    click("durationChip");
+    QQuickItem* medium = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* option : items("selectOption"))
+            if (isShown(option) && option->property("text").toString() == t("filters.durationMedium"))
+                medium = option;
+        return medium != nullptr;
+    }());
+    click(medium);
+    QTRY_VERIFY(!isShown(medium));
+    QTest::mouseMove(m_main->view(), QPoint(2, 2));
+    click("durationChip");
+    QTRY_VERIFY(isShown(medium));
+    QTRY_VERIFY(medium->property("selected").toBool());
+    QQuickItem* label = findItem(medium, "menuItemText");
+    QVERIFY(label);
+    QTest::mouseMove(m_main->view(), QPoint(2, 2));
+
+    // The chosen row stands out from the menu's surface in either theme, and its text
+    // stands out from the row.
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+    };
+    auto* settings = m_main->service<Settings>();
+    for (const char* theme : {"light", "dark"}) {
+        settings->setTheme(QString::fromLatin1(theme));
+        const ThemeTokens tokens = qstrcmp(theme, "dark") == 0 ? ThemeTokens::dark()
+                                                               : ThemeTokens::light();
+        QTRY_COMPARE(label->property("color").value<QColor>(), tokens.accent);
+        QVERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+        const QImage shot = m_main->view()->grabWindow();
+        const QPoint inRow = medium->mapToScene(QPointF(4, medium->height() / 2)).toPoint();
+        const QColor row = shot.pixelColor(inRow * shot.devicePixelRatio());
+        QVERIFY2(distance(row, tokens.surface) >= 12,
+                 qPrintable(QStringLiteral("%1: row %2 on the menu's %3")
+                                .arg(QString::fromLatin1(theme), row.name(), tokens.surface.name())));
+        QVERIFY2(distance(row, tokens.accent) >= 150, qPrintable(row.name()));
+    }
+    settings->setTheme(QStringLiteral("light"));
+    snap("drop-down-choice");
 }
 
 QTEST_MAIN(TestBrowsePages)
