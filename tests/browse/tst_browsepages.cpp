@@ -39,6 +39,7 @@ private slots:
     void demoCatalogueRoutes();
     void catalogueTextShowsAsWritten();
     void dropDownMarksItsChoiceInBothThemes();
+    void nothingShowsThroughTheTopBar();
 
 private:
     void start(const QString& apiUrl);
@@ -523,6 +524,46 @@ void TestBrowsePages::dropDownMarksItsChoiceInBothThemes()
     }
     settings->setTheme(QStringLiteral("light"));
     snap("drop-down-choice");
+}
+
+void TestBrowsePages::nothingShowsThroughTheTopBar()
+{
+    // Cards scrolled under the bar: between its buttons and the search field the bar is
+    // the page's background and nothing of the cards, in either theme.
+    start(m_standin.baseUrl());
+    router()->push("/categories/sermons");
+    QTRY_VERIFY(shown("feedGrid"));
+    QTRY_VERIFY(!items("videoCard").isEmpty());
+    QQuickItem* scroller = item("appScroller");
+    QQuickItem* bar = item("topBar");
+    QVERIFY(scroller && bar);
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* c : items("videoCard"))
+            if (isShown(c))
+                return (card = c) != nullptr;
+        return false;
+    }());
+    const QPointF cardTop = card->mapToItem(scroller, QPointF(0, 0));
+    scroller->setProperty("contentY", scroller->property("contentY").toReal() + cardTop.y() - 20);
+    const QPointF at = card->mapToScene(QPointF(card->width() / 2, 0));
+    QVERIFY2(at.y() < bar->height() - 10, qPrintable(QString::number(at.y())));
+    auto* settings = m_main->service<Settings>();
+    for (const char* theme : {"light", "dark"}) {
+        settings->setTheme(QString::fromLatin1(theme));
+        const ThemeTokens tokens = qstrcmp(theme, "dark") == 0 ? ThemeTokens::dark()
+                                                               : ThemeTokens::light();
+        QTRY_COMPARE(m_main->view()->color(), tokens.bg);
+        QVERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+        const QImage shot = m_main->view()->grabWindow();
+        const QPoint sample = QPointF(at.x(), bar->height() - 6).toPoint();
+        const QColor seen = shot.pixelColor(sample * shot.devicePixelRatio());
+        QVERIFY2(qAbs(seen.red() - tokens.bg.red()) <= 1 && qAbs(seen.green() - tokens.bg.green()) <= 1 &&
+                     qAbs(seen.blue() - tokens.bg.blue()) <= 1,
+                 qPrintable(QStringLiteral("%1: %2 under the bar, background %3")
+                                .arg(QString::fromLatin1(theme), seen.name(), tokens.bg.name())));
+    }
+    settings->setTheme(QStringLiteral("light"));
 }
 
 QTEST_MAIN(TestBrowsePages)
