@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -439,8 +440,27 @@ void TestLibraryPages::libraryTabsInTheAddress()
     QCOMPARE(m_main->service<Router>()->location(), "/library?tab=history");
     QCOMPARE(m_main->service<Router>()->length(), entries);
     QTRY_VERIFY(shown("libraryClearHistory"));
+    // The button follows the tabs; it never pushes one of them onto another line at the
+    // window's default size, armed or not, and covers none.
+    const auto oneLine = [this] {
+        const QList<QQuickItem*> tabs = items("libraryTabs").first()->childItems();
+        QQuickItem* clear = item("libraryClearHistory");
+        const QRectF button = clear->mapRectToScene(clear->boundingRect());
+        const qreal top = item("tab_saved")->mapToScene(QPointF(0, 0)).y();
+        for (QQuickItem* tab : tabs)
+            if (tab->objectName().startsWith(u"tab_") && tab->isVisible()) {
+                const QRectF r = tab->mapRectToScene(tab->boundingRect());
+                if (qAbs(r.y() - top) > 0.5 || r.intersects(button))
+                    return false;
+            }
+        return true;
+    };
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QVERIFY(oneLine());
     click("libraryClearHistory");
     QCOMPARE(item("libraryClearHistory")->property("text").toString(), "Click again to confirm");
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QVERIFY(oneLine());
     click("libraryClearHistory");
     QTRY_VERIFY(shown("libraryEmpty"));
     QCOMPARE(m_main->service<LibraryStore>()->historyCount(), 0);
@@ -625,7 +645,8 @@ void TestLibraryPages::screenshots()
     start("/settings");
     for (const char* theme : {"light", "dark"}) {
         m_main->service<Settings>()->setTheme(theme);
-        for (const char* location : {"/settings", "/library", "/library?tab=channels"}) {
+        for (const char* location :
+             {"/settings", "/library", "/library?tab=channels", "/library?tab=history"}) {
             navigate(location);
             QTest::qWait(1500);
             const QString name =
