@@ -430,6 +430,36 @@ void TestLibraryPages::libraryTabsInTheAddress()
     QTRY_VERIFY(shown("libraryGrid"));
     QList<QQuickItem*> cards;
     QTRY_VERIFY((cards = findItems(item("libraryGrid"), "videoCard")).size() == 1);
+    // The card's menu is as wide as its longest entry: none is cut, in any language.
+    QQuickItem* menuButton = findItem(cards.first(), "cardMenuButton");
+    QVERIFY(menuButton);
+    for (const char* language : {"en", "uk", "ru"}) {
+        m_main->service<Settings>()->setUiLanguage(language);
+        QTest::mouseMove(m_main->view(), cards.first()->mapToScene(QPointF(20, 20)).toPoint());
+        click(menuButton);
+        QList<QQuickItem*> texts;
+        QTRY_VERIFY(!(texts = items("menuItemText")).isEmpty() && isShown(texts.first()));
+        QVERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+        for (QQuickItem* text : texts)
+            if (isShown(text))
+                QVERIFY2(!text->property("truncated").toBool(),
+                         qPrintable(text->property("text").toString()));
+        QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, QPoint(1200, 780));
+        QTRY_VERIFY(!isShown(texts.first()));
+    }
+    m_main->service<Settings>()->setUiLanguage("en");
+    if (const QString dir = qEnvironmentVariable("ELMIRO_SHOTS_DIR"); !dir.isEmpty()) {
+        for (const char* theme : {"light", "dark"}) {
+            m_main->service<Settings>()->setTheme(theme);
+            QTest::mouseMove(m_main->view(), cards.first()->mapToScene(QPointF(20, 20)).toPoint());
+            click(menuButton);
+            QTest::qWait(500);
+            m_main->view()->grabWindow().save(dir + "/card-menu-" + theme + ".png");
+            QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, QPoint(1200, 780));
+            QTest::qWait(300);
+        }
+        m_main->service<Settings>()->setTheme("light");
+    }
 
     m_main->service<Router>()->replace("/library?tab=nonsense");
     QTRY_VERIFY(shown("libraryEmpty"));
