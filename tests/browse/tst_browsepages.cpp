@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void catalogueTextShowsAsWritten();
     void dropDownMarksItsChoiceInBothThemes();
     void nothingShowsThroughTheTopBar();
+    void cardPlaceholderShape();
 
 private:
     void start(const QString& apiUrl);
@@ -564,6 +566,29 @@ void TestBrowsePages::nothingShowsThroughTheTopBar()
                                 .arg(QString::fromLatin1(theme), seen.name(), tokens.bg.name())));
     }
     settings->setTheme(QStringLiteral("light"));
+}
+
+void TestBrowsePages::cardPlaceholderShape()
+{
+    // A 16:9 block with 12 px corners, then two bars rounded 8 px: blocks, not pills.
+    start(m_standin.baseUrl());
+    QQmlComponent component(m_main->engine());
+    component.setData("import Elmiro.Browse\nCardPlaceholder { width: 240 }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    auto* placeholder = qobject_cast<QQuickItem*>(object.get());
+    QVERIFY2(placeholder, qPrintable(component.errorString()));
+    QList<QQuickItem*> blocks;
+    for (QQuickItem* child : placeholder->childItems().first()->childItems())
+        if (child->property("radius").isValid())
+            blocks << child;
+    QCOMPARE(blocks.size(), 3);
+    const QList<std::tuple<qreal, qreal, qreal>> expected = {
+        {240, 135, 12}, {220, 14, 8}, {120, 12, 8}};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(blocks[i]->width(), std::get<0>(expected[i]));
+        QCOMPARE(blocks[i]->height(), std::get<1>(expected[i]));
+        QCOMPARE(blocks[i]->property("radius").toReal(), std::get<2>(expected[i]));
+    }
 }
 
 QTEST_MAIN(TestBrowsePages)
