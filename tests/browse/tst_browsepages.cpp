@@ -42,6 +42,7 @@ private slots:
     void dropDownMarksItsChoiceInBothThemes();
     void nothingShowsThroughTheTopBar();
     void cardPlaceholderShape();
+    void reminderButtonIsCheckable();
 
 private:
     void start(const QString& apiUrl);
@@ -588,6 +589,31 @@ void TestBrowsePages::cardPlaceholderShape()
         QCOMPARE(blocks[i]->width(), std::get<0>(expected[i]));
         QCOMPARE(blocks[i]->height(), std::get<1>(expected[i]));
         QCOMPARE(blocks[i]->property("radius").toReal(), std::get<2>(expected[i]));
+    }
+}
+
+void TestBrowsePages::reminderButtonIsCheckable()
+{
+    // The reminder button of an upcoming video shows its state as a checked state, which
+    // follows the stored reminder through each press.
+    start(m_standin.baseUrl());
+    router()->push("/categories/bible-study");
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* c : items("videoCard"))
+            if (isShown(c) && c->property("video").value<Video>().id == u"b02")
+                return (card = c) != nullptr;
+        return false;
+    }());
+    QVERIFY(scrollIntoView(card));
+    QTest::mouseMove(m_main->view(), card->mapToScene(QPointF(20, 20)).toPoint());
+    QQuickItem* button = nullptr;
+    QTRY_VERIFY((button = findItem(card, "reminderButton")) && isShown(button));
+    QVERIFY(button->property("checkable").toBool());
+    for (const bool reminded : {true, false, true}) {
+        click(button);
+        QTRY_COMPARE(card->property("hasReminder").toBool(), reminded);
+        QCOMPARE(button->property("checked").toBool(), reminded);
     }
 }
 
