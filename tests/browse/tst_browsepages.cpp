@@ -43,6 +43,8 @@ private slots:
     void nothingShowsThroughTheTopBar();
     void cardPlaceholderShape();
     void reminderButtonIsCheckable();
+    void narrowPageSearchBoxTakesTheWidth_data();
+    void narrowPageSearchBoxTakesTheWidth();
 
 private:
     void start(const QString& apiUrl);
@@ -615,6 +617,28 @@ void TestBrowsePages::reminderButtonIsCheckable()
         QTRY_COMPARE(card->property("hasReminder").toBool(), reminded);
         QCOMPARE(button->property("checked").toBool(), reminded);
     }
+}
+
+void TestBrowsePages::narrowPageSearchBoxTakesTheWidth_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::newRow("category") << QStringLiteral("/categories/sermons");
+    QTest::newRow("channel") << QStringLiteral("/channels/ch-01");
+    QTest::newRow("new videos") << QStringLiteral("/new");
+}
+
+void TestBrowsePages::narrowPageSearchBoxTakesTheWidth()
+{
+    // On a page narrower than 640 px the page's own search box is as wide as the page.
+    QFETCH(QString, location);
+    start(m_standin.baseUrl());
+    resize(QSize(600, 800));
+    router()->push(location);
+    QTRY_VERIFY(shown("scopedSearch"));
+    QQuickItem* page = item("pageArea");
+    QVERIFY(page);
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QTRY_COMPARE(item("scopedSearch")->width(), page->width());
 }
 
 QTEST_MAIN(TestBrowsePages)
