@@ -2,12 +2,12 @@
 
 namespace elmiro {
 
-// The translucent top bar drawn over the top of the page's scroll area.
+// The top bar drawn over the top of the page's scroll area.
 constexpr double kTopBarHeight = 52;
 
 // A scroll area along one axis: the content offset (contentY or contentX, 0 to
 // `maxPosition`), the view's length, and a band at the view's start that something drawn
-// over it hides (the translucent top bar over the page).
+// over it hides (the top bar over the page).
 struct ScrollView {
     double position = 0;
     double size = 0;

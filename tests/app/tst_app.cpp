@@ -44,6 +44,7 @@ private slots:
     void consentLanguageSwitchesTheDocument();
     void clearingLocalDataBringsTheConsentBack();
     void sidebarCollapsesBelow860();
+    void sidebarTipsOnlyACutLabel();
     void searchFieldAndShortcuts();
     void undoShortcutAndNotice();
     void overlaysComeAfterTheFirstFrameAndTakeOverTheirState();
@@ -271,6 +272,28 @@ void TestApp::sidebarCollapsesBelow860()
     click("sidebarCollapseToggle");
     QVERIFY(!shown("sidebar"));
     QCOMPARE(Storage(m_db).readRaw("sv.sidebar.collapsed"), std::optional<QString>("true"));
+}
+
+void TestApp::sidebarTipsOnlyACutLabel()
+{
+    // A label that shows whole needs no tip repeating it; a cut one has its whole text
+    // as the tip.
+    start();
+    QQuickItem* entry = item("nav_channels");
+    QVERIFY(entry);
+    QQuickItem* tip = findItem(entry, "sidebarItemTip");
+    QVERIFY(tip);
+    const QPoint centre = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
+    QTest::mouseMove(m_main->view(), centre);
+    QTRY_VERIFY(entry->property("hovered").toBool());
+    QVERIFY(!tip->property("active").toBool());
+
+    const QString longLabel = QString(80, u'w');
+    entry->setProperty("label", longLabel);
+    QTRY_VERIFY(tip->property("active").toBool());
+    QCOMPARE(tip->property("text").toString(), longLabel);
+    QTest::mouseMove(m_main->view(), QPoint(700, 400));
+    QTRY_VERIFY(!tip->property("active").toBool());
 }
 
 void TestApp::searchFieldAndShortcuts()

@@ -12,13 +12,17 @@
 #include "texts.h"
 #include "windowfixture.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QQuickItem>
+#include <QSet>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -426,6 +430,36 @@ void TestLibraryPages::libraryTabsInTheAddress()
     QTRY_VERIFY(shown("libraryGrid"));
     QList<QQuickItem*> cards;
     QTRY_VERIFY((cards = findItems(item("libraryGrid"), "videoCard")).size() == 1);
+    // The card's menu is as wide as its longest entry: none is cut, in any language.
+    QQuickItem* menuButton = findItem(cards.first(), "cardMenuButton");
+    QVERIFY(menuButton);
+    for (const char* language : {"en", "uk", "ru"}) {
+        m_main->service<Settings>()->setUiLanguage(language);
+        QTest::mouseMove(m_main->view(), cards.first()->mapToScene(QPointF(20, 20)).toPoint());
+        click(menuButton);
+        QList<QQuickItem*> texts;
+        QTRY_VERIFY(!(texts = items("menuItemText")).isEmpty() && isShown(texts.first()));
+        QVERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+        for (QQuickItem* text : texts)
+            if (isShown(text))
+                QVERIFY2(!text->property("truncated").toBool(),
+                         qPrintable(text->property("text").toString()));
+        QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, QPoint(1200, 780));
+        QTRY_VERIFY(!isShown(texts.first()));
+    }
+    m_main->service<Settings>()->setUiLanguage("en");
+    if (const QString dir = qEnvironmentVariable("ELMIRO_SHOTS_DIR"); !dir.isEmpty()) {
+        for (const char* theme : {"light", "dark"}) {
+            m_main->service<Settings>()->setTheme(theme);
+            QTest::mouseMove(m_main->view(), cards.first()->mapToScene(QPointF(20, 20)).toPoint());
+            click(menuButton);
+            QTest::qWait(500);
+            m_main->view()->grabWindow().save(dir + "/card-menu-" + theme + ".png");
+            QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, QPoint(1200, 780));
+            QTest::qWait(300);
+        }
+        m_main->service<Settings>()->setTheme("light");
+    }
 
     m_main->service<Router>()->replace("/library?tab=nonsense");
     QTRY_VERIFY(shown("libraryEmpty"));
@@ -436,8 +470,27 @@ void TestLibraryPages::libraryTabsInTheAddress()
     QCOMPARE(m_main->service<Router>()->location(), "/library?tab=history");
     QCOMPARE(m_main->service<Router>()->length(), entries);
     QTRY_VERIFY(shown("libraryClearHistory"));
+    // The button follows the tabs; it never pushes one of them onto another line at the
+    // window's default size, armed or not, and covers none.
+    const auto oneLine = [this] {
+        const QList<QQuickItem*> tabs = items("libraryTabs").first()->childItems();
+        QQuickItem* clear = item("libraryClearHistory");
+        const QRectF button = clear->mapRectToScene(clear->boundingRect());
+        const qreal top = item("tab_saved")->mapToScene(QPointF(0, 0)).y();
+        for (QQuickItem* tab : tabs)
+            if (tab->objectName().startsWith(u"tab_") && tab->isVisible()) {
+                const QRectF r = tab->mapRectToScene(tab->boundingRect());
+                if (qAbs(r.y() - top) > 0.5 || r.intersects(button))
+                    return false;
+            }
+        return true;
+    };
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QVERIFY(oneLine());
     click("libraryClearHistory");
     QCOMPARE(item("libraryClearHistory")->property("text").toString(), "Click again to confirm");
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QVERIFY(oneLine());
     click("libraryClearHistory");
     QTRY_VERIFY(shown("libraryEmpty"));
     QCOMPARE(m_main->service<LibraryStore>()->historyCount(), 0);
@@ -509,6 +562,37 @@ void TestLibraryPages::requestDialogReachesTheService()
     click("feedbackOpen");
     QTRY_VERIFY(shown("requestDialogBox"));
     QTRY_VERIFY(item("requestUrl")->hasActiveFocus());
+    // From the form's last control Tab goes back to its first, and Shift+Tab from the first
+    // to the last.
+    item("requestSend")->forceActiveFocus();
+    QTest::keyClick(m_main->view(), Qt::Key_Tab);
+    QVERIFY(item("requestClose")->hasActiveFocus());
+    QTest::keyClick(m_main->view(), Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(item("requestSend")->hasActiveFocus());
+    // Tab and Shift+Tab go round the form and never reach the page underneath.
+    QQuickItem* box = item("requestDialogBox");
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+        QSet<QQuickItem*> reached;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(m_main->view(), Qt::Key_Tab, modifiers);
+            QQuickItem* focus = m_main->view()->activeFocusItem();
+            QVERIFY2(focus && box->isAncestorOf(focus),
+                     qPrintable(QStringLiteral("Tab %1 left the form for %2")
+                                    .arg(i)
+                                    .arg(focus ? focus->objectName() : QStringLiteral("nothing"))));
+            reached.insert(focus);
+        }
+        for (const char* name : {"requestClose", "requestUrl", "requestContact", "requestSend"}) {
+            QQuickItem* control = item(name);
+            QVERIFY2(std::any_of(reached.begin(), reached.end(),
+                                 [control](QQuickItem* r) {
+                                     return r == control || control->isAncestorOf(r);
+                                 }),
+                     name);
+        }
+    }
+    item("requestUrl")->forceActiveFocus();
     click("requestSend");
     QTRY_VERIFY(shown("requestUrlHint"));
     click("requestKind_other");
@@ -591,7 +675,8 @@ void TestLibraryPages::screenshots()
     start("/settings");
     for (const char* theme : {"light", "dark"}) {
         m_main->service<Settings>()->setTheme(theme);
-        for (const char* location : {"/settings", "/library", "/library?tab=channels"}) {
+        for (const char* location :
+             {"/settings", "/library", "/library?tab=channels", "/library?tab=history"}) {
             navigate(location);
             QTest::qWait(1500);
             const QString name =

@@ -11,6 +11,7 @@
 #include "windowfixture.h"
 
 #include <QQmlComponent>
+#include <QSet>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -136,6 +137,27 @@ void TestUpdateViews::noteOffersAndDialogReviews()
 
     open();
     QTest::mouseClick(m_main->view(), Qt::LeftButton, {}, QPoint(30, 400)); // the backdrop
+    closed();
+
+    // Tab and Shift+Tab go round the panel's controls, each of them reached, and the
+    // page underneath is never reached; closed, the focus is back in the search field.
+    open();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+        QSet<QQuickItem*> reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(m_main->view(), Qt::Key_Tab, modifiers);
+            QQuickItem* focus = m_main->view()->activeFocusItem();
+            QVERIFY2(focus && panel->isAncestorOf(focus),
+                     qPrintable(QStringLiteral("Tab %1 left the dialog for %2")
+                                    .arg(i)
+                                    .arg(focus ? focus->objectName() : QStringLiteral("nothing"))));
+            reached.insert(focus);
+        }
+        QVERIFY(reached.contains(item("updateInstallButton")));
+        QVERIFY(reached.contains(item("updateLaterButton")));
+        QVERIFY(reached.contains(item("updateDialogClose")));
+    }
+    QTest::keyClick(m_main->view(), Qt::Key_Escape);
     closed();
 
     open();

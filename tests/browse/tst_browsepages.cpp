@@ -9,10 +9,12 @@
 #include "settings.h"
 #include "storage.h"
 #include "texts.h"
+#include "theme.h"
 #include "windowfixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -39,6 +41,12 @@ private slots:
     void watchedVideosLeaveTheFeedsAtOnce();
     void demoCatalogueRoutes();
     void catalogueTextShowsAsWritten();
+    void dropDownMarksItsChoiceInBothThemes();
+    void nothingShowsThroughTheTopBar();
+    void cardPlaceholderShape();
+    void reminderButtonIsCheckable();
+    void narrowPageSearchBoxTakesTheWidth_data();
+    void narrowPageSearchBoxTakesTheWidth();
 
 private:
     void start(const QString& apiUrl);
@@ -503,6 +511,163 @@ void TestBrowsePages::catalogueTextShowsAsWritten()
     QTRY_VERIFY(item("channelChip")->property("currentText").toString().startsWith(marker));
     QTRY_VERIFY(!row->isVisible() || !isShown(row)); // the menu closed
     QTRY_COMPARE(plainTextsShowing(marker), onThePage + 1); // the chip and the cards
+}
+
+void TestBrowsePages::dropDownMarksItsChoiceInBothThemes()
+{
+    start(m_standin.baseUrl());
+    router()->push("/categories/sermons");
+    QTRY_VERIFY(shown("durationChip"));
+    click("durationChip");
+    QQuickItem* medium = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* option : items("selectOption"))
+            if (isShown(option) && option->property("text").toString() == t("filters.durationMedium"))
+                medium = option;
+        return medium != nullptr;
+    }());
+    click(medium);
+    QTRY_VERIFY(!isShown(medium));
+    QTest::mouseMove(m_main->view(), QPoint(2, 2));
+    click("durationChip");
+    QTRY_VERIFY(isShown(medium));
+    QTRY_VERIFY(medium->property("selected").toBool());
+    QQuickItem* label = findItem(medium, "menuItemText");
+    QVERIFY(label);
+    QTest::mouseMove(m_main->view(), QPoint(2, 2));
+
+    // The chosen row stands out from the menu's surface in either theme, and its text
+    // stands out from the row.
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+    };
+    auto* settings = m_main->service<Settings>();
+    for (const char* theme : {"light", "dark"}) {
+        settings->setTheme(QString::fromLatin1(theme));
+        const ThemeTokens tokens = qstrcmp(theme, "dark") == 0 ? ThemeTokens::dark()
+                                                               : ThemeTokens::light();
+        QTRY_COMPARE(label->property("color").value<QColor>(), tokens.accent);
+        QVERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+        const QImage shot = m_main->view()->grabWindow();
+        const QPoint inRow = medium->mapToScene(QPointF(4, medium->height() / 2)).toPoint();
+        const QColor row = shot.pixelColor(inRow * shot.devicePixelRatio());
+        QVERIFY2(distance(row, tokens.surface) >= 12,
+                 qPrintable(QStringLiteral("%1: row %2 on the menu's %3")
+                                .arg(QString::fromLatin1(theme), row.name(), tokens.surface.name())));
+        QVERIFY2(distance(row, tokens.accent) >= 150, qPrintable(row.name()));
+    }
+    settings->setTheme(QStringLiteral("light"));
+    snap("drop-down-choice");
+}
+
+void TestBrowsePages::nothingShowsThroughTheTopBar()
+{
+    // Cards scrolled under the bar: between its buttons and the search field the bar is
+    // the page's background and nothing of the cards, in either theme.
+    start(m_standin.baseUrl());
+    router()->push("/categories/sermons");
+    QTRY_VERIFY(shown("feedGrid"));
+    QTRY_VERIFY(!items("videoCard").isEmpty());
+    QQuickItem* scroller = item("appScroller");
+    QQuickItem* bar = item("topBar");
+    QVERIFY(scroller && bar);
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* c : items("videoCard"))
+            if (isShown(c))
+                return (card = c) != nullptr;
+        return false;
+    }());
+    const QPointF cardTop = card->mapToItem(scroller, QPointF(0, 0));
+    scroller->setProperty("contentY", scroller->property("contentY").toReal() + cardTop.y() - 20);
+    const QPointF at = card->mapToScene(QPointF(card->width() / 2, 0));
+    QVERIFY2(at.y() < bar->height() - 10, qPrintable(QString::number(at.y())));
+    auto* settings = m_main->service<Settings>();
+    for (const char* theme : {"light", "dark"}) {
+        settings->setTheme(QString::fromLatin1(theme));
+        const ThemeTokens tokens = qstrcmp(theme, "dark") == 0 ? ThemeTokens::dark()
+                                                               : ThemeTokens::light();
+        QTRY_COMPARE(m_main->view()->color(), tokens.bg);
+        QVERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+        const QImage shot = m_main->view()->grabWindow();
+        const QPoint sample = QPointF(at.x(), bar->height() - 6).toPoint();
+        const QColor seen = shot.pixelColor(sample * shot.devicePixelRatio());
+        QVERIFY2(qAbs(seen.red() - tokens.bg.red()) <= 1 && qAbs(seen.green() - tokens.bg.green()) <= 1 &&
+                     qAbs(seen.blue() - tokens.bg.blue()) <= 1,
+                 qPrintable(QStringLiteral("%1: %2 under the bar, background %3")
+                                .arg(QString::fromLatin1(theme), seen.name(), tokens.bg.name())));
+    }
+    settings->setTheme(QStringLiteral("light"));
+}
+
+void TestBrowsePages::cardPlaceholderShape()
+{
+    // A 16:9 block with 12 px corners, then two bars rounded 8 px: blocks, not pills.
+    start(m_standin.baseUrl());
+    QQmlComponent component(m_main->engine());
+    component.setData("import Elmiro.Browse\nCardPlaceholder { width: 240 }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    auto* placeholder = qobject_cast<QQuickItem*>(object.get());
+    QVERIFY2(placeholder, qPrintable(component.errorString()));
+    QList<QQuickItem*> blocks;
+    for (QQuickItem* child : placeholder->childItems().first()->childItems())
+        if (child->property("radius").isValid())
+            blocks << child;
+    QCOMPARE(blocks.size(), 3);
+    const QList<std::tuple<qreal, qreal, qreal>> expected = {
+        {240, 135, 12}, {220, 14, 8}, {120, 12, 8}};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(blocks[i]->width(), std::get<0>(expected[i]));
+        QCOMPARE(blocks[i]->height(), std::get<1>(expected[i]));
+        QCOMPARE(blocks[i]->property("radius").toReal(), std::get<2>(expected[i]));
+    }
+}
+
+void TestBrowsePages::reminderButtonIsCheckable()
+{
+    // The reminder button of an upcoming video shows its state as a checked state, which
+    // follows the stored reminder through each press.
+    start(m_standin.baseUrl());
+    router()->push("/categories/bible-study");
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* c : items("videoCard"))
+            if (isShown(c) && c->property("video").value<Video>().id == u"b02")
+                return (card = c) != nullptr;
+        return false;
+    }());
+    QVERIFY(scrollIntoView(card));
+    QTest::mouseMove(m_main->view(), card->mapToScene(QPointF(20, 20)).toPoint());
+    QQuickItem* button = nullptr;
+    QTRY_VERIFY((button = findItem(card, "reminderButton")) && isShown(button));
+    QVERIFY(button->property("checkable").toBool());
+    for (const bool reminded : {true, false, true}) {
+        click(button);
+        QTRY_COMPARE(card->property("hasReminder").toBool(), reminded);
+        QCOMPARE(button->property("checked").toBool(), reminded);
+    }
+}
+
+void TestBrowsePages::narrowPageSearchBoxTakesTheWidth_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::newRow("category") << QStringLiteral("/categories/sermons");
+    QTest::newRow("channel") << QStringLiteral("/channels/ch-01");
+    QTest::newRow("new videos") << QStringLiteral("/new");
+}
+
+void TestBrowsePages::narrowPageSearchBoxTakesTheWidth()
+{
+    // On a page narrower than 640 px the page's own search box is as wide as the page.
+    QFETCH(QString, location);
+    start(m_standin.baseUrl());
+    resize(QSize(600, 800));
+    router()->push(location);
+    QTRY_VERIFY(shown("scopedSearch"));
+    QQuickItem* page = item("pageArea");
+    QVERIFY(page);
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QTRY_COMPARE(item("scopedSearch")->width(), page->width());
 }
 
 QTEST_MAIN(TestBrowsePages)

@@ -42,6 +42,8 @@ Item {
         onActivated: RequestForm.closeRequest()
     }
     Keys.onEscapePressed: RequestForm.closeRequest()
+    // Tab goes round the form's controls, never to the page underneath.
+    FocusTrap { scope: dialog; active: root.visible }
 
     // The backdrop: a press on it closes the dialog; nothing below it is reachable.
     Rectangle {

@@ -33,6 +33,8 @@ FocusScope {
     // the loader has put the dialog into the window.
     Component.onCompleted: if (visible) Qt.callLater(dialog.followShown)
     Keys.onEscapePressed: UpdateFlow.closeReview()
+    // Tab goes round the panel's controls, never to the page underneath.
+    FocusTrap { scope: panel; active: dialog.visible }
 
     Rectangle {
         objectName: "updateDialogBackdrop"

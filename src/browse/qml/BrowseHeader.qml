@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Elmiro.Frame
 
 // A page's header: title and description with the aside on the right (below on narrow
-// windows), then a tab row over a hairline when tabs or a tabs aside are given, then the
-// filter row. 24 px of space below.
+// windows), then a tab row over a hairline when tabs or a tabs aside are given (the tabs
+// aside below the tabs on narrow windows), then the filter row. 24 px of space below.
 Column {
     id: header
     property string title
@@ -43,15 +43,19 @@ Column {
     Item {
         visible: header.hasTabs
         width: header.width
-        height: Math.max(tabsRow.implicitHeight, tabsAsideRow.implicitHeight) + 9
+        // On a narrow page the tabs aside goes below the tabs and may take the whole width.
+        height: (header.narrow
+                 ? tabsRow.implicitHeight + (tabsAsideRow.implicitHeight > 0 ? tabsAsideRow.implicitHeight + 8 : 0)
+                 : Math.max(tabsRow.implicitHeight, tabsAsideRow.implicitHeight)) + 9
         Item {
             id: tabsRow
-            width: parent.width - tabsAsideRow.width - 16
+            width: header.narrow ? parent.width : parent.width - tabsAsideRow.width - 16
             implicitHeight: childrenRect.height
         }
         Row {
             id: tabsAsideRow
             anchors.right: parent.right
+            y: header.narrow ? tabsRow.implicitHeight + 8 : 0
             spacing: 6
         }
         Rectangle {

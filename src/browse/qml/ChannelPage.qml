@@ -158,6 +158,7 @@ Column {
                 id: searchBox
                 visible: page.tab === "videos"
                 placeholder: Texts.t("search.inChannel")
+                fullWidth: page.width < 640 ? page.width : 0
             }
             filters: FilterBar {
                 objectName: "filterBar"

@@ -136,9 +136,12 @@ Item {
                     width: 28; height: 28
                     padding: 0
                     focusPolicy: Qt.TabFocus
-                    checkable: false
+                    // Checkable, so that its state reaches assistive technology; the state
+                    // is the stored reminder's, put back after Qt's own toggle.
+                    checkable: true
+                    checked: card.hasReminder
+                    onToggled: checked = Qt.binding(() => card.hasReminder)
                     Accessible.name: text
-                    Accessible.checked: card.hasReminder
                     text: card.hasReminder ? Texts.t("reminders.remove") : Texts.t("reminders.add")
                     display: AbstractButton.IconOnly
                     background: Rectangle { radius: 14; color: card.hasReminder ? Theme.accent : Qt.rgba(0, 0, 0, 0.7) }

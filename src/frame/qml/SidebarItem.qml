@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Elmiro.Frame
 
-// A 36 px navigation row: icon and label, the label also its tooltip.
+// A 36 px navigation row: icon and label; the label is its tooltip only when it is cut.
 AbstractButton {
     id: item
     property string label
@@ -18,7 +18,7 @@ AbstractButton {
     Accessible.role: Accessible.Link
     Accessible.name: label
     Accessible.selected: active
-    UiToolTip { text: item.label; shown: item.hovered }
+    UiToolTip { objectName: "sidebarItemTip"; text: item.label; shown: item.hovered && labelText.truncated }
     onClicked: Router.push(address)
 
     background: Rectangle {

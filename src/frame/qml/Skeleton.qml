@@ -1,10 +1,11 @@
 import QtQuick
 import Elmiro.Frame
 
-// A placeholder shown while something loads; it pulses unless motion is reduced.
+// A placeholder block shown while something loads: rounded 8 px unless its shape says
+// otherwise; it pulses unless motion is reduced.
 Rectangle {
     color: Theme.surface2
-    radius: Theme.radiusLg
+    radius: Theme.radiusMd
 
     SequentialAnimation on opacity {
         running: !Theme.reducedMotion

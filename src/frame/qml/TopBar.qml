@@ -4,10 +4,13 @@ import QtQuick.Layouts
 import Elmiro.Frame
 
 // The sticky bar at the top of the scroll container; the whole bar moves the window.
+// It is opaque: Qt Quick 6.4 has no backdrop blur, and a blurred copy of the page under
+// it would be drawn again on every scrolled frame; without the blur, translucency lets
+// the cards show through behind the buttons and the search field.
 Rectangle {
     id: bar
     implicitHeight: 52
-    color: Qt.rgba(Theme.bg.r, Theme.bg.g, Theme.bg.b, 0.85)
+    color: Theme.bg
 
     MouseArea {
         objectName: "topBarDragRegion"

@@ -57,13 +57,16 @@ MenuItem {
             elide: Text.ElideRight
             font.pixelSize: entry.isHeading ? 12 : 13
             font.weight: entry.isHeading ? Font.DemiBold : Font.Normal
-            color: entry.isHeading ? Theme.fg3 : Theme.fg
+            color: entry.isHeading ? Theme.fg3 : entry.marked && entry.choice ? Theme.accent : Theme.fg
         }
     }
+    // The chosen one of several choices keeps the soft accent, highlighted or not, so
+    // that it shows in either theme; the others show the highlight.
     background: Rectangle {
         radius: Theme.radiusSm
         // Outside a menu nothing moves the highlight: the hover shows it.
-        color: (entry.menu ? entry.highlighted : entry.hovered) && entry.enabled
+        color: entry.choice && entry.selected ? Theme.accentSoft
+             : (entry.menu ? entry.highlighted : entry.hovered) && entry.enabled
                ? Theme.surface2 : "transparent"
     }
 }

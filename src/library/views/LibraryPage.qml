@@ -23,28 +23,30 @@ Column {
         title: Texts.t("nav.library")
     }
 
-    Item {
+    // The clear button follows the tabs in their row and goes below them only when the
+    // row has no room left for it; the tabs never give up their width to it.
+    TabStrip {
+        id: tabs
+        objectName: "libraryTabs"
         width: page.width
-        height: Math.max(tabs.implicitHeight, clearButton.height)
-        TabStrip {
-            id: tabs
-            objectName: "libraryTabs"
-            width: page.width - (clearButton.visible ? clearButton.width + 12 : 0)
-            label: Texts.t("nav.library")
-            tabs: pageState.tabs
-            selected: pageState.tab
-            onChosen: (key) => pageState.selectTab(key)
-        }
-        ArmButton {
-            id: clearButton
-            objectName: "libraryClearHistory"
-            anchors.right: parent.right
+        label: Texts.t("nav.library")
+        tabs: pageState.tabs
+        selected: pageState.tab
+        onChosen: (key) => pageState.selectTab(key)
+        Item {
             visible: pageState.showsClearHistory
-            restText: Texts.t("library.clearHistory")
-            armedText: Texts.t("settings.clearConfirm")
-            armed: pageState.clearArmed
-            onClicked: pageState.pressClearHistory()
-            onDisarm: pageState.disarmClearHistory()
+            width: clearButton.width + 8
+            height: clearButton.height
+            ArmButton {
+                id: clearButton
+                objectName: "libraryClearHistory"
+                x: 8
+                restText: Texts.t("library.clearHistory")
+                armedText: Texts.t("settings.clearConfirm")
+                armed: pageState.clearArmed
+                onClicked: pageState.pressClearHistory()
+                onDisarm: pageState.disarmClearHistory()
+            }
         }
     }
 
