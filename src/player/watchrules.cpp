@@ -96,6 +96,11 @@ PlayerBlock playerBlock(const Video& video, bool configured, const QString& floa
     return PlayerBlock::Player;
 }
 
+bool resumeNoticeSpent(double start, double current, bool ended)
+{
+    return ended || current >= start + kResumeNoticeSeconds;
+}
+
 WatchState::WatchState(QObject* parent)
     : QObject(parent)
 {
@@ -132,6 +137,16 @@ void WatchState::setServices(PlayerController* player, AutoplaySleep* autoplay,
         connect(order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
 }
 
+void WatchState::setTexts(Texts* texts)
+{
+    if (m_texts)
+        disconnect(m_texts, nullptr, this, nullptr);
+    m_texts = texts;
+    if (texts)
+        connect(texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
+    refreshTexts();
+}
+
 void WatchState::componentComplete()
 {
     m_complete = true;
@@ -140,7 +155,7 @@ void WatchState::componentComplete()
             setServices(s->service<PlayerController>(), s->service<AutoplaySleep>(),
                         s->service<AutoplayChain>(), s->service<LibraryStore>(),
                         s->service<PlaylistOrderStore>(), s->service<Router>());
-            m_texts = s->service<Texts>();
+            setTexts(s->service<Texts>());
         }
     }
     if (m_chain && !m_videoId.isEmpty())
@@ -244,6 +259,7 @@ void WatchState::recompute()
     }
     m_chapters = visibleChapters(chapters, m_video.durationSeconds);
     emit derivedChanged();
+    refreshTexts();
     refreshChapter();
     updateCountdown();
     syncSlot();
@@ -400,6 +416,7 @@ void WatchState::pickPlaylist(const QString& id)
 void WatchState::startOver()
 {
     m_resumeStart = 0;
+    m_resumeSpent = false;
     emit derivedChanged();
     if (m_player && hasVideo())
         m_player->load(QVariant::fromValue(m_video), 0, true);
@@ -440,6 +457,7 @@ void WatchState::playerChanged()
         m_cancelled = false;
     m_seenEnded = ended;
     emit derivedChanged();
+    refreshResumeNotice();
     updateCountdown();
     syncSlot();
 }
@@ -453,6 +471,57 @@ void WatchState::refreshChapter()
         m_currentChapter = current;
         emit currentChapterChanged();
     }
+    refreshResumeNotice();
+}
+
+void WatchState::refreshResumeNotice()
+{
+    if (m_resumeSpent || resumeStart() <= 0 || !m_player || m_player->videoId() != m_videoId
+        || m_videoId.isEmpty())
+        return;
+    if (!resumeNoticeSpent(resumeStart(), m_player->currentTime(), m_player->ended() == m_videoId))
+        return;
+    m_resumeSpent = true;
+    emit derivedChanged();
+}
+
+void WatchState::refreshTexts()
+{
+    const QString language = m_texts ? m_texts->language() : QString();
+    QString published;
+    if (hasVideo()) {
+        if (m_video.liveStatus == u"upcoming" && !m_video.scheduledStartAt.isEmpty())
+            published = m_texts ? m_texts->translate(
+                                      QStringLiteral("reminders.startsAt"),
+                                      {{QStringLiteral("time"),
+                                        formatDateTime(m_video.scheduledStartAt, language)}})
+                                : QString();
+        else
+            published = formatRelativeTime(m_video.publishedAt, language,
+                                           QDateTime::currentMSecsSinceEpoch());
+    }
+    const QVariantMap stats = m_stats.toMap();
+    // A count the service left out or sent as anything but a number is not shown.
+    auto number = [&](const char* key) -> std::optional<double> {
+        bool ok = false;
+        const QVariant v = stats.value(QLatin1StringView(key));
+        const double d = v.typeId() == QMetaType::QString ? 0 : v.toDouble(&ok);
+        return ok && v.isValid() && !v.isNull() ? std::optional<double>(d) : std::nullopt;
+    };
+    QString views;
+    if (const auto n = number("viewCount"); n && m_texts)
+        views = m_texts->translate(QStringLiteral("video.views"),
+                                   {{QStringLiteral("count"), *n},
+                                    {QStringLiteral("value"), formatCount(*n, language)}});
+    QString likes;
+    if (const auto n = number("likeCount"))
+        likes = formatCount(*n, language);
+    if (published == m_publishedText && views == m_viewsText && likes == m_likesText)
+        return;
+    m_publishedText = published;
+    m_viewsText = views;
+    m_likesText = likes;
+    emit textsChanged();
 }
 
 void WatchState::updateCountdown()

@@ -45,6 +45,11 @@ enum class PlayerBlock { Player, InFloat, NotConfigured, Unavailable };
 PlayerBlock playerBlock(const Video& video, bool configured, const QString& floatingVideoId,
                         bool failedHere);
 
+// The notice that the video starts where the viewer left off speaks of what is about to
+// happen: it is spent once the video has played on from there or has ended.
+inline constexpr double kResumeNoticeSeconds = 5;
+bool resumeNoticeSpent(double start, double current, bool ended);
+
 // The videos autoplay has left in an unbroken chain, and where it went last. Shared by
 // every watch page of the window.
 class AutoplayChain : public QObject {
@@ -84,6 +89,13 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantMap playlistPrevious READ playlistPrevious NOTIFY derivedChanged FINAL)
     Q_PROPERTY(double resumeStart READ resumeStart NOTIFY derivedChanged FINAL)
     Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY derivedChanged FINAL)
+    // The resume notice shows: a start to resume from, neither hidden nor spent.
+    Q_PROPERTY(bool resumeShown READ resumeShown NOTIFY derivedChanged FINAL)
+    // The meta line in the interface language, rebuilt when it changes: when the video came
+    // out (or, upcoming, when it starts), its views and its likes; empty when unknown.
+    Q_PROPERTY(QString publishedText READ publishedText NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString viewsText READ viewsText NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString likesText READ likesText NOTIFY textsChanged FINAL)
     Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
     // The player gave this video up here (the page failed or never answered): it may try again.
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
@@ -105,6 +117,7 @@ public:
     // For tests: explicit collaborators instead of the window's.
     void setServices(PlayerController* player, AutoplaySleep* autoplay, AutoplayChain* chain,
                      LibraryStore* library, PlaylistOrderStore* order, Router* router);
+    void setTexts(Texts* texts);
 
     QString videoId() const { return m_videoId; }
     void setVideoId(const QString& id);
@@ -130,6 +143,10 @@ public:
     double resumeStart() const { return m_resumeStart.value_or(0); }
     bool resumeHidden() const { return m_resumeHidden; }
     void setResumeHidden(bool hidden);
+    bool resumeShown() const { return resumeStart() > 0 && !m_resumeHidden && !m_resumeSpent; }
+    QString publishedText() const { return m_publishedText; }
+    QString viewsText() const { return m_viewsText; }
+    QString likesText() const { return m_likesText; }
     QString blockName() const;
     bool canRetry() const;
     QVariantList chapters() const;
@@ -184,6 +201,7 @@ signals:
     void playlistIdChanged();
     void currentChapterChanged();
     void countdownChanged();
+    void textsChanged();
 
 private:
     void recompute();
@@ -191,6 +209,8 @@ private:
     void updateCountdown();
     void tickCountdown();
     void refreshChapter();
+    void refreshResumeNotice();
+    void refreshTexts();
     void syncSlot();
     bool hasVideo() const { return m_video.isValid(); }
 
@@ -219,6 +239,10 @@ private:
     std::optional<NextVideo> m_next;
     std::optional<double> m_resumeStart;
     bool m_resumeHidden = false;
+    bool m_resumeSpent = false;
+    QString m_publishedText;
+    QString m_viewsText;
+    QString m_likesText;
     QList<Chapter> m_chapters;
     int m_currentChapter = -1;
 

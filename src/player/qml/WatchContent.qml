@@ -208,7 +208,7 @@ Item {
             // Resume banner.
             Rectangle {
                 objectName: "resumeBanner"
-                visible: watch.resumeStart > 0 && !watch.resumeHidden
+                visible: watch.resumeShown
                 Layout.fillWidth: true
                 Layout.preferredHeight: 44
                 radius: 12
@@ -254,24 +254,24 @@ Item {
                     UiText {
                         anchors.verticalCenter: parent.verticalCenter
                         color: Theme.fg2
-                        text: !page.known ? "" : page.upcoming && page.video.scheduledStartAt !== ""
-                              ? Texts.t("reminders.startsAt", { time: watch.dateTime(page.video.scheduledStartAt) })
-                              : watch.relativeTime(page.video.publishedAt)
+                        objectName: "publishedText"
+                        text: page.known ? watch.publishedText : ""
                     }
                 }
                 UiText {
-                    visible: !page.upcoming && !!statsQuery.data && statsQuery.data.viewCount !== undefined && statsQuery.data.viewCount !== null
+                    objectName: "viewsText"
+                    visible: !page.upcoming && watch.viewsText !== ""
                     height: 28; verticalAlignment: Text.AlignVCenter; color: Theme.fg2
-                    text: visible ? "· " + Texts.t("video.views", { count: statsQuery.data.viewCount, value: watch.count(statsQuery.data.viewCount) }) : ""
+                    text: visible ? "· " + watch.viewsText : ""
                 }
                 Row {
-                    visible: !!statsQuery.data && statsQuery.data.likeCount !== undefined && statsQuery.data.likeCount !== null
+                    visible: watch.likesText !== ""
                     height: 28
                     spacing: 4
                     Accessible.name: Texts.t("video.likes")
                     UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg3; text: "·" }
                     Icon { anchors.verticalCenter: parent.verticalCenter; name: "thumbs-up"; size: 14 }
-                    UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg2; text: parent.visible ? watch.count(statsQuery.data.likeCount) : "" }
+                    UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg2; objectName: "likesText"; text: watch.likesText }
                 }
             }
 
