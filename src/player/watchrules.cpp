@@ -142,8 +142,10 @@ void WatchState::setTexts(Texts* texts)
     if (m_texts)
         disconnect(m_texts, nullptr, this, nullptr);
     m_texts = texts;
-    if (texts)
+    if (texts) {
         connect(texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
+        connect(texts, &Texts::languageChanged, this, &WatchState::derivedChanged);
+    }
     refreshTexts();
 }
 
@@ -219,6 +221,14 @@ void WatchState::setChannelVideos(const QVariant& videos)
     m_channelVideos = videoList(videos);
     emit inputChanged();
     recompute();
+}
+
+void WatchState::setKnownTags(const QVariant& tags)
+{
+    m_knownTagsValue = tags;
+    m_knownTags = fromVariantList<Tag>(tags);
+    emit inputChanged();
+    emit derivedChanged();
 }
 
 void WatchState::recompute()
@@ -633,10 +643,11 @@ QString WatchState::dateTime(const QString& time) const
 QVariantList WatchState::tags(const QString& kind) const
 {
     QVariantList out;
+    const QString language = m_texts ? m_texts->language() : QString();
     for (const TagRef& t : m_video.tags.value_or(QList<TagRef>())) {
         if (t.kind == kind)
             out.append(QVariantMap{{QStringLiteral("slug"), t.slug},
-                                   {QStringLiteral("title"), t.title}});
+                                   {QStringLiteral("title"), tagRefTitle(t, m_knownTags, language)}});
     }
     return out;
 }

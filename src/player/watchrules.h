@@ -78,6 +78,8 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant stats READ stats WRITE setStats NOTIFY inputChanged FINAL)
     Q_PROPERTY(QVariant playlistData READ playlistData WRITE setPlaylistData NOTIFY inputChanged FINAL)
     Q_PROPERTY(QVariant channelVideos READ channelVideos WRITE setChannelVideos NOTIFY inputChanged FINAL)
+    // The catalogue's speakers and topics: the titles of the video's own are theirs.
+    Q_PROPERTY(QVariant knownTags READ knownTags WRITE setKnownTags NOTIFY inputChanged FINAL)
 
     Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
     Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
@@ -131,6 +133,8 @@ public:
     void setPlaylistData(const QVariant& data);
     QVariant channelVideos() const { return m_channelVideosValue; }
     void setChannelVideos(const QVariant& videos);
+    QVariant knownTags() const { return m_knownTagsValue; }
+    void setKnownTags(const QVariant& tags);
 
     QString playlistId() const { return m_playlistId; }
     QVariantList playlistVideosList() const;
@@ -230,6 +234,8 @@ private:
     QVariant m_playlistData;
     QVariant m_channelVideosValue;
     QList<Video> m_channelVideos;
+    QVariant m_knownTagsValue;
+    QList<Tag> m_knownTags;
 
     QString m_pickedPlaylist;
     QString m_playlistId;

@@ -44,6 +44,8 @@ private slots:
     void resumeNoticeSpent_data();
     void resumeNoticeSpent();
     void metaTextsFollowTheLanguage();
+    void tagTitlesAreTheirPagesTitles_data();
+    void tagTitlesAreTheirPagesTitles();
 };
 
 void TestWatchRules::playlistChoice()
@@ -227,6 +229,47 @@ void TestWatchRules::metaTextsFollowTheLanguage()
     texts.setLanguage("ru");
     QVERIFY(state.publishedText() != uk);
     QVERIFY(!state.publishedText().isEmpty());
+}
+
+void TestWatchRules::tagTitlesAreTheirPagesTitles_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("speaker");
+    // The video's own references carry no translations; the catalogue's tags do, for the
+    // topic only. "lyubov" is a topic the catalogue's list does not hold.
+    QTest::newRow("English: the topic's page title") << "en" << "Hope" << "Hanna Gava";
+    QTest::newRow("Ukrainian") << "uk" << "Надія" << "Ганна Ґава";
+    QTest::newRow("Russian without a translation") << "ru" << "Надія" << "Ганна Ґава";
+}
+
+void TestWatchRules::tagTitlesAreTheirPagesTitles()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, topic);
+    QFETCH(QString, speaker);
+    Texts texts(nullptr);
+    texts.setLanguage(language);
+    WatchState state;
+    state.setTexts(&texts);
+    Video video = v("a");
+    video.tags = QList<TagRef>{{"person", "hanna-gava", "Ганна Ґава", {}},
+                               {"topic", "nadiia", "Надія", {}},
+                               {"topic", "lyubov", "Любов", {}}};
+    state.setVideo(QVariant::fromValue(video));
+    Tag hope;
+    hope.kind = "topic";
+    hope.slug = "nadiia";
+    hope.title = "Надія";
+    hope.titles.en = "Hope";
+    // A speaker that shares the slug is another tag.
+    Tag other{"person", "nadiia", "Надія Петренко", {}, {}, {}, {}};
+    state.setKnownTags(QVariantList{QVariant::fromValue(other), QVariant::fromValue(hope)});
+    const QVariantList topics = state.topics();
+    QCOMPARE(topics.size(), 2);
+    QCOMPARE(topics.at(0).toMap().value("title").toString(), topic);
+    QCOMPARE(topics.at(1).toMap().value("title").toString(), QStringLiteral("Любов"));
+    QCOMPARE(state.speakers().value(0).toMap().value("title").toString(), speaker);
 }
 
 #include "tst_watchrules.moc"

@@ -34,6 +34,8 @@ Item {
     CatalogueQuery { id: videoQuery; name: "video"; params: page.videoId }
     CatalogueQuery { id: statsQuery; name: "video-stats"; params: page.videoId; enabled: !Session.isDemo }
     CatalogueQuery { id: categoriesQuery; name: "categories" }
+    CatalogueQuery { id: topicsQuery; name: "tags"; params: "topic"; enabled: page.known && watch.topics.length > 0 }
+    CatalogueQuery { id: speakersQuery; name: "tags"; params: "person"; enabled: page.known && watch.speakers.length > 0 }
     CatalogueQuery {
         id: channelQuery
         name: "videos"
@@ -51,6 +53,7 @@ Item {
         stats: statsQuery.data
         playlistData: playlistQuery.data
         channelVideos: channelQuery.data
+        knownTags: (topicsQuery.data || []).concat(speakersQuery.data || [])
     }
 
     Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
