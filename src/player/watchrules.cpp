@@ -227,8 +227,16 @@ void WatchState::setKnownTags(const QVariant& tags)
 {
     m_knownTagsValue = tags;
     m_knownTags = fromVariantList<Tag>(tags);
-    emit inputChanged();
+    emit knownTagsChanged();
     emit derivedChanged();
+}
+
+bool WatchState::hasTags(const QString& kind) const
+{
+    for (const TagRef& t : m_video.tags.value_or(QList<TagRef>()))
+        if (t.kind == kind)
+            return true;
+    return false;
 }
 
 void WatchState::recompute()

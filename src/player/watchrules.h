@@ -79,7 +79,10 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant playlistData READ playlistData WRITE setPlaylistData NOTIFY inputChanged FINAL)
     Q_PROPERTY(QVariant channelVideos READ channelVideos WRITE setChannelVideos NOTIFY inputChanged FINAL)
     // The catalogue's speakers and topics: the titles of the video's own are theirs.
-    Q_PROPERTY(QVariant knownTags READ knownTags WRITE setKnownTags NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant knownTags READ knownTags WRITE setKnownTags NOTIFY knownTagsChanged FINAL)
+    // The video has speakers, topics: the page asks for the catalogue's then.
+    Q_PROPERTY(bool hasSpeakers READ hasSpeakers NOTIFY inputChanged FINAL)
+    Q_PROPERTY(bool hasTopics READ hasTopics NOTIFY inputChanged FINAL)
 
     Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
     Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
@@ -135,6 +138,8 @@ public:
     void setChannelVideos(const QVariant& videos);
     QVariant knownTags() const { return m_knownTagsValue; }
     void setKnownTags(const QVariant& tags);
+    bool hasSpeakers() const { return hasTags(QStringLiteral("person")); }
+    bool hasTopics() const { return hasTags(QStringLiteral("topic")); }
 
     QString playlistId() const { return m_playlistId; }
     QVariantList playlistVideosList() const;
@@ -206,6 +211,7 @@ signals:
     void currentChapterChanged();
     void countdownChanged();
     void textsChanged();
+    void knownTagsChanged();
 
 private:
     void recompute();
@@ -217,6 +223,7 @@ private:
     void refreshTexts();
     void syncSlot();
     bool hasVideo() const { return m_video.isValid(); }
+    bool hasTags(const QString& kind) const;
 
     QPointer<PlayerController> m_player;
     QPointer<AutoplaySleep> m_autoplay;

@@ -12,6 +12,7 @@
 #include "settings.h"
 #include "standin.h"
 #include "storage.h"
+#include "texts.h"
 #include "windowfixture.h"
 
 #include <QGuiApplication>
@@ -70,6 +71,8 @@ private slots:
     void watchPageShowsSpeakersAndTopics();
     void watchPagePlaylistPanel();
     void watchPageShowsCatalogueTextAsWritten();
+    void watchPageFollowsTheInterfaceLanguage();
+    void theCurrentSpeedChosenAgainStaysChosen();
 
 public:
     TestPlayerWeb()
@@ -505,6 +508,49 @@ void TestPlayerWeb::watchPageShowsSpeakersAndTopics()
         m_main->view()->grabWindow().save(shots + "/watch-tags.png");
     click("speakerLink");
     QTRY_VERIFY(m_main->service<Router>()->location().startsWith("/people/"));
+}
+
+// A language switch in the top bar reaches the open watch page: the meta line and the
+// topic chip, whose title is the one its own page shows.
+void TestPlayerWeb::watchPageFollowsTheInterfaceLanguage()
+{
+    useCatalogue("catalogue/browse.json");
+    Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"en"})");
+    start();
+    m_main->service<Router>()->push("/watch/b05");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("topicChip"), 15000);
+    QTRY_COMPARE(text("topicChip"), QStringLiteral("Hope"));
+    // Published in May 2024: a date, with the month's name in the language.
+    QTRY_VERIFY(text("publishedText").contains(QStringLiteral("May")));
+    m_main->service<Texts>()->setLanguage("uk");
+    QTRY_COMPARE(text("topicChip"), QStringLiteral("Надія"));
+    QVERIFY2(text("publishedText").contains(QStringLiteral("трав")), qPrintable(text("publishedText")));
+}
+
+// Choosing the speed that is already set keeps it set and marked.
+void TestPlayerWeb::theCurrentSpeedChosenAgainStaysChosen()
+{
+    start();
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Router>()->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("speedMenu"), 15000);
+    auto choose = [&](int index) {
+        click("speedMenu");
+        QTRY_COMPARE(items("speedChoice").size(), player->rateChoices().size());
+        QQuickItem* entry = items("speedChoice").at(index);
+        QTRY_VERIFY(isShown(entry));
+        click(entry);
+        QTRY_VERIFY(!isShown(entry));
+    };
+    const int fast = int(player->rateChoices().indexOf(1.5));
+    QVERIFY(fast >= 0);
+    for (int round = 0; round < 2; ++round) {
+        choose(fast);
+        QCOMPARE(player->rate(), 1.5);
+        const QList<QQuickItem*> entries = items("speedChoice");
+        for (int i = 0; i < entries.size(); ++i)
+            QCOMPARE(entries.at(i)->property("marked").toBool(), i == fast);
+    }
 }
 
 // The playlist beside the video: the shared rows, the current one marked, in the

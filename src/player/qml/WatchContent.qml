@@ -34,8 +34,8 @@ Item {
     CatalogueQuery { id: videoQuery; name: "video"; params: page.videoId }
     CatalogueQuery { id: statsQuery; name: "video-stats"; params: page.videoId; enabled: !Session.isDemo }
     CatalogueQuery { id: categoriesQuery; name: "categories" }
-    CatalogueQuery { id: topicsQuery; name: "tags"; params: "topic"; enabled: page.known && watch.topics.length > 0 }
-    CatalogueQuery { id: speakersQuery; name: "tags"; params: "person"; enabled: page.known && watch.speakers.length > 0 }
+    CatalogueQuery { id: topicsQuery; name: "tags"; params: "topic"; enabled: page.known && watch.hasTopics }
+    CatalogueQuery { id: speakersQuery; name: "tags"; params: "person"; enabled: page.known && watch.hasSpeakers }
     CatalogueQuery {
         id: channelQuery
         name: "videos"
