@@ -547,9 +547,15 @@ void TestPlayerWeb::theCurrentSpeedChosenAgainStaysChosen()
     for (int round = 0; round < 2; ++round) {
         choose(fast);
         QCOMPARE(player->rate(), 1.5);
+        // Opened again, the menu marks the speed set and no other.
+        click("speedMenu");
+        QTRY_VERIFY(isShown(items("speedChoice").value(fast)));
         const QList<QQuickItem*> entries = items("speedChoice");
+        QCOMPARE(entries.size(), player->rateChoices().size());
         for (int i = 0; i < entries.size(); ++i)
             QCOMPARE(entries.at(i)->property("marked").toBool(), i == fast);
+        QTest::keyClick(m_main->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!isShown(entries.at(fast)));
     }
 }
 
