@@ -7,6 +7,7 @@
 #include "formatting.h"
 #include "router.h"
 #include "scrolling.h"
+#include "shell.h"
 #include "texts.h"
 #include "vocabulary.h"
 #include "windowsession.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QQuickItem>
 
 namespace elmiro::player {
 
@@ -158,6 +160,7 @@ void WatchState::componentComplete()
                         s->service<AutoplayChain>(), s->service<LibraryStore>(),
                         s->service<PlaylistOrderStore>(), s->service<Router>());
             setTexts(s->service<Texts>());
+            m_shell = s->service<Shell>();
         }
     }
     if (m_chain && !m_videoId.isEmpty())
@@ -459,7 +462,11 @@ QString WatchState::commentHtml(const QString& text, const QString& linkColor) c
 bool WatchState::openCommentLink(const QString& link)
 {
     const std::optional<int> seconds = timestampOfLink(link);
-    return seconds && seekTo(*seconds);
+    if (!seconds || !seekTo(*seconds))
+        return false;
+    if (auto* block = qobject_cast<QQuickItem*>(m_slot.data()); block && m_shell)
+        m_shell->scrollIntoView(block);
+    return true;
 }
 
 void WatchState::playerChanged()

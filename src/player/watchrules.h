@@ -15,6 +15,7 @@ class LibraryStore;
 class PlaylistOrderStore;
 class Texts;
 class Router;
+class Shell;
 }
 
 namespace elmiro::player {
@@ -180,7 +181,8 @@ public:
                                                double contentWidth, int index);
     // A comment's text as escaped rich text with its timestamps as links.
     Q_INVOKABLE QString commentHtml(const QString& text, const QString& linkColor) const;
-    // A link of a comment was activated: a timestamp seeks there.
+    // A link of a comment was activated: a timestamp seeks there and brings the player
+    // into view, the viewer being down among the comments.
     Q_INVOKABLE bool openCommentLink(const QString& link);
     Q_INVOKABLE QString watchAddress(double seconds) const;
     // Copies the video's address without a position; true when it reached the clipboard.
@@ -232,6 +234,7 @@ private:
     QPointer<PlaylistOrderStore> m_order;
     QPointer<Router> m_router;
     QPointer<Texts> m_texts;
+    QPointer<Shell> m_shell;
 
     QString m_videoId;
     QString m_listParam;

@@ -13,6 +13,7 @@
 #include "standin.h"
 #include "storage.h"
 #include "texts.h"
+#include "watchrules.h"
 #include "windowfixture.h"
 
 #include <QGuiApplication>
@@ -73,6 +74,7 @@ private slots:
     void watchPageShowsCatalogueTextAsWritten();
     void watchPageFollowsTheInterfaceLanguage();
     void theCurrentSpeedChosenAgainStaysChosen();
+    void aCommentTimestampBringsThePlayerIntoView();
 
 public:
     TestPlayerWeb()
@@ -557,6 +559,38 @@ void TestPlayerWeb::theCurrentSpeedChosenAgainStaysChosen()
         QTest::keyClick(m_main->view(), Qt::Key_Escape);
         QTRY_VERIFY(!isShown(entries.at(fast)));
     }
+}
+
+// A timestamp in a comment, clicked far down the page, seeks and scrolls the page back up
+// until the whole player shows below the top bar.
+void TestPlayerWeb::aCommentTimestampBringsThePlayerIntoView()
+{
+    useCatalogue("catalogue/basic.json");
+    start();
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_COMPARE_WITH_TIMEOUT(player->videoId(), QStringLiteral("v01"), 15000);
+    QTRY_VERIFY(shown("showComments"));
+    click("showComments");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("commentText"), 15000);
+    QQuickItem* content = item(m_main, "watchContent");
+    auto* watch = content ? content->findChild<WatchState*>() : nullptr;
+    QVERIFY(watch);
+    QQuickItem* scroller = item(m_main, "appScroller");
+    QQuickItem* slot = item(m_main, "playerSlot");
+    QVERIFY(scroller && slot);
+    auto slotTop = [&] { return slot->mapToItem(scroller, QPointF(0, 0)).y(); };
+    // Down at the comments, the player out of sight.
+    QTRY_VERIFY(scroller->property("contentHeight").toDouble() > scroller->height() + slot->height());
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+    QVERIFY(slotTop() + slot->height() <= 0);
+    QVERIFY(watch->openCommentLink("t:75"));
+    QCOMPARE(player->currentTime(), 75.0);
+    QTRY_VERIFY(slotTop() >= 52 - 0.5 && slotTop() + slot->height() <= scroller->height() + 0.5);
+    // Anything else in a comment moves nothing.
+    const double at = scroller->property("contentY").toDouble();
+    QVERIFY(!watch->openCommentLink("https://example.invalid/"));
+    QCOMPARE(scroller->property("contentY").toDouble(), at);
 }
 
 // The playlist beside the video: the shared rows, the current one marked, in the
