@@ -539,13 +539,20 @@ void WatchState::refreshTexts()
                                    {{QStringLiteral("count"), *n},
                                     {QStringLiteral("value"), formatCount(*n, language)}});
     QString likes;
-    if (const auto n = number("likeCount"))
+    QString likesLabel;
+    if (const auto n = number("likeCount")) {
         likes = formatCount(*n, language);
-    if (published == m_publishedText && views == m_viewsText && likes == m_likesText)
+        if (m_texts)
+            likesLabel = m_texts->translate(QStringLiteral("video.likes"),
+                                            {{QStringLiteral("count"), *n}});
+    }
+    if (published == m_publishedText && views == m_viewsText && likes == m_likesText
+        && likesLabel == m_likesLabel)
         return;
     m_publishedText = published;
     m_viewsText = views;
     m_likesText = likes;
+    m_likesLabel = likesLabel;
     emit textsChanged();
 }
 

@@ -102,6 +102,8 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString publishedText READ publishedText NOTIFY textsChanged FINAL)
     Q_PROPERTY(QString viewsText READ viewsText NOTIFY textsChanged FINAL)
     Q_PROPERTY(QString likesText READ likesText NOTIFY textsChanged FINAL)
+    // The likes said in words ("56 likes"): the tooltip and accessible name of the count.
+    Q_PROPERTY(QString likesLabel READ likesLabel NOTIFY textsChanged FINAL)
     Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
     // The player gave this video up here (the page failed or never answered): it may try again.
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
@@ -157,6 +159,7 @@ public:
     QString publishedText() const { return m_publishedText; }
     QString viewsText() const { return m_viewsText; }
     QString likesText() const { return m_likesText; }
+    QString likesLabel() const { return m_likesLabel; }
     QString blockName() const;
     bool canRetry() const;
     QVariantList chapters() const;
@@ -259,6 +262,7 @@ private:
     QString m_publishedText;
     QString m_viewsText;
     QString m_likesText;
+    QString m_likesLabel;
     QList<Chapter> m_chapters;
     int m_currentChapter = -1;
 

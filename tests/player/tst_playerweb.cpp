@@ -16,6 +16,7 @@
 #include "watchrules.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
@@ -75,6 +76,7 @@ private slots:
     void watchPageFollowsTheInterfaceLanguage();
     void theCurrentSpeedChosenAgainStaysChosen();
     void aCommentTimestampBringsThePlayerIntoView();
+    void watchPageLikesAndSavedState();
 
 public:
     TestPlayerWeb()
@@ -591,6 +593,30 @@ void TestPlayerWeb::aCommentTimestampBringsThePlayerIntoView()
     const double at = scroller->property("contentY").toDouble();
     QVERIFY(!watch->openCommentLink("https://example.invalid/"));
     QCOMPARE(scroller->property("contentY").toDouble(), at);
+}
+
+// The like count says what it counts to a screen reader and on hover; a saved video's
+// bookmark is filled.
+void TestPlayerWeb::watchPageLikesAndSavedState()
+{
+    useCatalogue("catalogue/basic.json");
+    Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"en"})");
+    start();
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("likesRow"), 15000);
+    QQuickItem* likes = item(m_main, "likesRow");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(likes);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("56 likes"));
+    QTest::mouseMove(m_main->view(), likes->mapToScene(QPointF(likes->width() / 2, likes->height() / 2)).toPoint());
+    QTRY_COMPARE(text("toolTipText"), QStringLiteral("56 likes"));
+
+    QQuickItem* save = item(m_main, "saveButton");
+    QVERIFY(save);
+    QVERIFY(!save->property("iconFilled").toBool());
+    click(save);
+    QTRY_VERIFY(save->property("iconFilled").toBool());
+    QCOMPARE(save->property("iconName").toString(), QStringLiteral("bookmark"));
 }
 
 // The playlist beside the video: the shared rows, the current one marked, in the

@@ -268,10 +268,14 @@ Item {
                     text: visible ? "· " + watch.viewsText : ""
                 }
                 Row {
+                    objectName: "likesRow"
                     visible: watch.likesText !== ""
                     height: 28
                     spacing: 4
-                    Accessible.name: Texts.t("video.likes")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: watch.likesLabel
+                    HoverHandler { id: likesHover }
+                    UiToolTip { text: watch.likesLabel; shown: likesHover.hovered }
                     UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg3; text: "·" }
                     Icon { anchors.verticalCenter: parent.verticalCenter; name: "thumbs-up"; size: 14 }
                     UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg2; objectName: "likesText"; text: watch.likesText }
@@ -299,7 +303,8 @@ Item {
                 }
                 UiButton {
                     objectName: "saveButton"
-                    iconName: actions.saved ? "bookmark-check" : "bookmark"
+                    iconName: "bookmark"
+                    iconFilled: actions.saved
                     text: actions.saved ? Texts.t("library.savedState") : Texts.t("library.save")
                     onClicked: Library.toggleSaved(page.videoId)
                 }
@@ -453,12 +458,25 @@ Item {
                     Icon { name: "mic"; size: 16 }
                     Repeater {
                         model: parent.parent.speakers
-                        UiButton {
+                        // Speakers one after another, a middle dot between two.
+                        Row {
                             required property var modelData
-                            objectName: "speakerLink"
-                            variant: "link"; size: "sm"
-                            text: modelData.title
-                            onClicked: Router.push(Router.linkTo("person", modelData.slug))
+                            required property int index
+                            spacing: 6
+                            UiText {
+                                objectName: "speakerSeparator"
+                                visible: parent.index > 0
+                                height: 28; verticalAlignment: Text.AlignVCenter
+                                color: Theme.fg3
+                                text: "·"
+                                Accessible.ignored: true
+                            }
+                            UiButton {
+                                objectName: "speakerLink"
+                                variant: "link"; size: "sm"
+                                text: parent.modelData.title
+                                onClicked: Router.push(Router.linkTo("person", parent.modelData.slug))
+                            }
                         }
                     }
                 }
