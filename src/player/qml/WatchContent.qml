@@ -646,7 +646,17 @@ Item {
                         spacing: 2
                         model: watch.playlistVideos
                         currentIndex: watch.position
-                        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Center)
+                        function showCurrent() {
+                            if (currentIndex < 0)
+                                return
+                            positionViewAtIndex(currentIndex, ListView.Beginning)
+                            const row = itemAtIndex(currentIndex)
+                            if (row)
+                                contentY = originY + watch.playlistRowScroll(row.y - originY, height, contentHeight)
+                        }
+                        onCurrentIndexChanged: showCurrent()
+                        onHeightChanged: showCurrent()
+                        onCountChanged: showCurrent()
                         delegate: PlaylistRow {
                             required property var modelData
                             required index
