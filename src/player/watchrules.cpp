@@ -631,12 +631,6 @@ double WatchState::chapterRowScroll(double contentX, double rowWidth, double con
                          start + entryWidth, gap);
 }
 
-double WatchState::playlistRowScroll(double rowTop, double viewHeight, double contentHeight)
-{
-    const double furthest = std::max(0.0, contentHeight - viewHeight);
-    return std::clamp(rowTop - viewHeight / 3, 0.0, furthest);
-}
-
 bool WatchState::copyLink() const
 {
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -182,11 +182,6 @@ public:
     // chapter changes: the entry 8 px from the row's left edge unless it shows whole.
     Q_INVOKABLE static double chapterRowScroll(double contentX, double rowWidth,
                                                double contentWidth, int index);
-    // Where the playlist panel's rows (`contentHeight` tall, in a view `viewHeight` tall)
-    // scroll to show the current one, whose top is at `rowTop`: one third down the view,
-    // as far as the rows reach.
-    Q_INVOKABLE static double playlistRowScroll(double rowTop, double viewHeight,
-                                                double contentHeight);
     // A comment's text as escaped rich text with its timestamps as links.
     Q_INVOKABLE QString commentHtml(const QString& text, const QString& linkColor) const;
     // A link of a comment was activated: a timestamp seeks there and brings the player

@@ -46,8 +46,6 @@ private slots:
     void metaTextsFollowTheLanguage();
     void tagTitlesAreTheirPagesTitles_data();
     void tagTitlesAreTheirPagesTitles();
-    void playlistRowScroll_data();
-    void playlistRowScroll();
 };
 
 void TestWatchRules::playlistChoice()
@@ -272,26 +270,6 @@ void TestWatchRules::tagTitlesAreTheirPagesTitles()
     QCOMPARE(topics.at(0).toMap().value("title").toString(), topic);
     QCOMPARE(topics.at(1).toMap().value("title").toString(), QStringLiteral("Любов"));
     QCOMPARE(state.speakers().value(0).toMap().value("title").toString(), speaker);
-}
-
-void TestWatchRules::playlistRowScroll_data()
-{
-    QTest::addColumn<double>("rowTop");
-    QTest::addColumn<double>("contentHeight");
-    QTest::addColumn<double>("contentY");
-    // A view 600 px tall: one third is 200 px.
-    QTest::newRow("near the top: the rows start at the top") << 120.0 << 3000.0 << 0.0;
-    QTest::newRow("in the middle: a third down") << 1500.0 << 3000.0 << 1300.0;
-    QTest::newRow("near the end: the last rows end at the bottom") << 2900.0 << 3000.0 << 2400.0;
-    QTest::newRow("rows shorter than the view do not move") << 300.0 << 500.0 << 0.0;
-}
-
-void TestWatchRules::playlistRowScroll()
-{
-    QFETCH(double, rowTop);
-    QFETCH(double, contentHeight);
-    QFETCH(double, contentY);
-    QCOMPARE(WatchState::playlistRowScroll(rowTop, 600, contentHeight), contentY);
 }
 
 #include "tst_watchrules.moc"

@@ -646,17 +646,7 @@ Item {
                         spacing: 2
                         model: watch.playlistVideos
                         currentIndex: watch.position
-                        function showCurrent() {
-                            if (currentIndex < 0)
-                                return
-                            positionViewAtIndex(currentIndex, ListView.Beginning)
-                            const row = itemAtIndex(currentIndex)
-                            if (row)
-                                contentY = originY + watch.playlistRowScroll(row.y - originY, height, contentHeight)
-                        }
-                        onCurrentIndexChanged: showCurrent()
-                        onHeightChanged: showCurrent()
-                        onCountChanged: showCurrent()
+                        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Center)
                         delegate: PlaylistRow {
                             required property var modelData
                             required index
