@@ -593,4 +593,12 @@ QString localizedTitle(const Collection& collection, const QString& language)
     return localizedTitleOf(QString(), collection.title, collection.titles, language);
 }
 
+QString tagRefTitle(const TagRef& ref, const QList<Tag>& known, const QString& language)
+{
+    for (const Tag& tag : known)
+        if (tag.kind == ref.kind && tag.slug == ref.slug)
+            return localizedTitle(tag, language);
+    return localizedTitle(ref, language);
+}
+
 } // namespace elmiro

@@ -65,5 +65,9 @@ QString transliterate(const QString& text);
 QString localizedTitle(const Tag& tag, const QString& language);
 QString localizedTitle(const TagRef& tag, const QString& language);
 QString localizedTitle(const Collection& collection, const QString& language);
+// The title of a video's speaker or topic in `language`, the one its own page shows: that
+// of the catalogue's tag of the same kind and slug in `known` when there is one (a video
+// carries its tags' translations only sometimes), the reference's own otherwise.
+QString tagRefTitle(const TagRef& ref, const QList<Tag>& known, const QString& language);
 
 } // namespace elmiro

@@ -7,6 +7,7 @@
 #include "formatting.h"
 #include "router.h"
 #include "scrolling.h"
+#include "shell.h"
 #include "texts.h"
 #include "vocabulary.h"
 #include "windowsession.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QQuickItem>
 
 namespace elmiro::player {
 
@@ -96,6 +98,11 @@ PlayerBlock playerBlock(const Video& video, bool configured, const QString& floa
     return PlayerBlock::Player;
 }
 
+bool resumeNoticeSpent(double start, double current, bool ended)
+{
+    return ended || current >= start + kResumeNoticeSeconds;
+}
+
 WatchState::WatchState(QObject* parent)
     : QObject(parent)
 {
@@ -132,6 +139,18 @@ void WatchState::setServices(PlayerController* player, AutoplaySleep* autoplay,
         connect(order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
 }
 
+void WatchState::setTexts(Texts* texts)
+{
+    if (m_texts)
+        disconnect(m_texts, nullptr, this, nullptr);
+    m_texts = texts;
+    if (texts) {
+        connect(texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
+        connect(texts, &Texts::languageChanged, this, &WatchState::derivedChanged);
+    }
+    refreshTexts();
+}
+
 void WatchState::componentComplete()
 {
     m_complete = true;
@@ -140,7 +159,8 @@ void WatchState::componentComplete()
             setServices(s->service<PlayerController>(), s->service<AutoplaySleep>(),
                         s->service<AutoplayChain>(), s->service<LibraryStore>(),
                         s->service<PlaylistOrderStore>(), s->service<Router>());
-            m_texts = s->service<Texts>();
+            setTexts(s->service<Texts>());
+            m_shell = s->service<Shell>();
         }
     }
     if (m_chain && !m_videoId.isEmpty())
@@ -206,6 +226,22 @@ void WatchState::setChannelVideos(const QVariant& videos)
     recompute();
 }
 
+void WatchState::setKnownTags(const QVariant& tags)
+{
+    m_knownTagsValue = tags;
+    m_knownTags = fromVariantList<Tag>(tags);
+    emit knownTagsChanged();
+    emit derivedChanged();
+}
+
+bool WatchState::hasTags(const QString& kind) const
+{
+    for (const TagRef& t : m_video.tags.value_or(QList<TagRef>()))
+        if (t.kind == kind)
+            return true;
+    return false;
+}
+
 void WatchState::recompute()
 {
     const QString playlistId =
@@ -244,6 +280,7 @@ void WatchState::recompute()
     }
     m_chapters = visibleChapters(chapters, m_video.durationSeconds);
     emit derivedChanged();
+    refreshTexts();
     refreshChapter();
     updateCountdown();
     syncSlot();
@@ -400,6 +437,7 @@ void WatchState::pickPlaylist(const QString& id)
 void WatchState::startOver()
 {
     m_resumeStart = 0;
+    m_resumeSpent = false;
     emit derivedChanged();
     if (m_player && hasVideo())
         m_player->load(QVariant::fromValue(m_video), 0, true);
@@ -424,7 +462,11 @@ QString WatchState::commentHtml(const QString& text, const QString& linkColor) c
 bool WatchState::openCommentLink(const QString& link)
 {
     const std::optional<int> seconds = timestampOfLink(link);
-    return seconds && seekTo(*seconds);
+    if (!seconds || !seekTo(*seconds))
+        return false;
+    if (auto* block = qobject_cast<QQuickItem*>(m_slot.data()); block && m_shell)
+        m_shell->scrollIntoView(block);
+    return true;
 }
 
 void WatchState::playerChanged()
@@ -440,6 +482,7 @@ void WatchState::playerChanged()
         m_cancelled = false;
     m_seenEnded = ended;
     emit derivedChanged();
+    refreshResumeNotice();
     updateCountdown();
     syncSlot();
 }
@@ -453,6 +496,64 @@ void WatchState::refreshChapter()
         m_currentChapter = current;
         emit currentChapterChanged();
     }
+    refreshResumeNotice();
+}
+
+void WatchState::refreshResumeNotice()
+{
+    if (m_resumeSpent || resumeStart() <= 0 || !m_player || m_player->videoId() != m_videoId
+        || m_videoId.isEmpty())
+        return;
+    if (!resumeNoticeSpent(resumeStart(), m_player->currentTime(), m_player->ended() == m_videoId))
+        return;
+    m_resumeSpent = true;
+    emit derivedChanged();
+}
+
+void WatchState::refreshTexts()
+{
+    const QString language = m_texts ? m_texts->language() : QString();
+    QString published;
+    if (hasVideo()) {
+        if (m_video.liveStatus == u"upcoming" && !m_video.scheduledStartAt.isEmpty())
+            published = m_texts ? m_texts->translate(
+                                      QStringLiteral("reminders.startsAt"),
+                                      {{QStringLiteral("time"),
+                                        formatDateTime(m_video.scheduledStartAt, language)}})
+                                : QString();
+        else
+            published = formatRelativeTime(m_video.publishedAt, language,
+                                           QDateTime::currentMSecsSinceEpoch());
+    }
+    const QVariantMap stats = m_stats.toMap();
+    // A count the service left out or sent as anything but a number is not shown.
+    auto number = [&](const char* key) -> std::optional<double> {
+        bool ok = false;
+        const QVariant v = stats.value(QLatin1StringView(key));
+        const double d = v.typeId() == QMetaType::QString ? 0 : v.toDouble(&ok);
+        return ok && v.isValid() && !v.isNull() ? std::optional<double>(d) : std::nullopt;
+    };
+    QString views;
+    if (const auto n = number("viewCount"); n && m_texts)
+        views = m_texts->translate(QStringLiteral("video.views"),
+                                   {{QStringLiteral("count"), *n},
+                                    {QStringLiteral("value"), formatCount(*n, language)}});
+    QString likes;
+    QString likesLabel;
+    if (const auto n = number("likeCount")) {
+        likes = formatCount(*n, language);
+        if (m_texts)
+            likesLabel = m_texts->translate(QStringLiteral("video.likes"),
+                                            {{QStringLiteral("count"), *n}});
+    }
+    if (published == m_publishedText && views == m_viewsText && likes == m_likesText
+        && likesLabel == m_likesLabel)
+        return;
+    m_publishedText = published;
+    m_viewsText = views;
+    m_likesText = likes;
+    m_likesLabel = likesLabel;
+    emit textsChanged();
 }
 
 void WatchState::updateCountdown()
@@ -564,10 +665,11 @@ QString WatchState::dateTime(const QString& time) const
 QVariantList WatchState::tags(const QString& kind) const
 {
     QVariantList out;
+    const QString language = m_texts ? m_texts->language() : QString();
     for (const TagRef& t : m_video.tags.value_or(QList<TagRef>())) {
         if (t.kind == kind)
             out.append(QVariantMap{{QStringLiteral("slug"), t.slug},
-                                   {QStringLiteral("title"), t.title}});
+                                   {QStringLiteral("title"), tagRefTitle(t, m_knownTags, language)}});
     }
     return out;
 }

@@ -15,6 +15,7 @@ class LibraryStore;
 class PlaylistOrderStore;
 class Texts;
 class Router;
+class Shell;
 }
 
 namespace elmiro::player {
@@ -45,6 +46,11 @@ enum class PlayerBlock { Player, InFloat, NotConfigured, Unavailable };
 PlayerBlock playerBlock(const Video& video, bool configured, const QString& floatingVideoId,
                         bool failedHere);
 
+// The notice that the video starts where the viewer left off speaks of what is about to
+// happen: it is spent once the video has played on from there or has ended.
+inline constexpr double kResumeNoticeSeconds = 5;
+bool resumeNoticeSpent(double start, double current, bool ended);
+
 // The videos autoplay has left in an unbroken chain, and where it went last. Shared by
 // every watch page of the window.
 class AutoplayChain : public QObject {
@@ -73,6 +79,11 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant stats READ stats WRITE setStats NOTIFY inputChanged FINAL)
     Q_PROPERTY(QVariant playlistData READ playlistData WRITE setPlaylistData NOTIFY inputChanged FINAL)
     Q_PROPERTY(QVariant channelVideos READ channelVideos WRITE setChannelVideos NOTIFY inputChanged FINAL)
+    // The catalogue's speakers and topics: the titles of the video's own are theirs.
+    Q_PROPERTY(QVariant knownTags READ knownTags WRITE setKnownTags NOTIFY knownTagsChanged FINAL)
+    // The video has speakers, topics: the page asks for the catalogue's then.
+    Q_PROPERTY(bool hasSpeakers READ hasSpeakers NOTIFY inputChanged FINAL)
+    Q_PROPERTY(bool hasTopics READ hasTopics NOTIFY inputChanged FINAL)
 
     Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
     Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
@@ -84,6 +95,15 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantMap playlistPrevious READ playlistPrevious NOTIFY derivedChanged FINAL)
     Q_PROPERTY(double resumeStart READ resumeStart NOTIFY derivedChanged FINAL)
     Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY derivedChanged FINAL)
+    // The resume notice shows: a start to resume from, neither hidden nor spent.
+    Q_PROPERTY(bool resumeShown READ resumeShown NOTIFY derivedChanged FINAL)
+    // The meta line in the interface language, rebuilt when it changes: when the video came
+    // out (or, upcoming, when it starts), its views and its likes; empty when unknown.
+    Q_PROPERTY(QString publishedText READ publishedText NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString viewsText READ viewsText NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString likesText READ likesText NOTIFY textsChanged FINAL)
+    // The likes said in words ("56 likes"): the tooltip and accessible name of the count.
+    Q_PROPERTY(QString likesLabel READ likesLabel NOTIFY textsChanged FINAL)
     Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
     // The player gave this video up here (the page failed or never answered): it may try again.
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
@@ -105,6 +125,7 @@ public:
     // For tests: explicit collaborators instead of the window's.
     void setServices(PlayerController* player, AutoplaySleep* autoplay, AutoplayChain* chain,
                      LibraryStore* library, PlaylistOrderStore* order, Router* router);
+    void setTexts(Texts* texts);
 
     QString videoId() const { return m_videoId; }
     void setVideoId(const QString& id);
@@ -118,6 +139,10 @@ public:
     void setPlaylistData(const QVariant& data);
     QVariant channelVideos() const { return m_channelVideosValue; }
     void setChannelVideos(const QVariant& videos);
+    QVariant knownTags() const { return m_knownTagsValue; }
+    void setKnownTags(const QVariant& tags);
+    bool hasSpeakers() const { return hasTags(QStringLiteral("person")); }
+    bool hasTopics() const { return hasTags(QStringLiteral("topic")); }
 
     QString playlistId() const { return m_playlistId; }
     QVariantList playlistVideosList() const;
@@ -130,6 +155,11 @@ public:
     double resumeStart() const { return m_resumeStart.value_or(0); }
     bool resumeHidden() const { return m_resumeHidden; }
     void setResumeHidden(bool hidden);
+    bool resumeShown() const { return resumeStart() > 0 && !m_resumeHidden && !m_resumeSpent; }
+    QString publishedText() const { return m_publishedText; }
+    QString viewsText() const { return m_viewsText; }
+    QString likesText() const { return m_likesText; }
+    QString likesLabel() const { return m_likesLabel; }
     QString blockName() const;
     bool canRetry() const;
     QVariantList chapters() const;
@@ -154,7 +184,8 @@ public:
                                                double contentWidth, int index);
     // A comment's text as escaped rich text with its timestamps as links.
     Q_INVOKABLE QString commentHtml(const QString& text, const QString& linkColor) const;
-    // A link of a comment was activated: a timestamp seeks there.
+    // A link of a comment was activated: a timestamp seeks there and brings the player
+    // into view, the viewer being down among the comments.
     Q_INVOKABLE bool openCommentLink(const QString& link);
     Q_INVOKABLE QString watchAddress(double seconds) const;
     // Copies the video's address without a position; true when it reached the clipboard.
@@ -184,6 +215,8 @@ signals:
     void playlistIdChanged();
     void currentChapterChanged();
     void countdownChanged();
+    void textsChanged();
+    void knownTagsChanged();
 
 private:
     void recompute();
@@ -191,8 +224,11 @@ private:
     void updateCountdown();
     void tickCountdown();
     void refreshChapter();
+    void refreshResumeNotice();
+    void refreshTexts();
     void syncSlot();
     bool hasVideo() const { return m_video.isValid(); }
+    bool hasTags(const QString& kind) const;
 
     QPointer<PlayerController> m_player;
     QPointer<AutoplaySleep> m_autoplay;
@@ -201,6 +237,7 @@ private:
     QPointer<PlaylistOrderStore> m_order;
     QPointer<Router> m_router;
     QPointer<Texts> m_texts;
+    QPointer<Shell> m_shell;
 
     QString m_videoId;
     QString m_listParam;
@@ -210,6 +247,8 @@ private:
     QVariant m_playlistData;
     QVariant m_channelVideosValue;
     QList<Video> m_channelVideos;
+    QVariant m_knownTagsValue;
+    QList<Tag> m_knownTags;
 
     QString m_pickedPlaylist;
     QString m_playlistId;
@@ -219,6 +258,11 @@ private:
     std::optional<NextVideo> m_next;
     std::optional<double> m_resumeStart;
     bool m_resumeHidden = false;
+    bool m_resumeSpent = false;
+    QString m_publishedText;
+    QString m_viewsText;
+    QString m_likesText;
+    QString m_likesLabel;
     QList<Chapter> m_chapters;
     int m_currentChapter = -1;
 

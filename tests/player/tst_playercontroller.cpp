@@ -97,6 +97,7 @@ private slots:
     void miniWidthIsStoredWhenTheDragEnds();
     void endOfAVideoCountsDownToTheNext_data();
     void endOfAVideoCountsDownToTheNext();
+    void theResumeNoticeGoesOnceTheVideoPlaysOn();
 
 private:
     void makeController();
@@ -1224,6 +1225,40 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
     m_posts->clear();
     event("ready");
     QVERIFY(sentCommands().contains("play"));
+}
+
+// "Will start at 1:06" is true until the video plays on from there; it does not stay on
+// at 1:13 or under the end countdown. Starting over from the beginning says nothing.
+void TestPlayerController::theResumeNoticeGoesOnceTheVideoPlaysOn()
+{
+    m_library->setProgress("a", 66, 1000);
+    AutoplayChain chain;
+    WatchState page;
+    page.setServices(m_player.get(), m_autoplay.get(), &chain, m_library.get(), nullptr,
+                     m_router.get());
+    page.setVideoId("a");
+    page.componentComplete();
+    Video a;
+    a.id = "a";
+    a.youtubeId = "dQw4w9WgXcQ";
+    a.title = "A";
+    page.setVideo(QVariant::fromValue(a));
+    QObject slot;
+    page.setSlot(&slot);
+    QCOMPARE(page.resumeStart(), 66.0);
+    QVERIFY(page.resumeShown());
+    frameReady();
+    event("ready");
+    events({"state 1 66 1000", "progress 68 1000"});
+    QVERIFY(page.resumeShown());
+    events({"progress 73 1000"});
+    // The page looks at the player's position as its chapters do, once a second.
+    QTRY_VERIFY(!page.resumeShown());
+    // Spent for this page: going back before the start does not bring it back.
+    events({"progress 60 1000"});
+    QVERIFY(!page.resumeShown());
+    page.startOver();
+    QVERIFY(!page.resumeShown());
 }
 
 QTEST_MAIN(TestPlayerController)

@@ -13,8 +13,11 @@
 #include "settings.h"
 #include "standin.h"
 #include "storage.h"
+#include "texts.h"
+#include "watchrules.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
@@ -74,6 +77,10 @@ private slots:
     void watchPageShowsSpeakersAndTopics();
     void watchPagePlaylistPanel();
     void watchPageShowsCatalogueTextAsWritten();
+    void watchPageFollowsTheInterfaceLanguage();
+    void theCurrentSpeedChosenAgainStaysChosen();
+    void aCommentTimestampBringsThePlayerIntoView();
+    void watchPageLikesAndSavedState();
 
 public:
     TestPlayerWeb()
@@ -554,6 +561,111 @@ void TestPlayerWeb::watchPageShowsSpeakersAndTopics()
         m_main->view()->grabWindow().save(shots + "/watch-tags.png");
     click("speakerLink");
     QTRY_VERIFY(m_main->service<Router>()->location().startsWith("/people/"));
+}
+
+// A language switch in the top bar reaches the open watch page: the meta line and the
+// topic chip, whose title is the one its own page shows.
+void TestPlayerWeb::watchPageFollowsTheInterfaceLanguage()
+{
+    useCatalogue("catalogue/browse.json");
+    Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"en"})");
+    start();
+    m_main->service<Router>()->push("/watch/b05");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("topicChip"), 15000);
+    QTRY_COMPARE(text("topicChip"), QStringLiteral("Hope"));
+    // Published in May 2024: a date, with the month's name in the language.
+    QTRY_VERIFY(text("publishedText").contains(QStringLiteral("May")));
+    m_main->service<Texts>()->setLanguage("uk");
+    QTRY_COMPARE(text("topicChip"), QStringLiteral("Надія"));
+    QVERIFY2(text("publishedText").contains(QStringLiteral("трав")), qPrintable(text("publishedText")));
+}
+
+// Choosing the speed that is already set keeps it set and marked.
+void TestPlayerWeb::theCurrentSpeedChosenAgainStaysChosen()
+{
+    start();
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Router>()->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("speedMenu"), 15000);
+    auto choose = [&](int index) {
+        click("speedMenu");
+        QTRY_COMPARE(items("speedChoice").size(), player->rateChoices().size());
+        QQuickItem* entry = items("speedChoice").at(index);
+        QTRY_VERIFY(isShown(entry));
+        click(entry);
+        QTRY_VERIFY(!isShown(entry));
+    };
+    const int fast = int(player->rateChoices().indexOf(1.5));
+    QVERIFY(fast >= 0);
+    for (int round = 0; round < 2; ++round) {
+        choose(fast);
+        QCOMPARE(player->rate(), 1.5);
+        // Opened again, the menu marks the speed set and no other.
+        click("speedMenu");
+        QTRY_VERIFY(isShown(items("speedChoice").value(fast)));
+        const QList<QQuickItem*> entries = items("speedChoice");
+        QCOMPARE(entries.size(), player->rateChoices().size());
+        for (int i = 0; i < entries.size(); ++i)
+            QCOMPARE(entries.at(i)->property("marked").toBool(), i == fast);
+        QTest::keyClick(m_main->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!isShown(entries.at(fast)));
+    }
+}
+
+// A timestamp in a comment, clicked far down the page, seeks and scrolls the page back up
+// until the whole player shows below the top bar.
+void TestPlayerWeb::aCommentTimestampBringsThePlayerIntoView()
+{
+    useCatalogue("catalogue/basic.json");
+    start();
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_COMPARE_WITH_TIMEOUT(player->videoId(), QStringLiteral("v01"), 15000);
+    QTRY_VERIFY(shown("showComments"));
+    click("showComments");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("commentText"), 15000);
+    QQuickItem* content = item(m_main, "watchContent");
+    auto* watch = content ? content->findChild<WatchState*>() : nullptr;
+    QVERIFY(watch);
+    QQuickItem* scroller = item(m_main, "appScroller");
+    QQuickItem* slot = item(m_main, "playerSlot");
+    QVERIFY(scroller && slot);
+    auto slotTop = [&] { return slot->mapToItem(scroller, QPointF(0, 0)).y(); };
+    // Down at the comments, the player out of sight.
+    QTRY_VERIFY(scroller->property("contentHeight").toDouble() > scroller->height() + slot->height());
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+    QVERIFY(slotTop() + slot->height() <= 0);
+    QVERIFY(watch->openCommentLink("t:75"));
+    QCOMPARE(player->currentTime(), 75.0);
+    QTRY_VERIFY(slotTop() >= 52 - 0.5 && slotTop() + slot->height() <= scroller->height() + 0.5);
+    // Anything else in a comment moves nothing.
+    const double at = scroller->property("contentY").toDouble();
+    QVERIFY(!watch->openCommentLink("https://example.invalid/"));
+    QCOMPARE(scroller->property("contentY").toDouble(), at);
+}
+
+// The like count says what it counts to a screen reader and on hover; a saved video's
+// bookmark is filled.
+void TestPlayerWeb::watchPageLikesAndSavedState()
+{
+    useCatalogue("catalogue/basic.json");
+    Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"en"})");
+    start();
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("likesRow"), 15000);
+    QQuickItem* likes = item(m_main, "likesRow");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(likes);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("56 likes"));
+    QTest::mouseMove(m_main->view(), likes->mapToScene(QPointF(likes->width() / 2, likes->height() / 2)).toPoint());
+    QTRY_COMPARE(text("toolTipText"), QStringLiteral("56 likes"));
+
+    QQuickItem* save = item(m_main, "saveButton");
+    QVERIFY(save);
+    QVERIFY(!save->property("iconFilled").toBool());
+    click(save);
+    QTRY_VERIFY(save->property("iconFilled").toBool());
+    QCOMPARE(save->property("iconName").toString(), QStringLiteral("bookmark"));
 }
 
 // The playlist beside the video: the shared rows, the current one marked, in the

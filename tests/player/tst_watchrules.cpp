@@ -1,5 +1,9 @@
 #include "watchrules.h"
 
+#include "texts.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <limits>
@@ -37,6 +41,11 @@ private slots:
     void playerBlock();
     void moreRepliesOfAnyCount_data();
     void moreRepliesOfAnyCount();
+    void resumeNoticeSpent_data();
+    void resumeNoticeSpent();
+    void metaTextsFollowTheLanguage();
+    void tagTitlesAreTheirPagesTitles_data();
+    void tagTitlesAreTheirPagesTitles();
 };
 
 void TestWatchRules::playlistChoice()
@@ -162,6 +171,105 @@ void TestWatchRules::moreRepliesOfAnyCount()
     c.replies = {Comment{}, Comment{}};
     WatchState state;
     QCOMPARE(state.moreReplies(QVariant::fromValue(c)), more);
+}
+
+void TestWatchRules::resumeNoticeSpent_data()
+{
+    QTest::addColumn<double>("current");
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<bool>("spent");
+    // The notice says the video starts at 66 s.
+    QTest::newRow("not started yet") << 0.0 << false << false;
+    QTest::newRow("at the start") << 66.0 << false << false;
+    QTest::newRow("moments after it") << 70.5 << false << false;
+    QTest::newRow("played on from there") << 71.0 << false << true;
+    QTest::newRow("well on") << 73.0 << false << true;
+    QTest::newRow("ended") << 66.0 << true << true;
+}
+
+void TestWatchRules::resumeNoticeSpent()
+{
+    QFETCH(double, current);
+    QFETCH(bool, ended);
+    QFETCH(bool, spent);
+    QCOMPARE(elmiro::player::resumeNoticeSpent(66, current, ended), spent);
+}
+
+// The meta line is rebuilt in the new language when the interface language changes, and
+// leaves out what the service did not send.
+void TestWatchRules::metaTextsFollowTheLanguage()
+{
+    Texts texts(nullptr);
+    texts.setLanguage("en");
+    WatchState state;
+    state.setTexts(&texts);
+    Video video = v("a");
+    video.publishedAt = QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODate);
+    state.setVideo(QVariant::fromValue(video));
+    state.setStats(QVariantMap{{"viewCount", 1500.0}, {"likeCount", QVariant()}});
+    QCOMPARE(state.publishedText(), QStringLiteral("3 days ago"));
+    QCOMPARE(state.viewsText(), QStringLiteral("1,500 views"));
+    QCOMPARE(state.likesText(), QString());
+
+    QSignalSpy changed(&state, &WatchState::textsChanged);
+    texts.setLanguage("uk");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(state.publishedText(), QStringLiteral("3 дні тому"));
+    QCOMPARE(state.viewsText(), QStringLiteral("1\u00a0500 переглядів"));
+
+    // An upcoming broadcast says when it starts, in the language of the moment.
+    video.liveStatus = "upcoming";
+    video.scheduledStartAt = "2031-05-04T18:00:00Z";
+    state.setVideo(QVariant::fromValue(video));
+    state.setStats(QVariantMap{{"likeCount", 12.0}});
+    const QString uk = state.publishedText();
+    QVERIFY(!uk.isEmpty());
+    QCOMPARE(state.viewsText(), QString());
+    QCOMPARE(state.likesText(), QStringLiteral("12"));
+    texts.setLanguage("ru");
+    QVERIFY(state.publishedText() != uk);
+    QVERIFY(!state.publishedText().isEmpty());
+}
+
+void TestWatchRules::tagTitlesAreTheirPagesTitles_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("speaker");
+    // The video's own references carry no translations; the catalogue's tags do, for the
+    // topic only. "lyubov" is a topic the catalogue's list does not hold.
+    QTest::newRow("English: the topic's page title") << "en" << "Hope" << "Hanna Gava";
+    QTest::newRow("Ukrainian") << "uk" << "Надія" << "Ганна Ґава";
+    QTest::newRow("Russian without a translation") << "ru" << "Надія" << "Ганна Ґава";
+}
+
+void TestWatchRules::tagTitlesAreTheirPagesTitles()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, topic);
+    QFETCH(QString, speaker);
+    Texts texts(nullptr);
+    texts.setLanguage(language);
+    WatchState state;
+    state.setTexts(&texts);
+    Video video = v("a");
+    video.tags = QList<TagRef>{{"person", "hanna-gava", "Ганна Ґава", {}},
+                               {"topic", "nadiia", "Надія", {}},
+                               {"topic", "lyubov", "Любов", {}}};
+    state.setVideo(QVariant::fromValue(video));
+    Tag hope;
+    hope.kind = "topic";
+    hope.slug = "nadiia";
+    hope.title = "Надія";
+    hope.titles.en = "Hope";
+    // A speaker that shares the slug is another tag.
+    Tag other{"person", "nadiia", "Надія Петренко", {}, {}, {}, {}};
+    state.setKnownTags(QVariantList{QVariant::fromValue(other), QVariant::fromValue(hope)});
+    const QVariantList topics = state.topics();
+    QCOMPARE(topics.size(), 2);
+    QCOMPARE(topics.at(0).toMap().value("title").toString(), topic);
+    QCOMPARE(topics.at(1).toMap().value("title").toString(), QStringLiteral("Любов"));
+    QCOMPARE(state.speakers().value(0).toMap().value("title").toString(), speaker);
 }
 
 #include "tst_watchrules.moc"

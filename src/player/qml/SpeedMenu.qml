@@ -48,8 +48,9 @@ AbstractButton {
             UiMenuItem {
                 required property var modelData
                 objectName: "speedChoice"
-                checkable: true
-                checked: Player.rate === modelData
+                // One of several choices: choosing the current speed again keeps its mark.
+                choice: true
+                selected: Player.rate === modelData
                 text: Player.rateLabel(modelData) + (modelData === 1 ? " · " + Texts.t("player.resetSpeed") : "")
                 onTriggered: Player.setRate(modelData)
             }

@@ -34,6 +34,8 @@ Item {
     CatalogueQuery { id: videoQuery; name: "video"; params: page.videoId }
     CatalogueQuery { id: statsQuery; name: "video-stats"; params: page.videoId; enabled: !Session.isDemo }
     CatalogueQuery { id: categoriesQuery; name: "categories" }
+    CatalogueQuery { id: topicsQuery; name: "tags"; params: "topic"; enabled: page.known && watch.hasTopics }
+    CatalogueQuery { id: speakersQuery; name: "tags"; params: "person"; enabled: page.known && watch.hasSpeakers }
     CatalogueQuery {
         id: channelQuery
         name: "videos"
@@ -51,6 +53,7 @@ Item {
         stats: statsQuery.data
         playlistData: playlistQuery.data
         channelVideos: channelQuery.data
+        knownTags: (topicsQuery.data || []).concat(speakersQuery.data || [])
     }
 
     Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
@@ -208,7 +211,7 @@ Item {
             // Resume banner.
             Rectangle {
                 objectName: "resumeBanner"
-                visible: watch.resumeStart > 0 && !watch.resumeHidden
+                visible: watch.resumeShown
                 Layout.fillWidth: true
                 Layout.preferredHeight: 44
                 radius: 12
@@ -254,24 +257,28 @@ Item {
                     UiText {
                         anchors.verticalCenter: parent.verticalCenter
                         color: Theme.fg2
-                        text: !page.known ? "" : page.upcoming && page.video.scheduledStartAt !== ""
-                              ? Texts.t("reminders.startsAt", { time: watch.dateTime(page.video.scheduledStartAt) })
-                              : watch.relativeTime(page.video.publishedAt)
+                        objectName: "publishedText"
+                        text: page.known ? watch.publishedText : ""
                     }
                 }
                 UiText {
-                    visible: !page.upcoming && !!statsQuery.data && statsQuery.data.viewCount !== undefined && statsQuery.data.viewCount !== null
+                    objectName: "viewsText"
+                    visible: !page.upcoming && watch.viewsText !== ""
                     height: 28; verticalAlignment: Text.AlignVCenter; color: Theme.fg2
-                    text: visible ? "· " + Texts.t("video.views", { count: statsQuery.data.viewCount, value: watch.count(statsQuery.data.viewCount) }) : ""
+                    text: visible ? "· " + watch.viewsText : ""
                 }
                 Row {
-                    visible: !!statsQuery.data && statsQuery.data.likeCount !== undefined && statsQuery.data.likeCount !== null
+                    objectName: "likesRow"
+                    visible: watch.likesText !== ""
                     height: 28
                     spacing: 4
-                    Accessible.name: Texts.t("video.likes")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: watch.likesLabel
+                    HoverHandler { id: likesHover }
+                    UiToolTip { text: watch.likesLabel; shown: likesHover.hovered }
                     UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg3; text: "·" }
                     Icon { anchors.verticalCenter: parent.verticalCenter; name: "thumbs-up"; size: 14 }
-                    UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg2; text: parent.visible ? watch.count(statsQuery.data.likeCount) : "" }
+                    UiText { anchors.verticalCenter: parent.verticalCenter; color: Theme.fg2; objectName: "likesText"; text: watch.likesText }
                 }
             }
 
@@ -296,7 +303,8 @@ Item {
                 }
                 UiButton {
                     objectName: "saveButton"
-                    iconName: actions.saved ? "bookmark-check" : "bookmark"
+                    iconName: "bookmark"
+                    iconFilled: actions.saved
                     text: actions.saved ? Texts.t("library.savedState") : Texts.t("library.save")
                     onClicked: Library.toggleSaved(page.videoId)
                 }
@@ -450,12 +458,25 @@ Item {
                     Icon { name: "mic"; size: 16 }
                     Repeater {
                         model: parent.parent.speakers
-                        UiButton {
+                        // Speakers one after another, a middle dot between two.
+                        Row {
                             required property var modelData
-                            objectName: "speakerLink"
-                            variant: "link"; size: "sm"
-                            text: modelData.title
-                            onClicked: Router.push(Router.linkTo("person", modelData.slug))
+                            required property int index
+                            spacing: 6
+                            UiText {
+                                objectName: "speakerSeparator"
+                                visible: parent.index > 0
+                                height: 28; verticalAlignment: Text.AlignVCenter
+                                color: Theme.fg3
+                                text: "·"
+                                Accessible.ignored: true
+                            }
+                            UiButton {
+                                objectName: "speakerLink"
+                                variant: "link"; size: "sm"
+                                text: parent.modelData.title
+                                onClicked: Router.push(Router.linkTo("person", parent.modelData.slug))
+                            }
                         }
                     }
                 }
