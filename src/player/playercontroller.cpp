@@ -236,9 +236,11 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
         }
         return;
     }
+    // The floating window played this video on after its page read where to start: the
+    // library holds what it played, and the video resumes from there by the library's rule.
     if (!m_floatLastId.isEmpty() && m_floatLastId == video.id && floatingVideoId().isEmpty()
-        && !force)
-        start = m_floatLastTime;
+        && !force && m_library)
+        start = m_library->resumePosition(video.id);
     m_floatLastId.clear();
     anchor(start);
     m_video = video;
@@ -669,7 +671,6 @@ void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
     if (!isReturn) {
         if (!hasVideo() || m_video.id != video->id) {
             m_floatLastId = video->id;
-            m_floatLastTime = *at;
         }
         return;
     }

@@ -217,10 +217,9 @@ private:
     qint64 m_anchorTime = 0;
     QString m_fullscreenCarry;
     QString m_pendingStart;
-    // The floating window's last report: the video's page loads it from there, so the
-    // page's older start never writes over what the window played.
+    // The video the floating window last reported: its page's start is older than what
+    // the window played, so its next load resumes from the library instead.
     QString m_floatLastId;
-    double m_floatLastTime = 0;
     // What went to the floating window: its reports write the position once the video
     // has played (here before the hand-over, or there).
     struct HandedOver {

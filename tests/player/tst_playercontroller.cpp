@@ -80,6 +80,7 @@ private slots:
     void handOverOpensTheFloatAtThePosition();
     void anOpenNoLongerWantedClosesItself_data();
     void anOpenNoLongerWantedClosesItself();
+    void thePageReloadsWhereTheFloatStopped_data();
     void thePageReloadsWhereTheFloatStopped();
     void floatReturnLoadsAndStartsTheVideo();
     void floatPageReportsAndForwardsTimerCommands();
@@ -856,8 +857,19 @@ void TestPlayerController::anOpenNoLongerWantedClosesItself()
     }
 }
 
+void TestPlayerController::thePageReloadsWhereTheFloatStopped_data()
+{
+    QTest::addColumn<double>("last");
+    QTest::addColumn<double>("start");
+    QTest::newRow("stopped midway: there") << 58.0 << 58.0;
+    QTest::newRow("watched to its end: from the start") << 600.0 << 0.0;
+    QTest::newRow("under 20 s: from the start") << 12.0 << 0.0;
+}
+
 void TestPlayerController::thePageReloadsWhereTheFloatStopped()
 {
+    QFETCH(double, last);
+    QFETCH(double, start);
     FakeWindow window;
     m_bridge->windows.insert("float", &window);
     FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
@@ -869,18 +881,19 @@ void TestPlayerController::thePageReloadsWhereTheFloatStopped()
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_player->floatingVideoId(), QStringLiteral("a"));
     // The window reports as it closes, then goes; the page of the video is still open.
-    const QJsonObject last{{"video", video("a").toJson()}, {"time", 58}, {"duration", 600},
-                           {"playing", false}};
-    floatBridge.emitEvent("float:progress", last);
+    const QJsonObject report{{"video", video("a").toJson()}, {"time", last}, {"duration", 600},
+                             {"playing", false}};
+    floatBridge.emitEvent("float:progress", report);
     window.destroyWindow();
     QTRY_COMPARE(m_player->floatingVideoId(), QString());
-    QCOMPARE(m_library->state().progress.first().time, 58.0);
-    // The page loads the video with the start it read when it opened.
+    QCOMPARE(m_library->state().progress.first().time, last);
+    // The page loads the video with the start it read when it opened; the player resumes
+    // as from the library now, which holds what the window played.
     m_player->load(video("a"), 40);
-    QCOMPARE(m_player->start(), 58.0);
+    QCOMPARE(m_player->start(), start);
     frameReady();
-    event("state", {{"state", 1}, {"time", 58}});
-    QCOMPARE(m_library->state().progress.first().time, 58.0);
+    event("state", {{"state", 1}, {"time", start}});
+    QCOMPARE(m_library->state().progress.first().time, start);
     // Once used, the page's own start counts again.
     m_player->close();
     m_player->load(video("a"), 12);
