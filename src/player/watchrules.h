@@ -85,8 +85,11 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double resumeStart READ resumeStart NOTIFY derivedChanged FINAL)
     Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY derivedChanged FINAL)
     Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
-    // The player gave this video up here (the page failed or never answered): it may try again.
+    // The player gave this video up here (the page failed or went), or it is taking long to
+    // load: it may try again.
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
+    // The player here is still waiting for its frame after a long while.
+    Q_PROPERTY(bool slow READ isSlow NOTIFY derivedChanged FINAL)
     // The video can be opened on YouTube (its id has YouTube's form).
     Q_PROPERTY(bool hasYoutubeId READ hasYoutubeId NOTIFY inputChanged FINAL)
     // The video's speakers and topics: slug and title of each.
@@ -132,6 +135,7 @@ public:
     void setResumeHidden(bool hidden);
     QString blockName() const;
     bool canRetry() const;
+    bool isSlow() const;
     QVariantList chapters() const;
     int currentChapterIndex() const { return m_currentChapter; }
     int countdown() const { return m_countdown; }
@@ -193,6 +197,8 @@ private:
     void refreshChapter();
     void syncSlot();
     bool hasVideo() const { return m_video.isValid(); }
+    // The player gave up the video of this page.
+    bool failedHere() const;
 
     QPointer<PlayerController> m_player;
     QPointer<AutoplaySleep> m_autoplay;
