@@ -331,6 +331,10 @@ void TestPlayerWeb::anUnreachablePlayerSaysSo()
     QVERIFY(!shown("slowNotice"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("slowNotice"), 15000);
     QVERIFY(!player->isFailed());
+    // Still loading when its page is left: the player closes with it.
+    m_main->service<Router>()->push("/");
+    QTRY_VERIFY(!player->hasVideo());
+    QTRY_VERIFY(!player->hasFrame());
 }
 
 // The pointer alone, no button and no wheel: what is under it shows that it is there,
