@@ -30,6 +30,16 @@ AutoplaySleep::AutoplaySleep(Storage* storage, Texts* texts, QObject* parent)
     m_autoplay = readStoredAutoplay(raw);
     if (raw && *raw != u"1" && *raw != u"0")
         storage->markDamagedRaw(kAutoplayKey);
+    if (storage) {
+        // "Clear local data" removed the stored choice: the switch shows its default at once,
+        // and nothing is written back until the viewer chooses again.
+        connect(storage, &Storage::storageCleared, this, [this] {
+            if (!m_autoplay)
+                return;
+            m_autoplay = false;
+            emit autoplayChanged();
+        });
+    }
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &AutoplaySleep::tick);
     m_labelTimer.setInterval(1000);

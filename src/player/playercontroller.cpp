@@ -91,13 +91,15 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
         });
     }
 
-    // A player service that cannot be reached never answers; the page says so instead of
-    // showing a broken frame for good.
+    // A frame that keeps loading may be on a slow network as well as on a service that
+    // cannot be reached: the page says it takes long and the frame goes on waiting.
     m_readyTimer.setSingleShot(true);
     m_readyTimer.setInterval(kReadyTimeoutMs);
     connect(&m_readyTimer, &QTimer::timeout, this, [this] {
-        if (hasFrame())
-            giveUp();
+        if (!hasFrame() || m_failed || m_slow)
+            return;
+        m_slow = true;
+        changed();
     });
     connect(WebPages::instance(), &WebPages::failedChanged, this, [this] {
         if (hasVideo() && !m_failed)
@@ -236,9 +238,11 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
         }
         return;
     }
+    // The floating window played this video on after its page read where to start: the
+    // library holds what it played, and the video resumes from there by the library's rule.
     if (!m_floatLastId.isEmpty() && m_floatLastId == video.id && floatingVideoId().isEmpty()
-        && !force)
-        start = m_floatLastTime;
+        && !force && m_library)
+        start = m_library->resumePosition(video.id);
     m_floatLastId.clear();
     anchor(start);
     m_video = video;
@@ -247,9 +251,11 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
     m_playing = false;
     m_begun = false;
     m_failed = false;
+    m_slow = false;
     m_mini = false;
     m_duration = 0;
     m_ended.clear();
+    m_readyTimer.stop();
     changed();
     emit frameChanged();
     m_float->closeFloat();
@@ -292,13 +298,6 @@ void PlayerController::releaseSlot(QObject* slot)
 
 void PlayerController::releaseCurrentSlot()
 {
-    // A video given up stays given up (the page shows why and offers to try again).
-    if (m_failed) {
-        m_slot = nullptr;
-        m_slotRaw = nullptr;
-        changed();
-        return;
-    }
     if (m_playing && m_bridge && m_settings && m_settings->storedAutoFloat()) {
         handToFloat(false);
         return;
@@ -310,6 +309,8 @@ void PlayerController::releaseCurrentSlot()
         changed();
         return;
     }
+    // Paused, ended, given up or still loading: it closes with its page, and the next
+    // visit loads it afresh.
     close();
 }
 
@@ -340,6 +341,7 @@ void PlayerController::close()
     m_playing = false;
     m_begun = false;
     m_failed = false;
+    m_slow = false;
     m_fullscreen = false;
     m_duration = 0;
     m_ended.clear();
@@ -423,6 +425,10 @@ void PlayerController::handleEvent(const PlayerEvent& e)
     }
     if (e.type == u"ready") {
         m_readyTimer.stop();
+        if (m_slow) {
+            m_slow = false;
+            changed();
+        }
         if (m_rate != 1)
             send(QStringLiteral("rate"), {{QStringLiteral("rate"), m_rate}});
         if (!m_pendingStart.isEmpty() && m_pendingStart == id) {
@@ -495,6 +501,7 @@ void PlayerController::giveUp()
 {
     m_readyTimer.stop();
     m_failed = true;
+    m_slow = false;
     m_playing = false;
     m_mini = false;
     frameCreated({});
@@ -669,7 +676,6 @@ void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
     if (!isReturn) {
         if (!hasVideo() || m_video.id != video->id) {
             m_floatLastId = video->id;
-            m_floatLastTime = *at;
         }
         return;
     }

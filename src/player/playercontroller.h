@@ -59,6 +59,9 @@ class PlayerController : public elmiro::player::FrameHost, public MediaSource {
     Q_PROPERTY(bool mini READ isMini NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool playing READ isPlaying NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool failed READ isFailed NOTIFY stateChanged FINAL)
+    // The frame has not said "ready" in a long while: it still may, and the page offers to
+    // try again meanwhile.
+    Q_PROPERTY(bool slow READ isSlow NOTIFY stateChanged FINAL)
     Q_PROPERTY(double rate READ rate NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString rateText READ rateText NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY stateChanged FINAL)
@@ -79,7 +82,7 @@ public:
     static PlayerController* create(QQmlEngine* engine, QJSEngine*);
 
     void setClock(Clock clock) { m_now = std::move(clock); }
-    // How long a shown frame may take to say "ready" before the video counts as unavailable.
+    // How long a shown frame may take to say "ready" before it counts as slow.
     static constexpr int kReadyTimeoutMs = 15000;
     void setReadyTimeout(int ms) { m_readyTimer.setInterval(ms); }
 
@@ -98,6 +101,7 @@ public:
     bool isMini() const { return m_mini; }
     bool isPlaying() const { return m_playing; }
     bool isFailed() const { return m_failed; }
+    bool isSlow() const { return m_slow; }
     double rate() const { return m_rate; }
     QString rateText() const;
     // A speed as the menu shows it, in the interface language ("1,25×").
@@ -184,7 +188,7 @@ private:
     void releaseCurrentSlot();
     // Writes the position estimated now, while the video plays, as the player goes.
     void keepLastPosition();
-    // The page cannot play this video here (its error, or no "ready" in time).
+    // The page cannot play this video here (its error, or its page went).
     void giveUp();
 
     QPointer<HostBridge> m_bridge;
@@ -209,6 +213,7 @@ private:
     // only from then on do the page's reports write the position.
     bool m_begun = false;
     bool m_failed = false;
+    bool m_slow = false;
     double m_rate = 1;
     bool m_fullscreen = false;
     QString m_ended;
@@ -217,10 +222,9 @@ private:
     qint64 m_anchorTime = 0;
     QString m_fullscreenCarry;
     QString m_pendingStart;
-    // The floating window's last report: the video's page loads it from there, so the
-    // page's older start never writes over what the window played.
+    // The video the floating window last reported: its page's start is older than what
+    // the window played, so its next load resumes from the library instead.
     QString m_floatLastId;
-    double m_floatLastTime = 0;
     // What went to the floating window: its reports write the position once the video
     // has played (here before the hand-over, or there).
     struct HandedOver {

@@ -343,13 +343,17 @@ void WatchState::setResumeHidden(bool hidden)
     emit derivedChanged();
 }
 
+bool WatchState::failedHere() const
+{
+    return m_player && m_player->isFailed() && m_player->videoId() == m_video.id;
+}
+
 QString WatchState::blockName() const
 {
     if (!hasVideo())
         return {};
-    const bool failedHere = m_player && m_player->isFailed() && m_player->videoId() == m_video.id;
     switch (playerBlock(m_video, m_player && m_player->isConfigured(),
-                        m_player ? m_player->floatingVideoId() : QString(), failedHere)) {
+                        m_player ? m_player->floatingVideoId() : QString(), failedHere())) {
     case PlayerBlock::Player:
         return QStringLiteral("player");
     case PlayerBlock::InFloat:
@@ -364,9 +368,15 @@ QString WatchState::blockName() const
 
 bool WatchState::canRetry() const
 {
-    return hasVideo() && m_player && m_player->isConfigured() && m_player->isFailed()
-           && m_player->videoId() == m_video.id && isYoutubeId(m_video.youtubeId)
-           && m_video.embeddable;
+    return hasVideo() && m_player && m_player->isConfigured()
+           && (m_player->isFailed() || m_player->isSlow()) && m_player->videoId() == m_video.id
+           && isYoutubeId(m_video.youtubeId) && m_video.embeddable;
+}
+
+bool WatchState::isSlow() const
+{
+    return hasVideo() && m_player && m_player->isSlow() && m_player->videoId() == m_video.id
+           && blockName() == u"player";
 }
 
 void WatchState::retry()
@@ -421,7 +431,9 @@ void WatchState::syncSlot()
         // window. A page that is on its way out never takes the player back.
         m_attached = true;
         attach(m_slot);
-    } else if (!playsHere && m_attached) {
+    } else if (!playsHere && m_attached && !failedHere()) {
+        // A video given up here keeps the page's slot while the page shows why: the page's
+        // going then closes it.
         m_attached = false;
         detach(m_slot);
     }

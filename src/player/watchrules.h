@@ -105,8 +105,11 @@ class WatchState : public QObject, public QQmlParserStatus {
     // The likes said in words ("56 likes"): the tooltip and accessible name of the count.
     Q_PROPERTY(QString likesLabel READ likesLabel NOTIFY textsChanged FINAL)
     Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
-    // The player gave this video up here (the page failed or never answered): it may try again.
+    // The player gave this video up here (the page failed or went), or it is taking long to
+    // load: it may try again.
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
+    // The player here is still waiting for its frame after a long while.
+    Q_PROPERTY(bool slow READ isSlow NOTIFY derivedChanged FINAL)
     // The video can be opened on YouTube (its id has YouTube's form).
     Q_PROPERTY(bool hasYoutubeId READ hasYoutubeId NOTIFY inputChanged FINAL)
     // The video's speakers and topics: slug and title of each.
@@ -162,6 +165,7 @@ public:
     QString likesLabel() const { return m_likesLabel; }
     QString blockName() const;
     bool canRetry() const;
+    bool isSlow() const;
     QVariantList chapters() const;
     int currentChapterIndex() const { return m_currentChapter; }
     int countdown() const { return m_countdown; }
@@ -229,6 +233,8 @@ private:
     void syncSlot();
     bool hasVideo() const { return m_video.isValid(); }
     bool hasTags(const QString& kind) const;
+    // The player gave up the video of this page.
+    bool failedHere() const;
 
     QPointer<PlayerController> m_player;
     QPointer<AutoplaySleep> m_autoplay;

@@ -3,6 +3,7 @@
 #include "storage.h"
 #include "texts.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private slots:
     void afterThisVideoIsSpentByTheEnd();
     void storedAutoplay_data();
     void storedAutoplay();
+    void clearingLocalDataTurnsAutoplayOff();
 
 private:
     void runUntil(qint64 until);
@@ -146,6 +148,23 @@ void TestAutoplaySleep::storedAutoplay()
     QCOMPARE(AutoplaySleep(m_storage.get(), nullptr).autoplay(), on);
     m_store->setAutoplay(!on);
     QCOMPARE(m_storage->readRaw("sv.autoplayNext"), std::optional<QString>(on ? "0" : "1"));
+}
+
+void TestAutoplaySleep::clearingLocalDataTurnsAutoplayOff()
+{
+    m_store->setAutoplay(true);
+    QSignalSpy changed(m_store.get(), &AutoplaySleep::autoplayChanged);
+    m_storage->clearStored();
+    // The switch shows what is stored now, and the clearing stays clear: nothing is written.
+    QVERIFY(!m_store->autoplay());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_storage->readRaw("sv.autoplayNext"), std::nullopt);
+    QVERIFY(!AutoplaySleep(m_storage.get(), nullptr).autoplay());
+    // Off already: nothing changes.
+    m_storage->clearStored();
+    QCOMPARE(changed.size(), 1);
+    m_store->setAutoplay(true);
+    QCOMPARE(m_storage->readRaw("sv.autoplayNext"), std::optional<QString>("1"));
 }
 
 QTEST_GUILESS_MAIN(TestAutoplaySleep)

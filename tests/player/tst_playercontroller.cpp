@@ -72,7 +72,7 @@ private slots:
     void numbersBeyondAnyVideoAreBounded();
     void messagesOfAReplacedFrameChangeNothing();
     void errorGivesTheVideoUpUntilAForcedLoad();
-    void aFrameThatNeverAnswersIsGivenUp();
+    void aFrameThatTakesLongKeepsWaiting();
     void commandsWithoutAFrameAreLost();
     void seekToOnlyTheLoadedVideo();
     void positionEstimateFollowsTheSpeed();
@@ -88,6 +88,7 @@ private slots:
     void floatOpensWhereItWasLeft();
     void anOpenNoLongerWantedClosesItself_data();
     void anOpenNoLongerWantedClosesItself();
+    void thePageReloadsWhereTheFloatStopped_data();
     void thePageReloadsWhereTheFloatStopped();
     void floatReturnLoadsAndStartsTheVideo();
     void floatPageReportsAndForwardsTimerCommands();
@@ -258,6 +259,11 @@ void TestPlayerController::transitions_data()
         << QStringList{"load a", "attach a", "error", "load a"} << "none" << 1 << false;
     QTest::newRow("forced load after an error") << QStringList{"load a", "attach a", "error", "force a"}
                                                 << "slot" << 2 << false;
+    QTest::newRow("leaving a failed video closes it")
+        << QStringList{"load a", "attach a", "error", "release"} << "none" << 1 << false;
+    QTest::newRow("its page again after a failure: a new frame")
+        << QStringList{"load a", "attach a", "error", "release", "load a", "attach a"}
+        << "slot" << 2 << false;
     QTest::newRow("close button of the mini player")
         << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "close"} << "none" << 1 << false;
     QTest::newRow("separate window button") << QStringList{"load a", "attach a", "float"} << "none" << 1 << true;
@@ -616,25 +622,47 @@ void TestPlayerController::errorGivesTheVideoUpUntilAForcedLoad()
     QVERIFY(m_posts->isEmpty());
 }
 
-void TestPlayerController::aFrameThatNeverAnswersIsGivenUp()
+void TestPlayerController::aFrameThatTakesLongKeepsWaiting()
 {
+    m_settings->setAutoFloat(false);
     m_player->setReadyTimeout(100);
+    QObject slot;
     m_player->load(video("a"), 30);
+    m_player->attachSlot(&slot, "a");
     frameReady();
-    QTRY_VERIFY(m_player->isFailed());
-    QCOMPARE(m_player->mode(), QStringLiteral("none"));
-    // Trying again makes a new frame; one that answers in time plays on.
-    m_player->load(video("a"), 30, true);
+    const QString frame = m_player->frameId();
+    QTRY_VERIFY(m_player->isSlow());
+    // Slow is no verdict: the same frame stays and its "ready" still counts.
     QVERIFY(!m_player->isFailed());
-    frameReady();
+    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->frameId(), frame);
+    QVERIFY(m_player->hasFrame());
     event("ready");
-    QTest::qWait(300);
-    QVERIFY(!m_player->isFailed());
-    // Closed before the time is up: nothing is given up later.
+    QVERIFY(!m_player->isSlow());
+    event("state", {{"state", 1}, {"time", 30}});
+    QVERIFY(m_player->isPlaying());
+
+    // Trying again makes a new frame that starts waiting afresh.
     m_player->load(video("b"), 0);
+    frameReady();
+    QTRY_VERIFY(m_player->isSlow());
+    m_player->load(video("b"), 0, true);
+    QVERIFY(!m_player->isSlow());
+    QCOMPARE(m_player->nonce(), 3);
+    frameReady();
+    QTRY_VERIFY(m_player->isSlow());
+    // Still loading when its page goes: it closes, and the next visit loads it afresh.
+    m_player->releaseSlot(&slot);
+    QCOMPARE(m_player->mode(), QStringLiteral("none"));
+    QVERIFY(!m_player->hasVideo());
+    QVERIFY(!m_player->isSlow());
+
+    // Closed before the time is up: nothing turns slow later.
+    m_player->load(video("c"), 0);
     frameReady();
     m_player->close();
     QTest::qWait(300);
+    QVERIFY(!m_player->isSlow());
     QVERIFY(!m_player->isFailed());
 }
 
@@ -969,8 +997,19 @@ void TestPlayerController::anOpenNoLongerWantedClosesItself()
     }
 }
 
+void TestPlayerController::thePageReloadsWhereTheFloatStopped_data()
+{
+    QTest::addColumn<double>("last");
+    QTest::addColumn<double>("start");
+    QTest::newRow("stopped midway: there") << 58.0 << 58.0;
+    QTest::newRow("watched to its end: from the start") << 600.0 << 0.0;
+    QTest::newRow("under 20 s: from the start") << 12.0 << 0.0;
+}
+
 void TestPlayerController::thePageReloadsWhereTheFloatStopped()
 {
+    QFETCH(double, last);
+    QFETCH(double, start);
     FakeWindow window;
     m_bridge->windows.insert("float", &window);
     FakeHostBridge floatBridge(QStringLiteral("float"), *m_bus);
@@ -982,18 +1021,19 @@ void TestPlayerController::thePageReloadsWhereTheFloatStopped()
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_player->floatingVideoId(), QStringLiteral("a"));
     // The window reports as it closes, then goes; the page of the video is still open.
-    const QJsonObject last{{"video", video("a").toJson()}, {"time", 58}, {"duration", 600},
-                           {"playing", false}};
-    floatBridge.emitEvent("float:progress", last);
+    const QJsonObject report{{"video", video("a").toJson()}, {"time", last}, {"duration", 600},
+                             {"playing", false}};
+    floatBridge.emitEvent("float:progress", report);
     window.destroyWindow();
     QTRY_COMPARE(m_player->floatingVideoId(), QString());
-    QCOMPARE(m_library->state().progress.first().time, 58.0);
-    // The page loads the video with the start it read when it opened.
+    QCOMPARE(m_library->state().progress.first().time, last);
+    // The page loads the video with the start it read when it opened; the player resumes
+    // as from the library now, which holds what the window played.
     m_player->load(video("a"), 40);
-    QCOMPARE(m_player->start(), 58.0);
+    QCOMPARE(m_player->start(), start);
     frameReady();
-    event("state", {{"state", 1}, {"time", 58}});
-    QCOMPARE(m_library->state().progress.first().time, 58.0);
+    event("state", {{"state", 1}, {"time", start}});
+    QCOMPARE(m_library->state().progress.first().time, start);
     // Once used, the page's own start counts again.
     m_player->close();
     m_player->load(video("a"), 12);

@@ -309,8 +309,8 @@ void TestPlayerWeb::watchPageLayouts()
     shoot(floating->view(), "float-window-resized");
 }
 
-// A player service on which nothing listens: the page says the video is unavailable here,
-// offers it on YouTube, and tries again on request.
+// A player service on which nothing listens: the page says the video takes long, offers it
+// on YouTube, keeps waiting, and tries again on request.
 void TestPlayerWeb::anUnreachablePlayerSaysSo()
 {
     QTcpServer probe;
@@ -325,18 +325,27 @@ void TestPlayerWeb::anUnreachablePlayerSaysSo()
     player->setReadyTimeout(3000);
     m_main->service<Router>()->push("/watch/demo-1");
     QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(shown("unavailableMessage"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("slowNotice"), 15000);
     QTest::qWait(300);
     if (const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR"); !shots.isEmpty())
-        m_main->view()->grabWindow().save(shots + "/watch-unavailable.png");
-    QTRY_VERIFY(shown("watchOnYouTube"));
-    QVERIFY(shown("retryPlayer"));
+        m_main->view()->grabWindow().save(shots + "/watch-slow.png");
+    QTRY_VERIFY(shown("slowWatchOnYouTube"));
+    QVERIFY(shown("slowRetry"));
+    // Taking long is no verdict: the player stays in its page and waits on.
+    QVERIFY(!player->isFailed());
+    QCOMPARE(player->mode(), QStringLiteral("slot"));
+    QVERIFY(!shown("unavailableMessage"));
     const int nonce = player->nonce();
-    click("retryPlayer");
+    click("slowRetry");
     QTRY_VERIFY(player->nonce() > nonce);
     QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
-    QVERIFY(!shown("unavailableMessage"));
-    QTRY_VERIFY_WITH_TIMEOUT(shown("unavailableMessage"), 15000);
+    QVERIFY(!shown("slowNotice"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("slowNotice"), 15000);
+    QVERIFY(!player->isFailed());
+    // Still loading when its page is left: the player closes with it.
+    m_main->service<Router>()->push("/");
+    QTRY_VERIFY(!player->hasVideo());
+    QTRY_VERIFY(!player->hasFrame());
 }
 
 // The pointer alone, no button and no wheel: what is under it shows that it is there,
@@ -382,6 +391,24 @@ void TestPlayerWeb::thePlayerPageCannotTakeTheViewAway()
     QTRY_VERIFY_WITH_TIMEOUT(ready = ready || logHas(m_standin.takeLog(), "event", "ready"), 60000);
     QVERIFY(!player->isFailed());
     QCOMPARE(view->property("url").toUrl(), hostPage);
+
+    // Given up again, then its page is left: the player closes, and the page opened again
+    // plays the video instead of saying it can't be watched.
+    QVERIFY(QMetaObject::invokeMethod(view, "runJavaScript",
+                                      Q_ARG(QString, "history.pushState(null, '', 'live.html')")));
+    QTRY_VERIFY_WITH_TIMEOUT(player->isFailed(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("unavailableMessage"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->property("url").toUrl(), hostPage, 10000);
+    m_main->service<Router>()->push("/");
+    QTRY_VERIFY(!player->hasVideo());
+    QVERIFY(!player->isFailed());
+    m_standin.takeLog();
+    m_main->service<Router>()->push("/watch/" + id);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QVERIFY(!shown("unavailableMessage"));
+    ready = false;
+    QTRY_VERIFY_WITH_TIMEOUT(ready = ready || logHas(m_standin.takeLog(), "event", "ready"), 60000);
+    QVERIFY(!player->isFailed());
 }
 
 void TestPlayerWeb::hoverReachesCardsSidebarAndButtons()

@@ -156,6 +156,48 @@ Item {
                 }
             }
 
+            // The frame is still loading after a long while: it keeps waiting, and the
+            // viewer may try again or go to YouTube meanwhile.
+            Rectangle {
+                objectName: "slowNotice"
+                visible: watch.slow
+                Layout.fillWidth: true
+                Layout.preferredHeight: slowRow.implicitHeight + 20
+                radius: 12
+                color: Theme.surface2
+                border.width: 1
+                border.color: Theme.line
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: slowText.text
+                RowLayout {
+                    id: slowRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 14
+                    anchors.rightMargin: 8
+                    spacing: 8
+                    Icon { name: "monitor"; size: 18 }
+                    UiText {
+                        id: slowText
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        text: Texts.t("player.slow")
+                    }
+                    UiButton {
+                        objectName: "slowRetry"
+                        size: "sm"
+                        text: Texts.t("common.retry")
+                        onClicked: watch.retry()
+                    }
+                    UiButton {
+                        objectName: "slowWatchOnYouTube"
+                        visible: watch.hasYoutubeId
+                        variant: "primary"; size: "sm"
+                        text: Texts.t("video.watchOnYouTube")
+                        onClicked: Shell.openExternal(watch.watchAddress(Player.currentTime()))
+                    }
+                }
+            }
+
             // Control strip.
             RowLayout {
                 objectName: "controlStrip"
