@@ -29,6 +29,16 @@ namespace {
 
 const QString kHost = QStringLiteral("http://127.0.0.1:8123");
 
+// A catalogue video as the watch page receives it.
+Video catalogueVideo(const QString& id, const QString& title)
+{
+    Video v;
+    v.id = id;
+    v.youtubeId = QStringLiteral("dQw4w9WgXcQ");
+    v.title = title;
+    return v;
+}
+
 PlayerVideo video(const QString& id)
 {
     return {id, QStringLiteral("yt_") + id + QStringLiteral("_0000"), QStringLiteral("Title ") + id,
@@ -106,6 +116,8 @@ private:
     void event(const char* type, const QJsonObject& data = {});
     // Page events written as "state 5 0 60" (code, time, duration) or "progress 2 60".
     void events(const QStringList& steps);
+    // A watch page of `shown` on this window's player, library and router, as QML makes it.
+    void openWatchPage(WatchState& page, AutoplayChain& chain, const Video& shown);
     // The stored position of a video as "time/duration", or "none".
     QString stored(const QString& id) const;
     QStringList sentCommands();
@@ -190,6 +202,15 @@ void TestPlayerController::events(const QStringList& steps)
             data.insert(names.at(i - 1), w.at(i).toDouble());
         event(qPrintable(w.at(0)), data);
     }
+}
+
+void TestPlayerController::openWatchPage(WatchState& page, AutoplayChain& chain, const Video& shown)
+{
+    page.setServices(m_player.get(), m_autoplay.get(), &chain, m_library.get(), nullptr,
+                     m_router.get());
+    page.setVideoId(shown.id);
+    page.componentComplete();
+    page.setVideo(QVariant::fromValue(shown));
 }
 
 QString TestPlayerController::stored(const QString& id) const
@@ -1220,18 +1241,9 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
         m_autoplay->setSleepTimer(sleep);
     AutoplayChain chain;
     WatchState page;
-    page.setServices(m_player.get(), m_autoplay.get(), &chain, m_library.get(), nullptr,
-                     m_router.get());
-    page.setVideoId("a");
-    page.componentComplete();
-    Video a;
-    a.id = "a";
-    a.youtubeId = "dQw4w9WgXcQ";
-    a.title = "A";
-    page.setVideo(QVariant::fromValue(a));
-    Video b = a;
-    b.id = "b";
-    b.title = "B";
+    const Video a = catalogueVideo("a", "A");
+    const Video b = catalogueVideo("b", "B");
+    openWatchPage(page, chain, a);
     page.setChannelVideos(QVariantList{QVariant::fromValue(a), QVariant::fromValue(b)});
     QObject slot;
     page.setSlot(&slot);
@@ -1274,15 +1286,7 @@ void TestPlayerController::theResumeNoticeGoesOnceTheVideoPlaysOn()
     m_library->setProgress("a", 66, 1000);
     AutoplayChain chain;
     WatchState page;
-    page.setServices(m_player.get(), m_autoplay.get(), &chain, m_library.get(), nullptr,
-                     m_router.get());
-    page.setVideoId("a");
-    page.componentComplete();
-    Video a;
-    a.id = "a";
-    a.youtubeId = "dQw4w9WgXcQ";
-    a.title = "A";
-    page.setVideo(QVariant::fromValue(a));
+    openWatchPage(page, chain, catalogueVideo("a", "A"));
     QObject slot;
     page.setSlot(&slot);
     QCOMPARE(page.resumeStart(), 66.0);
