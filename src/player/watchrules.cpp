@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 
+#include <utility>
+
 namespace elmiro::player {
 
 namespace {
@@ -525,16 +527,16 @@ void WatchState::refreshResumeNotice()
 void WatchState::refreshTexts()
 {
     const QString language = m_texts ? m_texts->language() : QString();
-    QString published;
+    MetaTexts next;
     if (hasVideo()) {
         if (m_video.liveStatus == u"upcoming" && !m_video.scheduledStartAt.isEmpty())
-            published = m_texts ? m_texts->translate(
+            next.published = m_texts ? m_texts->translate(
                                       QStringLiteral("reminders.startsAt"),
                                       {{QStringLiteral("time"),
                                         formatDateTime(m_video.scheduledStartAt, language)}})
                                 : QString();
         else
-            published = formatRelativeTime(m_video.publishedAt, language,
+            next.published = formatRelativeTime(m_video.publishedAt, language,
                                            QDateTime::currentMSecsSinceEpoch());
     }
     const QVariantMap stats = m_stats.toMap();
@@ -545,27 +547,18 @@ void WatchState::refreshTexts()
         const double d = v.typeId() == QMetaType::QString ? 0 : v.toDouble(&ok);
         return ok && v.isValid() && !v.isNull() ? std::optional<double>(d) : std::nullopt;
     };
-    QString views;
     if (const auto n = number("viewCount"); n && m_texts)
-        views = m_texts->translate(QStringLiteral("video.views"),
+        next.views = m_texts->translate(QStringLiteral("video.views"),
                                    {{QStringLiteral("count"), *n},
                                     {QStringLiteral("value"), formatCount(*n, language)}});
-    QString likes;
-    QString likesLabel;
     if (const auto n = number("likeCount")) {
-        likes = formatCount(*n, language);
+        next.likes = formatCount(*n, language);
         if (m_texts)
-            likesLabel = m_texts->translate(QStringLiteral("video.likes"),
+            next.likesLabel = m_texts->translate(QStringLiteral("video.likes"),
                                             {{QStringLiteral("count"), *n}});
     }
-    if (published == m_publishedText && views == m_viewsText && likes == m_likesText
-        && likesLabel == m_likesLabel)
-        return;
-    m_publishedText = published;
-    m_viewsText = views;
-    m_likesText = likes;
-    m_likesLabel = likesLabel;
-    emit textsChanged();
+    if (std::exchange(m_metaTexts, next) != next)
+        emit textsChanged();
 }
 
 void WatchState::updateCountdown()

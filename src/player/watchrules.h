@@ -159,10 +159,10 @@ public:
     bool resumeHidden() const { return m_resumeHidden; }
     void setResumeHidden(bool hidden);
     bool resumeShown() const { return resumeStart() > 0 && !m_resumeHidden && !m_resumeSpent; }
-    QString publishedText() const { return m_publishedText; }
-    QString viewsText() const { return m_viewsText; }
-    QString likesText() const { return m_likesText; }
-    QString likesLabel() const { return m_likesLabel; }
+    QString publishedText() const { return m_metaTexts.published; }
+    QString viewsText() const { return m_metaTexts.views; }
+    QString likesText() const { return m_metaTexts.likes; }
+    QString likesLabel() const { return m_metaTexts.likesLabel; }
     QString blockName() const;
     bool canRetry() const;
     bool isSlow() const;
@@ -265,10 +265,15 @@ private:
     std::optional<double> m_resumeStart;
     bool m_resumeHidden = false;
     bool m_resumeSpent = false;
-    QString m_publishedText;
-    QString m_viewsText;
-    QString m_likesText;
-    QString m_likesLabel;
+    // The meta line's texts, rebuilt together.
+    struct MetaTexts {
+        QString published;
+        QString views;
+        QString likes;
+        QString likesLabel;
+        bool operator==(const MetaTexts&) const = default;
+    };
+    MetaTexts m_metaTexts;
     QList<Chapter> m_chapters;
     int m_currentChapter = -1;
 
