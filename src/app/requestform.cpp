@@ -131,9 +131,7 @@ void RequestSender::sendRequest(const QJsonObject& body, QObject* context, Done 
     constexpr qint64 limit = HttpCatalogueClient::kBodyLimit;
     reply->setReadBufferSize(limit + 1);
     const auto cutIfTooLong = [reply, cutShort] {
-        bool known = false;
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if ((known && announced > limit) || reply->bytesAvailable() > limit) {
+        if (HttpCatalogueClient::announcesTooLong(*reply) || reply->bytesAvailable() > limit) {
             *cutShort = true;
             reply->abort();
         }

@@ -120,13 +120,18 @@ void HttpCatalogueClient::send(const QUrl& url, QObject* context, OutcomeHandler
     // An announced length over the limit is refused before any of the body; a body with
     // no length (chunked, or to the end of the connection) is measured as it arrives.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        bool known = false;
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.toLongLong(&known) > kBodyLimit && known)
+        if (announcesTooLong(*reply))
             cutShort(reply);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeIn(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+bool HttpCatalogueClient::announcesTooLong(const QNetworkReply& reply)
+{
+    bool known = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    return known && length > kBodyLimit;
 }
 
 void HttpCatalogueClient::takeIn(QNetworkReply* reply)

@@ -22,6 +22,8 @@ public:
     // The largest answer read, in bytes. The largest real one (every channel) is a small
     // part of it; a larger one fails like an unreachable service, before it is held whole.
     static constexpr qint64 kBodyLimit = 4 * 1024 * 1024;
+    // The answer says in its headers that its body is longer than kBodyLimit.
+    static bool announcesTooLong(const QNetworkReply& reply);
 
     // `apiUrl` is the service's base address; trailing "/" are removed.
     explicit HttpCatalogueClient(const QString& apiUrl, QObject* parent = nullptr);
