@@ -7,11 +7,11 @@
 #include <QThread>
 #include <QUrl>
 
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 #include <sqlite3.h>
@@ -469,7 +469,7 @@ void KeyValueDatabase::attach(bool atStart)
         // A file with content is checked through a connection that cannot write, so
         // that checking changes nothing of it (nor of its -wal).
         sqlite3* reader = nullptr;
-        if (info.exists() && info.size() > 0) {
+        if (hasContent(m_path)) {
             int rc = SQLITE_OK;
             int error = 0;
             reader = openFile(file, SQLITE_OPEN_READONLY, &rc, &error);
@@ -660,30 +660,38 @@ bool KeyValueDatabase::exec(const char* sql, const QString& a, const QString* b,
     return result == SQLITE_DONE || result == SQLITE_OK;
 }
 
-bool KeyValueDatabase::set(const QString& key, const QString& value)
+bool KeyValueDatabase::writeOrHold(const std::function<bool(int*)>& attempt,
+                                   const std::function<void()>& holdLocked)
 {
-    if (m_readOnly)
-        return false;
-    supersede([&key](const QString& k) { return k == key; });
     if (!isFailing()) {
         int rc = SQLITE_OK;
-        if (exec(kUpsert, key, &value, &rc))
+        if (attempt(&rc))
             return true;
         const Problem problem = classify(m_db, rc);
         {
             std::lock_guard lock(m_heldMutex);
-            holdLocked(key, value);
+            holdLocked();
             m_failing = true;
         }
         noteHeld(problem);
         return false;
     }
+    // Already failing: the write joins the held ones, which are tried now in order.
     {
         std::lock_guard lock(m_heldMutex);
-        holdLocked(key, value);
+        holdLocked();
     }
     emit healthChanged();
     return retry();
+}
+
+bool KeyValueDatabase::set(const QString& key, const QString& value)
+{
+    if (m_readOnly)
+        return false;
+    supersede([&key](const QString& k) { return k == key; });
+    return writeOrHold([&](int* rc) { return exec(kUpsert, key, &value, rc); },
+                       [&] { holdLocked(key, value); });
 }
 
 bool KeyValueDatabase::remove(const QString& key)
@@ -691,25 +699,8 @@ bool KeyValueDatabase::remove(const QString& key)
     if (m_readOnly)
         return false;
     supersede([&key](const QString& k) { return k == key; });
-    if (!isFailing()) {
-        int rc = SQLITE_OK;
-        if (exec("DELETE FROM kv WHERE key = ?1", key, nullptr, &rc))
-            return true;
-        const Problem problem = classify(m_db, rc);
-        {
-            std::lock_guard lock(m_heldMutex);
-            holdLocked(key, std::nullopt);
-            m_failing = true;
-        }
-        noteHeld(problem);
-        return false;
-    }
-    {
-        std::lock_guard lock(m_heldMutex);
-        holdLocked(key, std::nullopt);
-    }
-    emit healthChanged();
-    return retry();
+    return writeOrHold([&](int* rc) { return exec("DELETE FROM kv WHERE key = ?1", key, nullptr, rc); },
+                       [&] { holdLocked(key, std::nullopt); });
 }
 
 bool KeyValueDatabase::removeWithPrefix(const QString& prefix)
@@ -717,25 +708,16 @@ bool KeyValueDatabase::removeWithPrefix(const QString& prefix)
     if (m_readOnly)
         return false;
     supersede([&prefix](const QString& k) { return k.startsWith(prefix); });
-    const auto hold = [this, &prefix] {
-        std::lock_guard lock(m_heldMutex);
-        m_held.removeIf([&prefix](const auto& it) { return it.key().startsWith(prefix); });
-        m_heldPrefixes << prefix;
-        m_failing = true;
-    };
-    if (!isFailing()) {
-        int rc = SQLITE_OK;
-        // substr, not LIKE: the prefix is matched literally, whatever characters it has.
-        if (exec("DELETE FROM kv WHERE substr(key, 1, length(?1)) = ?1", prefix, nullptr, &rc))
-            return true;
-        const Problem problem = classify(m_db, rc);
-        hold();
-        noteHeld(problem);
-        return false;
-    }
-    hold();
-    emit healthChanged();
-    return retry();
+    return writeOrHold(
+        [&](int* rc) {
+            // substr, not LIKE: the prefix is matched literally, whatever characters it has.
+            return exec("DELETE FROM kv WHERE substr(key, 1, length(?1)) = ?1", prefix, nullptr, rc);
+        },
+        [&] {
+            // The clearing supersedes the held writes of its keys; later ones apply after it.
+            m_held.removeIf([&prefix](const auto& it) { return it.key().startsWith(prefix); });
+            m_heldPrefixes << prefix;
+        });
 }
 
 void KeyValueDatabase::supersede(const std::function<bool(const QString&)>& matches)

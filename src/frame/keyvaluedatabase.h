@@ -95,6 +95,9 @@ private:
     // aside first. With `atStart`, a file that cannot be read detaches the database.
     void attach(bool atStart);
     bool exec(const char* sql, const QString& a = {}, const QString* b = nullptr, int* rc = nullptr);
+    // Runs `attempt` (a statement; it sets the SQLite result code), or, while writes fail
+    // or when it fails, holds the write with `holdLocked` (called under m_heldMutex).
+    bool writeOrHold(const std::function<bool(int*)>& attempt, const std::function<void()>& holdLocked);
     // Drops pending writes of the keys that `matches` and waits out one in progress,
     // so that a direct write made afterwards lands last.
     void supersede(const std::function<bool(const QString&)>& matches);
