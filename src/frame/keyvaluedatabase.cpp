@@ -183,6 +183,9 @@ sqlite3* openUnchangeable(const QString& path, int* rc)
 
 constexpr auto kUpsert = "INSERT INTO kv (key, value) VALUES (?1, ?2) "
                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr auto kDelete = "DELETE FROM kv WHERE key = ?1";
+// substr, not LIKE: the prefix is matched literally, whatever characters it has.
+constexpr auto kDeletePrefix = "DELETE FROM kv WHERE substr(key, 1, length(?1)) = ?1";
 
 int bindStep(sqlite3_stmt* stmt, const QString& a, const QString* b)
 {
@@ -699,7 +702,7 @@ bool KeyValueDatabase::remove(const QString& key)
     if (m_readOnly)
         return false;
     supersede([&key](const QString& k) { return k == key; });
-    return writeOrHold([&](int* rc) { return exec("DELETE FROM kv WHERE key = ?1", key, nullptr, rc); },
+    return writeOrHold([&](int* rc) { return exec(kDelete, key, nullptr, rc); },
                        [&] { holdLocked(key, std::nullopt); });
 }
 
@@ -710,8 +713,7 @@ bool KeyValueDatabase::removeWithPrefix(const QString& prefix)
     supersede([&prefix](const QString& k) { return k.startsWith(prefix); });
     return writeOrHold(
         [&](int* rc) {
-            // substr, not LIKE: the prefix is matched literally, whatever characters it has.
-            return exec("DELETE FROM kv WHERE substr(key, 1, length(?1)) = ?1", prefix, nullptr, rc);
+            return exec(kDeletePrefix, prefix, nullptr, rc);
         },
         [&] {
             // The clearing supersedes the held writes of its keys; later ones apply after it.
@@ -783,7 +785,8 @@ bool KeyValueDatabase::drain()
             entries = m_held;
         }
 
-        // One transaction: the held writes land together, in the order they were made.
+        // One transaction: the held writes land together, the clearings by prefix first
+        // (each held value was written after the clearings that came before it).
         sqlite3_busy_timeout(m_db, kRetryBusyMs);
         int rc = execPlain(m_db, "BEGIN IMMEDIATE");
         const auto step = [this, &rc](const char* sql, const QString& key, const QString* value) {
@@ -791,12 +794,12 @@ bool KeyValueDatabase::drain()
                 rc = SQLITE_OK;
         };
         for (const QString& prefix : std::as_const(prefixes))
-            step("DELETE FROM kv WHERE substr(key, 1, length(?1)) = ?1", prefix, nullptr);
+            step(kDeletePrefix, prefix, nullptr);
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             if (it->value)
                 step(kUpsert, it.key(), &*it->value);
             else
-                step("DELETE FROM kv WHERE key = ?1", it.key(), nullptr);
+                step(kDelete, it.key(), nullptr);
         }
         if (rc == SQLITE_OK)
             rc = execPlain(m_db, "COMMIT");
