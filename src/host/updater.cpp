@@ -164,13 +164,19 @@ QByteArray nativePath(const QString& path)
     return QFile::encodeName(path);
 }
 
+// The start of the name of what is staged for `target` (".elmiro.update-"): hidden, and
+// known to the next start as a leftover.
+QString stagingName(const QString& target)
+{
+    return u'.' + QFileInfo(target).fileName() + QLatin1StringView(kStagingInfix);
+}
+
 // A file staged beside `target` under the name that marks it (".elmiro.update-XXXXXX"),
 // locked for as long as it lives, removed when it goes unless it was moved into place.
 class StagedFile {
 public:
     explicit StagedFile(const QString& target)
-        : m_file(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
-                 QFileInfo(target).fileName() + QLatin1StringView(kStagingInfix) +
+        : m_file(QFileInfo(target).absolutePath() + u'/' + stagingName(target) +
                  QStringLiteral("XXXXXX"))
     {
         m_file.setAutoRemove(false);
@@ -246,9 +252,7 @@ QString copyRange(QFile& from, qint64 offset, qint64 size, QFile& to)
 // A name for a second link to `target` that the next start recognises as a leftover.
 QString spareName(const QString& target)
 {
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-           QLatin1StringView(kStagingInfix) +
+    return QFileInfo(target).absolutePath() + u'/' + stagingName(target) +
            QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 #endif
@@ -425,7 +429,7 @@ void removeStaleUpdateFiles(const QString& executablePath, const QString& module
         if (target.isEmpty() || ::access(nativePath(info.absolutePath()).constData(), W_OK) != 0)
             continue; // nothing can have been staged there by this user
         const QDir folder = info.absoluteDir();
-        const QString pattern = u'.' + info.fileName() + QLatin1StringView(kStagingInfix) + u'*';
+        const QString pattern = stagingName(target) + u'*';
         for (const QString& name :
              folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
             const QByteArray path = nativePath(folder.filePath(name));
