@@ -1,7 +1,6 @@
 #include "librarystore.h"
 
 #include "keyvaluedatabase.h"
-#include "librarylistmodel.h"
 #include "storage.h"
 #include "texts.h"
 #include "windowsession.h"
@@ -29,8 +28,6 @@ LibraryStore::LibraryStore(Storage& storage, Texts& texts, Role role, Clock cloc
     , m_role(role)
     , m_clock(clock ? std::move(clock) : systemClock())
 {
-    for (auto*& model : m_models)
-        model = new LibraryListModel(this);
     connect(&texts, &Texts::languageChanged, this, [this] {
         if (m_undo)
             emit undoChanged();
@@ -88,32 +85,18 @@ void LibraryStore::apply(const LibraryState& next, Write write)
     if (!first)
         persist(write);
 
-    if (saved || first) {
+    if (saved || first)
         m_saved = idsOf(m_state.saved);
-        m_models[0]->setEntries(m_state.saved);
-    }
-    if (watchLater || first) {
+    if (watchLater || first)
         m_watchLater = idsOf(m_state.watchLater);
-        m_models[1]->setEntries(m_state.watchLater);
-    }
-    if (history || first) {
+    if (history || first)
         m_history = idsOf(m_state.history);
-        m_models[2]->setEntries(m_state.history);
-    }
-    if (progress || first)
-        m_models[3]->setProgress(continueWatching(m_state));
-    if (favorites || first) {
+    if (favorites || first)
         m_favorites = idsOf(m_state.favoriteChannels);
-        m_models[4]->setEntries(m_state.favoriteChannels);
-    }
-    if (hidden || first) {
+    if (hidden || first)
         m_hidden = idsOf(m_state.hiddenChannels);
-        m_models[5]->setEntries(m_state.hiddenChannels);
-    }
-    if (reminders || first) {
+    if (reminders || first)
         m_reminders = idsOf(m_state.reminders);
-        m_models[6]->setEntries(m_state.reminders);
-    }
 
     if (saved)
         emit savedChanged();

@@ -13,7 +13,6 @@
 namespace elmiro {
 
 class KeyValueDatabase;
-class LibraryListModel;
 class Storage;
 class Texts;
 
@@ -41,13 +40,6 @@ class LibraryStore : public QObject {
     Q_PROPERTY(int hiddenChannelsCount READ hiddenChannelsCount NOTIFY hiddenChannelsChanged FINAL)
     Q_PROPERTY(int remindersCount READ remindersCount NOTIFY remindersChanged FINAL)
     Q_PROPERTY(bool hasExportableEntries READ hasExportableEntries NOTIFY stateChanged FINAL)
-    Q_PROPERTY(LibraryListModel* saved READ savedModel CONSTANT FINAL)
-    Q_PROPERTY(LibraryListModel* watchLater READ watchLaterModel CONSTANT FINAL)
-    Q_PROPERTY(LibraryListModel* history READ historyModel CONSTANT FINAL)
-    Q_PROPERTY(LibraryListModel* continueWatching READ continueWatchingModel CONSTANT FINAL)
-    Q_PROPERTY(LibraryListModel* favoriteChannels READ favoriteChannelsModel CONSTANT FINAL)
-    Q_PROPERTY(LibraryListModel* hiddenChannels READ hiddenChannelsModel CONSTANT FINAL)
-    Q_PROPERTY(LibraryListModel* reminders READ remindersModel CONSTANT FINAL)
     Q_PROPERTY(bool hasUndo READ hasUndo NOTIFY undoChanged FINAL)
     Q_PROPERTY(double undoId READ undoId NOTIFY undoChanged FINAL)
     Q_PROPERTY(QString undoMessage READ undoMessage NOTIFY undoChanged FINAL)
@@ -104,13 +96,6 @@ public:
     int hiddenChannelsCount() const { return int(m_state.hiddenChannels.size()); }
     int remindersCount() const { return int(m_state.reminders.size()); }
     bool hasExportableEntries() const { return m_state.entryCount() > 0; }
-    LibraryListModel* savedModel() const { return m_models[0]; }
-    LibraryListModel* watchLaterModel() const { return m_models[1]; }
-    LibraryListModel* historyModel() const { return m_models[2]; }
-    LibraryListModel* continueWatchingModel() const { return m_models[3]; }
-    LibraryListModel* favoriteChannelsModel() const { return m_models[4]; }
-    LibraryListModel* hiddenChannelsModel() const { return m_models[5]; }
-    LibraryListModel* remindersModel() const { return m_models[6]; }
     bool hasUndo() const { return m_undo.has_value(); }
     double undoId() const { return m_undo ? double(m_undo->id) : 0; }
     QString undoMessage() const { return m_undo ? m_undo->message : QString(); }
@@ -142,7 +127,6 @@ private:
     std::optional<UndoRecord> m_undo;
     int m_revision = 0;
     QSet<QString> m_saved, m_watchLater, m_history, m_favorites, m_hidden, m_reminders;
-    LibraryListModel* m_models[7] = {};
 };
 
 } // namespace elmiro

@@ -1,10 +1,8 @@
 #include "keyvaluedatabase.h"
-#include "librarylistmodel.h"
 #include "librarystore.h"
 #include "storage.h"
 #include "texts.h"
 
-#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,7 +83,6 @@ private slots:
     void storedNumbersAreBounded();
     void userActionsAreCommittedOnReturn();
     void readOnlyWindowNeverWrites();
-    void modelsFollowTheState();
 
 private:
     std::unique_ptr<LibraryStore> makeStore(LibraryStore::Role role = LibraryStore::Role::Main);
@@ -258,7 +255,6 @@ void TestLibraryStore::derivedValues()
     if (!fraction.isNull())
         QVERIFY(qFuzzyCompare(actual.toDouble(), fraction.toDouble()));
     QCOMPARE(continueWatching(store->state()).size(), continues ? 1 : 0);
-    QCOMPARE(store->continueWatchingModel()->rowCount(), continues ? 1 : 0);
     // Unknown videos start at 0 and draw nothing.
     QCOMPARE(store->resumePosition("other"), 0.0);
     QVERIFY(store->progressFraction("other").isNull());
@@ -687,34 +683,6 @@ void TestLibraryStore::readOnlyWindowNeverWrites()
     QCOMPARE(ids(LibraryState::fromStored(stored()).saved), (QStringList{"c", "a"}));
     // The damaged text was kept once, by the window that replaced it.
     QCOMPARE(m_storage->damagedCopies("sv.library.v1").size(), 1);
-}
-
-void TestLibraryStore::modelsFollowTheState()
-{
-    storeRaw(QJsonObject{{"saved", entries(3)}});
-    auto store = makeStore();
-    LibraryListModel* saved = store->savedModel();
-    LibraryListModel* continuing = store->continueWatchingModel();
-    QAbstractItemModelTester savedTester(saved, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QAbstractItemModelTester continueTester(continuing,
-                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(saved->rowCount(), 3);
-    QCOMPARE(saved->data(saved->index(0), LibraryListModel::IdRole), QVariant("e0"));
-
-    store->toggleSaved("e1");
-    QCOMPARE(saved->rowCount(), 2);
-
-    // Position reports of the same video keep the rows: only the row's data changes.
-    store->setProgress("v", 30, 100);
-    QSignalSpy reset(continuing, &QAbstractItemModel::modelReset);
-    QSignalSpy changed(continuing, &QAbstractItemModel::dataChanged);
-    store->setProgress("v", 31, 100);
-    QCOMPARE(reset.size(), 0);
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(continuing->data(continuing->index(0), LibraryListModel::TimeRole), QVariant(31.0));
-    QCOMPARE(continuing->data(continuing->index(0), LibraryListModel::FractionRole), QVariant(0.31));
-    store->setProgress("v", 99, 100); // finished: leaves "Continue watching"
-    QCOMPARE(continuing->rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryStore)
