@@ -1,6 +1,7 @@
 // Reading a cached "videos" result through its hidden-channel transform: what every
 // view pays when it redraws from the cache.
 #include "cataloguequeries.h"
+#include "manualscheduler.h"
 #include "settings.h"
 #include "storage.h"
 #include "texts.h"

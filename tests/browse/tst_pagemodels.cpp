@@ -15,7 +15,7 @@
 #include "topicspagemodel.h"
 #include "querycache.h"
 #include "queryelement.h"
-#include "scheduler.h"
+#include "manualscheduler.h"
 #include "storesfixture.h"
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,7 @@
 #include "cataloguequeries.h"
 #include "democatalogue.h"
 #include "fakecatalogueclient.h"
+#include "manualscheduler.h"
 #include "queryelement.h"
 #include "settings.h"
 #include "storage.h"

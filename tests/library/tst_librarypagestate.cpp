@@ -4,7 +4,7 @@
 #include "entities.h"
 #include "keyvaluedatabase.h"
 #include "querycache.h"
-#include "scheduler.h"
+#include "manualscheduler.h"
 #include "settings.h"
 #include "librarypagestate.h"
 #include "librarystore.h"

@@ -2,6 +2,7 @@
 #include "fakecatalogueclient.h"
 #include "fakehostbridge.h"
 #include "followsstore.h"
+#include "manualscheduler.h"
 #include "notificationwatchers.h"
 #include "storesfixture.h"
 
