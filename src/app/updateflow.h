@@ -65,7 +65,7 @@ public:
     // Downloads and installs the offered update, then restarts the application.
     Q_INVOKABLE void installUpdate();
     // The install buttons: the review dialog when there are notes, else installs at once.
-    Q_INVOKABLE void requestInstall();
+    void requestInstall();
     Q_INVOKABLE void closeReview();
     // The button of the sidebar note: retry after a failed install, otherwise install.
     Q_INVOKABLE void pressNoteButton();

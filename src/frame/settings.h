@@ -70,7 +70,7 @@ public:
     void update(const QJsonObject& patch);
     Q_INVOKABLE void update(const QVariantMap& patch);
     // Clears every stored key and returns to the defaults, without storing them.
-    Q_INVOKABLE void resetAll();
+    void resetAll();
     // Turns one video language on or off; refuses to leave the list empty.
     Q_INVOKABLE bool toggleContentLanguage(const QString& code);
     // Reads the stored record now: false only when its autoFloat is exactly false.

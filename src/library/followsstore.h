@@ -47,7 +47,7 @@ public:
     bool isFull() const { return m_entries.size() >= kCapacity; }
     QVariantList entriesForQml() const;
 
-    Q_INVOKABLE bool isFollowing(const QString& kind, const QString& slug) const;
+    bool isFollowing(const QString& kind, const QString& slug) const;
     // Unfollows a followed entry; follows a new one while fewer than 30 are followed.
     // Returns whether the list changed.
     Q_INVOKABLE bool toggleFollow(const QString& kind, const QString& slug, const QString& title);

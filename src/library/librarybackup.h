@@ -61,7 +61,7 @@ public:
     Q_INVOKABLE void importFromFile();
     // The import of a chosen file (a path or a file: URL); an unreadable file reads as
     // empty text.
-    Q_INVOKABLE void importFile(const QString& pathOrUrl);
+    void importFile(const QString& pathOrUrl);
     // The import of a file's text; returns the number of entries added, or -1 when the
     // text is not a library file (the library is then unchanged).
     int importText(const QByteArray& text);

@@ -73,7 +73,7 @@ public:
     // Switches the tab in the address, replacing the history entry.
     Q_INVOKABLE void selectTab(const QString& key);
     // The ids of page `index` (0-based) of the shown list.
-    Q_INVOKABLE QStringList pageIds(int index) const;
+    QStringList pageIds(int index) const;
     Q_INVOKABLE void showMore();
     // The list area for the state of the first page's query and how many videos all
     // pages gave.

@@ -64,28 +64,28 @@ public:
     Q_INVOKABLE void toggleFavoriteChannel(const QString& channelId);
     Q_INVOKABLE void toggleHiddenChannel(const QString& channelId);
     Q_INVOKABLE void toggleReminder(const QString& videoId);
-    Q_INVOKABLE void dropReminders(const QStringList& videoIds);
-    Q_INVOKABLE void recordWatch(const QString& videoId);
-    Q_INVOKABLE void setProgress(const QString& videoId, double time, double duration);
+    void dropReminders(const QStringList& videoIds);
+    void recordWatch(const QString& videoId);
+    void setProgress(const QString& videoId, double time, double duration);
     Q_INVOKABLE void removeFromHistory(const QString& videoId);
     Q_INVOKABLE void removeProgress(const QString& videoId);
     Q_INVOKABLE void clearHistory();
     // Merges `incoming` in and returns how many entries it added.
     int importLibrary(const LibraryState& incoming);
     Q_INVOKABLE void reset();
-    Q_INVOKABLE bool undoLast();
-    Q_INVOKABLE void dismissUndo();
+    bool undoLast();
+    void dismissUndo();
 
-    Q_INVOKABLE bool isSaved(const QString& videoId) const { return m_saved.contains(videoId); }
-    Q_INVOKABLE bool isInWatchLater(const QString& videoId) const { return m_watchLater.contains(videoId); }
-    Q_INVOKABLE bool isInHistory(const QString& videoId) const { return m_history.contains(videoId); }
-    Q_INVOKABLE bool isFavoriteChannel(const QString& id) const { return m_favorites.contains(id); }
-    Q_INVOKABLE bool isHiddenChannel(const QString& id) const { return m_hidden.contains(id); }
+    bool isSaved(const QString& videoId) const { return m_saved.contains(videoId); }
+    bool isInWatchLater(const QString& videoId) const { return m_watchLater.contains(videoId); }
+    bool isInHistory(const QString& videoId) const { return m_history.contains(videoId); }
+    bool isFavoriteChannel(const QString& id) const { return m_favorites.contains(id); }
+    bool isHiddenChannel(const QString& id) const { return m_hidden.contains(id); }
     QSet<QString> hiddenChannelIds() const { return m_hidden; }
     Q_INVOKABLE bool hasReminder(const QString& videoId) const { return m_reminders.contains(videoId); }
-    Q_INVOKABLE double resumePosition(const QString& videoId) const;
+    double resumePosition(const QString& videoId) const;
     // The share watched for a card's bar, or null when it draws none.
-    Q_INVOKABLE QVariant progressFraction(const QString& videoId) const;
+    QVariant progressFraction(const QString& videoId) const;
 
     int revision() const { return m_revision; }
     int savedCount() const { return int(m_state.saved.size()); }

@@ -25,8 +25,8 @@ public:
     PlaylistOrderStore(Storage& storage, QObject* parent);
     static PlaylistOrderStore* create(QQmlEngine* engine, QJSEngine*);
 
-    Q_INVOKABLE bool isNewestFirst(const QString& playlistId) const;
-    Q_INVOKABLE void setNewestFirst(const QString& playlistId, bool on);
+    bool isNewestFirst(const QString& playlistId) const;
+    void setNewestFirst(const QString& playlistId, bool on);
 
     // The videos in the chosen order: newest first sorts by `publishedAt` (ISO text of
     // one width, compared as text, ties keeping their order), else the service's order.
@@ -39,7 +39,7 @@ public:
         return videos;
     }
     // The same for views that hold videos as maps with a `publishedAt` member.
-    Q_INVOKABLE QVariantList orderedVideos(const QString& playlistId, QVariantList videos) const;
+    QVariantList orderedVideos(const QString& playlistId, QVariantList videos) const;
 
 signals:
     void changed();

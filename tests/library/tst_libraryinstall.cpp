@@ -108,7 +108,7 @@ QtObject {
     property var follows: Follows
     property var order: PlaylistOrder
     property var backup: LibraryBackup
-    property bool saved: Library.savedCount >= 0 && Library.isSaved("v1")
+    property int saved: Library.savedCount
     property string label: Follows.count >= 0 ? Follows.button("person", "p").label : ""
 })",
                       QUrl());
@@ -120,9 +120,9 @@ QtObject {
     QCOMPARE(root->property("backup").value<QObject*>(), main->service<LibraryBackup>());
 
     // Bindings follow the stores.
-    QCOMPARE(root->property("saved"), false);
+    QCOMPARE(root->property("saved"), 0);
     main->service<LibraryStore>()->toggleSaved("v1");
-    QCOMPARE(root->property("saved"), true);
+    QCOMPARE(root->property("saved"), 1);
     const QString before = root->property("label").toString();
     main->service<FollowsStore>()->toggleFollow("person", "p", "P");
     QVERIFY(root->property("label").toString() != before);
