@@ -4,6 +4,7 @@
 #include "cataloguequeries.h"
 #include "democatalogue.h"
 #include "httpcatalogueclient.h"
+#include "outofdatenotice.h"
 #include "querycache.h"
 #include "settings.h"
 #include "texts.h"
@@ -14,7 +15,7 @@
 
 namespace elmiro {
 
-void installCatalogue(WindowSession& session)
+void installCatalogue(WindowSession& session, SavedAnswers* saved)
 {
     const AppConfig& config = AppConfig::current();
     CatalogueClient* client = config.isDemo()
@@ -25,8 +26,11 @@ void installCatalogue(WindowSession& session)
     auto* scheduler = new TimerScheduler;
     auto* cache = session.addService(new QueryCache(*scheduler));
     scheduler->setParent(cache);
+    if (!client->isDemo())
+        cache->setSavedAnswers(saved);
     session.addService(new CatalogueQueries(*client, *cache, *session.service<Settings>(),
                                             *session.service<Texts>()));
+    session.addService(new OutOfDateNotice(*cache));
 
     // Retries wait while the window is hidden or minimised.
     session.withView(cache, [cache](QQuickView& view) {
