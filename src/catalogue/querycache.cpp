@@ -84,6 +84,7 @@ std::unique_ptr<QuerySubscription> QueryCache::subscribe(const QString& key,
         entry->m_key = key;
         entry->m_options = options;
         m_entries.insert(key, entry);
+        connect(entry, &QueryEntry::changed, this, &QueryCache::entriesChanged);
         seedFromSaved(entry);
     }
     // The latest subscriber's fetcher serves: it captures the same parameters.
@@ -369,6 +370,15 @@ void QueryCache::noteOutOfDate()
         return;
     m_showingOutOfDate = showing;
     emit showingOutOfDateChanged();
+}
+
+bool QueryCache::isAwaitingData() const
+{
+    for (const QueryEntry* entry : std::as_const(m_entries))
+        if (entry->m_enabledSubscribers > 0 && !entry->m_hasData
+            && entry->m_status == QueryStatus::Pending)
+            return true;
+    return false;
 }
 
 void QueryCache::refreshOutOfDate()

@@ -148,6 +148,8 @@ public:
     // keeps its answer starts from the saved copy, shown at once and refreshed at once;
     // every fresh answer of such a query replaces the copy.
     void setSavedAnswers(class SavedAnswers* saved) { m_saved = saved; }
+    // Some entry in use has no data yet and waits for its first answer.
+    bool isAwaitingData() const;
     // Some entry in use shows a saved copy that the service could not refresh.
     bool isShowingOutOfDate() const { return m_showingOutOfDate; }
     // "Try again": those entries are asked again at once.
@@ -162,6 +164,8 @@ signals:
     // Something the read-time transforms depend on changed (hidden channels, languages).
     void transformsChanged();
     void showingOutOfDateChanged();
+    // Some entry changed (what isAwaitingData() reads among it).
+    void entriesChanged();
 
 private:
     friend class QuerySubscription;
