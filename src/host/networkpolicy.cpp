@@ -81,11 +81,13 @@ QNetworkReply* PolicyNetworkAccessManager::createRequest(Operation op,
         return new RefusedReply(op, request, this);
     QNetworkRequest sent(request);
     // A picture's address names one picture: a kept copy serves without asking again,
-    // also when the network is away; the age bound of the cache renews them.
-    if (cache() && op == GetOperation
-        && !request.attribute(QNetworkRequest::CacheLoadControlAttribute).isValid())
+    // also when the network is away (whatever its HTTP freshness); the cache's age bound
+    // renews them.
+    if (op == GetOperation && cache()
+        && !request.attribute(QNetworkRequest::CacheLoadControlAttribute).isValid()
+        && cache()->metaData(request.url()).isValid())
         sent.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                          QNetworkRequest::PreferCache);
+                          QNetworkRequest::AlwaysCache);
     // A redirect may not lead anywhere the policy does not allow either.
     sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                       QNetworkRequest::UserVerifiedRedirectPolicy);
