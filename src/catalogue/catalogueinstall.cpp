@@ -6,7 +6,9 @@
 #include "httpcatalogueclient.h"
 #include "outofdatenotice.h"
 #include "querycache.h"
+#include "savedanswers.h"
 #include "settings.h"
+#include "storage.h"
 #include "texts.h"
 #include "windowsession.h"
 
@@ -26,8 +28,11 @@ void installCatalogue(WindowSession& session, SavedAnswers* saved)
     auto* scheduler = new TimerScheduler;
     auto* cache = session.addService(new QueryCache(*scheduler));
     scheduler->setParent(cache);
-    if (!client->isDemo())
+    if (saved && !client->isDemo()) {
         cache->setSavedAnswers(saved);
+        QObject::connect(session.service<Storage>(), &Storage::storageCleared, cache,
+                         [saved] { saved->clear(); });
+    }
     session.addService(new CatalogueQueries(*client, *cache, *session.service<Settings>(),
                                             *session.service<Texts>()));
     session.addService(new OutOfDateNotice(*cache));

@@ -113,6 +113,15 @@ void SavedAnswers::drop(const QString& key)
     m_writer.start([file = fileFor(key)] { QFile::remove(file); });
 }
 
+void SavedAnswers::clear()
+{
+    m_writer.start([this] {
+        const QFileInfoList files = QDir(m_directory).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& info : files)
+            QFile::remove(info.filePath());
+    });
+}
+
 void SavedAnswers::trim(qint64 now) const
 {
     // Newest first: what is past the age bound, and the oldest beyond the size bound, go.

@@ -40,6 +40,9 @@ public:
     void save(const QString& key, std::function<QJsonValue()> produce, qint64 savedAt);
     // Removes the copy for `key`: its body did not read as an answer of its query.
     void drop(const QString& key);
+    // Removes every copy (the viewer cleared the local data: the kept keys name videos
+    // of their history).
+    void clear();
     // Returns once everything handed over so far is done (tests, the end of the process).
     void flush();
 

@@ -4,6 +4,7 @@
 #include "querycache.h"
 #include "savedanswers.h"
 #include "standin.h"
+#include "storage.h"
 #include "texts.h"
 #include "windowfixture.h"
 
@@ -58,6 +59,7 @@ private slots:
     void cleanup();
     void offlineStartShowsTheLastRowsWithANotice();
     void demoCatalogueKeepsNothing();
+    void clearingLocalDataForgetsTheKeptCatalogue();
 
 private:
     void startWindow();
@@ -154,6 +156,21 @@ void TestSavedCatalogue::demoCatalogueKeepsNothing()
     QTRY_VERIFY(shown("homePage"));
     QTRY_VERIFY(homeModel() && homeModel()->view() == u"rows");
     closeWindow();
+    QVERIFY(QDir(m_keep->filePath("catalogue")).isEmpty());
+}
+
+void TestSavedCatalogue::clearingLocalDataForgetsTheKeptCatalogue()
+{
+    StandIn service;
+    QVERIFY(service.start());
+    ServiceConfig config(service.baseUrl());
+    startWindow();
+    QTRY_VERIFY(homeModel() && homeModel()->view() == u"rows"
+                && !m_main->service<QueryCache>()->isAwaitingData());
+    m_saved->flush();
+    QVERIFY(!QDir(m_keep->filePath("catalogue")).isEmpty());
+    m_main->service<Storage>()->clearStored();
+    m_saved->flush();
     QVERIFY(QDir(m_keep->filePath("catalogue")).isEmpty());
 }
 
