@@ -129,6 +129,26 @@ bool CatalogueQueries::isKnown(const QString& name)
     return names.contains(name);
 }
 
+std::shared_ptr<const KeptForm> CatalogueQueries::keptVideo()
+{
+    static const auto form = [] {
+        auto f = std::make_shared<KeptForm>();
+        f->write = [](const std::any& data) -> QJsonValue {
+            const auto* found = std::any_cast<std::optional<Video>>(&data);
+            return QJsonObject{{QStringLiteral("item"),
+                                found && *found ? QJsonValue((*found)->toJson()) : QJsonValue()}};
+        };
+        f->read = [](const QJsonValue& body) -> std::optional<std::any> {
+            auto r = readVideoItem(body);
+            if (!r.isOk())
+                return std::nullopt;
+            return std::any(std::move(*r.value));
+        };
+        return std::shared_ptr<const KeptForm>(std::move(f));
+    }();
+    return form;
+}
+
 bool CatalogueQueries::isPaged(const QString& name)
 {
     return name == u"video-pages" || name == u"comments";

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <any>
+#include <limits>
 
 #include <sys/mount.h>
 
@@ -105,6 +106,7 @@ private slots:
 
     void everyKeptQueryComesBackAsItWent_data();
     void everyKeptQueryComesBackAsItWent();
+    void aSingleVideoComesBackAsItWent();
     void unsoundFilesAreDroppedAndNeverShown_data();
     void unsoundFilesAreDroppedAndNeverShown();
     void copiesOlderThanTheAgeBoundAreNotShown();
@@ -195,6 +197,34 @@ void TestSavedAnswers::everyKeptQueryComesBackAsItWent()
     QCOMPARE(second.client.calls.size(), 1);
     QVERIFY(s->entry()->isFetching());
     QVERIFY(!second.cache->isShowingOutOfDate());
+}
+
+void TestSavedAnswers::aSingleVideoComesBackAsItWent()
+{
+    // A query of its own (the home page's random pick) keeps its one video the same way.
+    QueryOptions options;
+    options.staleMs = std::numeric_limits<qint64>::max();
+    options.kept = CatalogueQueries::keptVideo();
+    for (const std::optional<Video>& answer : {std::optional<Video>(video("v7")), std::optional<Video>()}) {
+        int calls = 0;
+        QueryFetcher fetcher = [&](QObject*, const std::optional<QString>&,
+                                   std::function<void(FetchOutcome)> done) {
+            ++calls;
+            if (calls == 1)
+                done({std::any(answer), std::nullopt, std::nullopt});
+        };
+        {
+            Window first(m_saved.get());
+            auto s = first.cache->subscribe("pick", options, fetcher);
+            QVERIFY(s->entry()->hasData());
+        }
+        m_saved->flush();
+        Window next(m_saved.get());
+        auto s = next.cache->subscribe("pick", options, fetcher);
+        QVERIFY(s->entry()->isSavedCopy());
+        QCOMPARE(std::any_cast<std::optional<Video>>(s->entry()->data()), answer);
+        QCOMPARE(calls, 2); // drawn again at once, though its answers never go stale
+    }
 }
 
 void TestSavedAnswers::unsoundFilesAreDroppedAndNeverShown_data()
