@@ -2,6 +2,7 @@
 #include "catalogueinstall.h"
 #include "homepagemodel.h"
 #include "querycache.h"
+#include "router.h"
 #include "savedanswers.h"
 #include "standin.h"
 #include "storage.h"
@@ -119,6 +120,11 @@ void TestSavedCatalogue::offlineStartShowsTheLastRowsWithANotice()
     const QStringList rows = shownRows(homeModel());
     QVERIFY(rows.size() >= 2);
     QVERIFY(!shown("outOfDateNotice"));
+    // Two more pages whose answers are kept.
+    m_main->service<Router>()->push("/categories");
+    QTRY_VERIFY(shown("categoryTiles"));
+    m_main->service<Router>()->push("/channels");
+    QTRY_VERIFY(shown("channelGrid"));
     closeWindow();
 
     // Second start, the service gone: the same rows, at once, with the notice.
@@ -138,6 +144,16 @@ void TestSavedCatalogue::offlineStartShowsTheLastRowsWithANotice()
     QCOMPARE(shownRows(homeModel()), rows);
     QVERIFY(shown("outOfDateNotice"));
     QVERIFY(!shown("loadError"));
+
+    // The other pages a start keeps show theirs the same way.
+    for (const char* route : {"/categories", "/channels"}) {
+        m_main->service<Router>()->push(QString::fromLatin1(route));
+        QTRY_VERIFY(shown(route == QByteArrayView("/categories") ? "categoryTiles" : "channelGrid"));
+        QTRY_VERIFY(shown("outOfDateNotice"));
+        QVERIFY(!shown("loadError"));
+    }
+    m_main->service<Router>()->push("/");
+    QTRY_VERIFY(shown("homePage"));
 
     // The service back: "Try again" asks at once and the notice goes.
     service = std::make_unique<StandIn>();
