@@ -45,8 +45,9 @@ void RandomFind::resubscribe()
     if (m_sub && m_sub->entry() && m_sub->entry()->key() == key)
         return;
     QueryOptions options;
-    // Only "another" or a new key draws again.
+    // Only "another" or a new key draws again; a start shows the last pick at once.
     options.staleMs = std::numeric_limits<qint64>::max();
+    options.kept = CatalogueQueries::keptVideo();
     CatalogueClient* client = &m_queries->client();
     auto fetcher = [client, query](QObject* ctx, const std::optional<QString>&,
                                    std::function<void(FetchOutcome)> done) {

@@ -4,8 +4,11 @@
 #include "cataloguequeries.h"
 #include "democatalogue.h"
 #include "httpcatalogueclient.h"
+#include "outofdatenotice.h"
 #include "querycache.h"
+#include "savedanswers.h"
 #include "settings.h"
+#include "storage.h"
 #include "texts.h"
 #include "windowsession.h"
 
@@ -14,7 +17,7 @@
 
 namespace elmiro {
 
-void installCatalogue(WindowSession& session)
+void installCatalogue(WindowSession& session, SavedAnswers* saved)
 {
     const AppConfig& config = AppConfig::current();
     CatalogueClient* client = config.isDemo()
@@ -25,8 +28,14 @@ void installCatalogue(WindowSession& session)
     auto* scheduler = new TimerScheduler;
     auto* cache = session.addService(new QueryCache(*scheduler));
     scheduler->setParent(cache);
+    if (saved && !client->isDemo()) {
+        cache->setSavedAnswers(saved);
+        QObject::connect(session.service<Storage>(), &Storage::storageCleared, cache,
+                         [saved] { saved->clear(); });
+    }
     session.addService(new CatalogueQueries(*client, *cache, *session.service<Settings>(),
                                             *session.service<Texts>()));
+    session.addService(new OutOfDateNotice(*cache));
 
     // Retries wait while the window is hidden or minimised.
     session.withView(cache, [cache](QQuickView& view) {

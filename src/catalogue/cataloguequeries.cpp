@@ -33,6 +33,68 @@ std::function<void(CatalogueResult<T>)> deliver(std::function<void(FetchOutcome)
     };
 }
 
+// The videos asked for by id, in the order asked; others are left out.
+QList<Video> inAskedOrder(const QList<Video>& videos, const QStringList& ids)
+{
+    QHash<QString, const Video*> byId;
+    for (const Video& v : videos)
+        byId.insert(v.id, &v);
+    QList<Video> ordered;
+    for (const QString& id : ids)
+        if (const Video* v = byId.value(id))
+            ordered.append(*v);
+    return ordered;
+}
+
+template <class T> QJsonArray jsonArray(const QList<T>& items)
+{
+    QJsonArray out;
+    for (const T& item : items)
+        out.append(item.toJson());
+    return out;
+}
+
+// A list answer kept as its envelope and read back by `read`, the fresh answer's reader.
+template <class T>
+std::shared_ptr<const KeptForm>
+keptList(std::function<CatalogueResult<QList<T>>(const QJsonValue&)> read)
+{
+    auto form = std::make_shared<KeptForm>();
+    form->write = [](const std::any& data) -> QJsonValue {
+        const auto* items = std::any_cast<QList<T>>(&data);
+        return QJsonObject{{QStringLiteral("items"), items ? jsonArray(*items) : QJsonArray()}};
+    };
+    form->read = [read = std::move(read)](const QJsonValue& body) -> std::optional<std::any> {
+        auto r = read(body);
+        if (!r.isOk())
+            return std::nullopt;
+        return std::any(std::move(*r.value));
+    };
+    return form;
+}
+
+std::shared_ptr<const KeptForm> keptCollection()
+{
+    static const auto form = [] {
+        auto f = std::make_shared<KeptForm>();
+        f->write = [](const std::any& data) -> QJsonValue {
+            const auto* found = std::any_cast<std::optional<CollectionWithVideos>>(&data);
+            if (!found || !*found)
+                return QJsonObject{{QStringLiteral("item"), QJsonValue::Null}};
+            return QJsonObject{{QStringLiteral("item"), (*found)->collection.toJson()},
+                               {QStringLiteral("items"), jsonArray((*found)->videos)}};
+        };
+        f->read = [](const QJsonValue& body) -> std::optional<std::any> {
+            auto r = readCollectionWithVideos(body);
+            if (!r.isOk())
+                return std::nullopt;
+            return std::any(std::move(*r.value));
+        };
+        return std::shared_ptr<const KeptForm>(std::move(f));
+    }();
+    return form;
+}
+
 QStringList idList(const QJsonValue& params)
 {
     QStringList ids;
@@ -65,6 +127,26 @@ bool CatalogueQueries::isKnown(const QString& name)
                                    "categories",  "collections", "collection",    "channelPlaylists",
                                    "playlist",    "tags"};
     return names.contains(name);
+}
+
+std::shared_ptr<const KeptForm> CatalogueQueries::keptVideo()
+{
+    static const auto form = [] {
+        auto f = std::make_shared<KeptForm>();
+        f->write = [](const std::any& data) -> QJsonValue {
+            const auto* found = std::any_cast<std::optional<Video>>(&data);
+            return QJsonObject{{QStringLiteral("item"),
+                                found && *found ? QJsonValue((*found)->toJson()) : QJsonValue()}};
+        };
+        f->read = [](const QJsonValue& body) -> std::optional<std::any> {
+            auto r = readVideoItem(body);
+            if (!r.isOk())
+                return std::nullopt;
+            return std::any(std::move(*r.value));
+        };
+        return std::shared_ptr<const KeptForm>(std::move(f));
+    }();
+    return form;
 }
 
 bool CatalogueQueries::isPaged(const QString& name)
@@ -127,6 +209,13 @@ CatalogueQueries::Plan CatalogueQueries::planWith(const QString& name, const QJs
         p.key = QueryCache::makeKey(name, query.toJson());
         p.runs = true;
         if (name == u"videos") {
+            // At most what was asked for, as the client reads the fresh answer.
+            const qsizetype limit = pageLimit(query);
+            p.options.kept = keptList<Video>([limit](const QJsonValue& body) {
+                auto page = readVideoPage(body, limit > 0 ? limit : -1);
+                return page.isOk() ? CatalogueResult<QList<Video>>::success(page.value->items)
+                                   : CatalogueResult<QList<Video>>::failure(*page.error);
+            });
             p.fetcher = [client, query](QObject* ctx, const std::optional<QString>&, auto done) {
                 client->listVideos(query, ctx, [done](CatalogueResult<VideoPage> r) {
                     FetchOutcome out;
@@ -158,11 +247,18 @@ CatalogueQueries::Plan CatalogueQueries::planWith(const QString& name, const QJs
         const QStringList ids = idList(params);
         p.key = QueryCache::makeKey(name, QJsonArray::fromStringList(ids));
         p.runs = !ids.isEmpty();
+        // Only the videos asked for, in the order asked, as the fetch below gathers them.
+        p.options.kept = keptList<Video>([ids](const QJsonValue& body) {
+            auto r = readVideoList(body, ids.size());
+            if (r.isOk())
+                r.value = inAskedOrder(*r.value, ids);
+            return r;
+        });
         p.fetcher = [client, ids](QObject* ctx, const std::optional<QString>&, auto done) {
             // Every chunk at once; the answer follows the order of the ids asked for.
             struct Gather {
                 int remaining = 0;
-                QHash<QString, Video> found;
+                QList<Video> found;
                 std::optional<ApiError> error;
             };
             auto gather = std::make_shared<Gather>();
@@ -171,8 +267,7 @@ CatalogueQueries::Plan CatalogueQueries::planWith(const QString& name, const QJs
                 client->getVideosByIds(ids.mid(from, kChunk), ctx,
                                        [gather, ids, done](CatalogueResult<QList<Video>> r) {
                     if (r.isOk()) {
-                        for (const Video& v : *r.value)
-                            gather->found.insert(v.id, v);
+                        gather->found += *r.value;
                     } else if (!gather->error) {
                         gather->error = r.error;
                     }
@@ -182,11 +277,7 @@ CatalogueQueries::Plan CatalogueQueries::planWith(const QString& name, const QJs
                     if (gather->error) {
                         out.error = gather->error;
                     } else {
-                        QList<Video> ordered;
-                        for (const QString& id : ids)
-                            if (auto it = gather->found.constFind(id); it != gather->found.cend())
-                                ordered.append(*it);
-                        out.data = ordered;
+                        out.data = inAskedOrder(gather->found, ids);
                     }
                     done(std::move(out));
                 });
@@ -228,6 +319,7 @@ CatalogueQueries::Plan CatalogueQueries::planWith(const QString& name, const QJs
         p.key = QueryCache::makeKey(name);
         p.runs = true;
         p.options.staleMs = kLong;
+        p.options.kept = keptList<Channel>(&readChannelList);
         p.fetcher = [client](QObject* ctx, const std::optional<QString>&, auto done) {
             client->listChannels(ctx, deliver<QList<Channel>>(done));
         };
@@ -241,6 +333,7 @@ CatalogueQueries::Plan CatalogueQueries::planWith(const QString& name, const QJs
         p.key = QueryCache::makeKey(name);
         p.runs = true;
         p.options.staleMs = kLong;
+        p.options.kept = keptList<Category>(&readCategoryList);
         p.fetcher = [client](QObject* ctx, const std::optional<QString>&, auto done) {
             client->listCategories(ctx, deliver<QList<Category>>(done));
         };
@@ -249,12 +342,14 @@ CatalogueQueries::Plan CatalogueQueries::planWith(const QString& name, const QJs
         p.key = QueryCache::makeKey(name, home);
         p.runs = true;
         p.options.staleMs = kLong;
+        p.options.kept = keptList<Collection>(&readCollectionList);
         p.fetcher = [client, home](QObject* ctx, const std::optional<QString>&, auto done) {
             client->listCollections(home, ctx, deliver<QList<Collection>>(done));
         };
     } else if (name == u"collection") {
         p.key = QueryCache::makeKey(name, id);
         p.runs = !id.isEmpty();
+        p.options.kept = keptCollection();
         p.fetcher = [client, id](QObject* ctx, const std::optional<QString>&, auto done) {
             client->getCollection(id, ctx, deliver<std::optional<CollectionWithVideos>>(done));
         };

@@ -33,6 +33,9 @@ public:
     // ("videos-by-ids"), the id, slug or kind, the home flag ("collections"), or nothing.
     Plan plan(const QString& name, const QJsonValue& params) const;
     static bool isKnown(const QString& name);
+    // How one video (or none) is kept between starts, for queries of their own (the
+    // random pick of the home page).
+    static std::shared_ptr<const KeptForm> keptVideo();
     static bool isPaged(const QString& name);
 
     // The viewer's hidden channel ids, read at every read; call hiddenChannelsChanged()

@@ -233,6 +233,14 @@ Collection Collection::fromJson(const QJsonObject& o)
             str(o, "description"_L1)};
 }
 
+QJsonObject Collection::toJson() const
+{
+    QJsonObject o{{"slug"_L1, slug}, {"title"_L1, title}, {"description"_L1, description}};
+    if (!titles.toJson().isEmpty())
+        o.insert("titles"_L1, titles.toJson());
+    return o;
+}
+
 Playlist Playlist::fromJson(const QJsonObject& o)
 {
     return {str(o, "id"_L1),        str(o, "title"_L1),     str(o, "thumbnailUrl"_L1),

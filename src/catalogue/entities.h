@@ -182,6 +182,7 @@ public:
     bool isValid() const { return !slug.isEmpty(); }
     bool operator==(const Collection&) const = default;
     static Collection fromJson(const QJsonObject& o);
+    QJsonObject toJson() const;
 };
 
 struct Playlist {

@@ -1,5 +1,7 @@
 #include "querycache.h"
 
+#include "savedanswers.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -59,6 +61,7 @@ QueryCache::~QueryCache()
         m_scheduler.cancel(entry->m_gcTask);
         m_scheduler.cancel(entry->m_retryTask);
     }
+    m_scheduler.cancel(m_outOfDateTask);
 }
 
 QString QueryCache::makeKey(const QString& name, const QJsonValue& params)
@@ -81,6 +84,8 @@ std::unique_ptr<QuerySubscription> QueryCache::subscribe(const QString& key,
         entry->m_key = key;
         entry->m_options = options;
         m_entries.insert(key, entry);
+        connect(entry, &QueryEntry::changed, this, &QueryCache::entriesChanged);
+        seedFromSaved(entry);
     }
     // The latest subscriber's fetcher serves: it captures the same parameters.
     entry->m_backgroundFetcher = backgroundFetcher ? std::move(backgroundFetcher) : fetcher;
@@ -98,14 +103,37 @@ std::unique_ptr<QuerySubscription> QueryCache::subscribe(const QString& key,
     if (enabled) {
         ++entry->m_enabledSubscribers;
         mountFetch(entry);
+        noteOutOfDate();
     }
     return sub;
 }
 
+void QueryCache::seedFromSaved(QueryEntry* entry)
+{
+    const auto& kept = entry->m_options.kept;
+    if (!m_saved || !kept || entry->m_options.paged)
+        return;
+    const auto saved = m_saved->load(entry->m_key, m_scheduler.now());
+    if (!saved)
+        return;
+    auto data = kept->read(saved->body);
+    if (!data) {
+        m_saved->drop(entry->m_key); // kept by another build, or damaged: never shown
+        return;
+    }
+    entry->m_data = std::move(*data);
+    entry->m_hasData = true;
+    entry->m_savedCopy = true; // stale whatever its age: refreshed once it is in use
+    entry->m_status = QueryStatus::Success;
+    entry->m_updatedAt = saved->savedAt;
+}
+
 void QueryCache::unsubscribe(QueryEntry* entry, bool wasEnabled)
 {
-    if (wasEnabled)
+    if (wasEnabled) {
         --entry->m_enabledSubscribers;
+        noteOutOfDate();
+    }
     if (--entry->m_subscribers > 0)
         return;
     entry->m_gcTask = m_scheduler.schedule(kCollectAfterMs, [this, entry] {
@@ -119,6 +147,7 @@ void QueryCache::enabledChanged(QueryEntry* entry, bool enabled)
     entry->m_enabledSubscribers += enabled ? 1 : -1;
     if (enabled)
         mountFetch(entry);
+    noteOutOfDate();
 }
 
 void QueryCache::collect(QueryEntry* entry)
@@ -130,7 +159,8 @@ void QueryCache::collect(QueryEntry* entry)
 
 bool QueryCache::isStale(const QueryEntry* entry) const
 {
-    return !entry->m_hasData || m_scheduler.now() - entry->m_updatedAt >= entry->m_options.staleMs;
+    return !entry->m_hasData || entry->m_savedCopy
+        || m_scheduler.now() - entry->m_updatedAt >= entry->m_options.staleMs;
 }
 
 void QueryCache::mountFetch(QueryEntry* entry)
@@ -245,16 +275,34 @@ void QueryCache::succeed(QueryEntry* entry)
 {
     entry->m_status = QueryStatus::Success;
     entry->m_hasData = true;
+    entry->m_savedCopy = false;
     entry->m_error.reset();
     entry->m_updatedAt = m_scheduler.now();
     entry->m_fetchStatus = FetchStatus::Idle;
     entry->m_fetchingNextPage = false;
     entry->m_nextPageFailed = false;
+    if (m_saved && entry->m_options.kept && !entry->m_options.paged) {
+        // Written in the service's form on the writer thread, from a shared copy.
+        m_saved->save(entry->m_key,
+                      [kept = entry->m_options.kept, data = entry->m_data] {
+                          return kept->write(data);
+                      },
+                      entry->m_updatedAt);
+    }
     emit entry->changed();
+    noteOutOfDate();
 }
 
 void QueryCache::fail(QueryEntry* entry, bool nextPage, int attempt, const ApiError& error)
 {
+    // A saved copy stays what shows, marked out of date from the first failure on, while
+    // the retries go on; it never turns into an error.
+    const bool overSavedCopy = !nextPage && entry->m_savedCopy;
+    if (overSavedCopy && !entry->m_error) {
+        entry->m_error = error;
+        emit entry->changed();
+        noteOutOfDate();
+    }
     if (attempt < entry->m_options.retries) {
         const qint64 delay = std::min<qint64>(1000LL << attempt, 30'000);
         auto retry = [this, entry, nextPage, attempt] {
@@ -283,11 +331,62 @@ void QueryCache::fail(QueryEntry* entry, bool nextPage, int attempt, const ApiEr
     if (nextPage) {
         entry->m_fetchingNextPage = false;
         entry->m_nextPageFailed = true; // the pages already loaded stay
+    } else if (overSavedCopy) {
+        entry->m_error = error;
     } else {
         entry->m_status = QueryStatus::Error;
         entry->m_error = error;
     }
     emit entry->changed();
+}
+
+void QueryCache::noteOutOfDate()
+{
+    bool showing = false;
+    for (const QueryEntry* entry : std::as_const(m_entries))
+        if (entry->m_enabledSubscribers > 0 && entry->isOutOfDate()) {
+            showing = true;
+            break;
+        }
+    // Without word of the network coming back (no backend, or a service that is down
+    // while the network is up), the service is asked again now and then.
+    if (showing && !m_outOfDateTask) {
+        m_outOfDateTask = m_scheduler.schedule(kOutOfDateRetryMs, [this] {
+            m_outOfDateTask = 0;
+            if (canRetryNow()) {
+                const QList<QueryEntry*> entries = m_entries.values();
+                for (QueryEntry* entry : entries)
+                    if (entry->m_enabledSubscribers > 0 && entry->isOutOfDate()
+                        && !entry->isFetching())
+                        startFetch(entry, false);
+            }
+            noteOutOfDate();
+        });
+    } else if (!showing && m_outOfDateTask) {
+        m_scheduler.cancel(m_outOfDateTask);
+        m_outOfDateTask = 0;
+    }
+    if (showing == m_showingOutOfDate)
+        return;
+    m_showingOutOfDate = showing;
+    emit showingOutOfDateChanged();
+}
+
+bool QueryCache::isAwaitingData() const
+{
+    for (const QueryEntry* entry : std::as_const(m_entries))
+        if (entry->m_enabledSubscribers > 0 && !entry->m_hasData
+            && entry->m_status == QueryStatus::Pending)
+            return true;
+    return false;
+}
+
+void QueryCache::refreshOutOfDate()
+{
+    const QList<QueryEntry*> entries = m_entries.values();
+    for (QueryEntry* entry : entries)
+        if (entry->m_enabledSubscribers > 0 && entry->isOutOfDate())
+            refetch(entry);
 }
 
 void QueryCache::resumePaused()

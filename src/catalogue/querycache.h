@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonValue>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 
@@ -29,10 +30,18 @@ struct FetchOutcome {
 using QueryFetcher = std::function<void(QObject* context, const std::optional<QString>& pageParam,
                                         std::function<void(FetchOutcome)> done)>;
 
+// How a query's answer is kept between starts: written in the service's form and read
+// back through the reader a fresh answer goes through, so a copy is checked like one.
+struct KeptForm {
+    std::function<QJsonValue(const std::any&)> write;
+    std::function<std::optional<std::any>(const QJsonValue&)> read; // none: unsound
+};
+
 struct QueryOptions {
     qint64 staleMs = 60'000;
     int retries = 2;
     bool paged = false;
+    std::shared_ptr<const KeptForm> kept; // none: the answer lives only in this run
 };
 
 // One cached query. Views read it through a subscription and listen to `changed`.
@@ -52,6 +61,10 @@ public:
     bool isFetchingNextPage() const { return m_fetchingNextPage; }
     bool nextPageFailed() const { return m_nextPageFailed; }
     int subscriberCount() const { return m_subscribers; }
+    // The data is the copy kept from an earlier start; no answer of this run yet.
+    bool isSavedCopy() const { return m_savedCopy; }
+    // ... and asking the service for a fresh one failed: what shows may be out of date.
+    bool isOutOfDate() const { return m_savedCopy && m_error.has_value(); }
 
 signals:
     void changed();
@@ -68,6 +81,7 @@ private:
     QueryStatus m_status = QueryStatus::Pending;
     FetchStatus m_fetchStatus = FetchStatus::Idle;
     bool m_hasData = false;
+    bool m_savedCopy = false;
     std::any m_data;
     QList<std::any> m_pages;
     std::optional<QString> m_nextPageParam;
@@ -110,6 +124,8 @@ class QueryCache : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kCollectAfterMs = 5 * 60 * 1000;
+    // While saved copies in use are out of date, the service is asked again this often.
+    static constexpr qint64 kOutOfDateRetryMs = 30'000;
 
     explicit QueryCache(Scheduler& scheduler, QObject* parent = nullptr);
     ~QueryCache() override;
@@ -128,6 +144,17 @@ public:
     QueryEntry* find(const QString& key) const { return m_entries.value(key); }
     int entryCount() const { return int(m_entries.size()); }
 
+    // Where answers are kept between starts (null: nowhere). A new entry whose query
+    // keeps its answer starts from the saved copy, shown at once and refreshed at once;
+    // every fresh answer of such a query replaces the copy.
+    void setSavedAnswers(class SavedAnswers* saved) { m_saved = saved; }
+    // Some entry in use has no data yet and waits for its first answer.
+    bool isAwaitingData() const;
+    // Some entry in use shows a saved copy that the service could not refresh.
+    bool isShowingOutOfDate() const { return m_showingOutOfDate; }
+    // "Try again": those entries are asked again at once.
+    void refreshOutOfDate();
+
     void setOnline(bool online);
     void setWindowVisible(bool visible);
     bool isOnline() const { return m_online; }
@@ -136,6 +163,9 @@ public:
 signals:
     // Something the read-time transforms depend on changed (hidden channels, languages).
     void transformsChanged();
+    void showingOutOfDateChanged();
+    // Some entry changed (what isAwaitingData() reads among it).
+    void entriesChanged();
 
 private:
     friend class QuerySubscription;
@@ -155,6 +185,12 @@ private:
     void collect(QueryEntry* entry);
     bool canRetryNow() const { return m_online && m_visible; }
     void resumePaused();
+    void seedFromSaved(QueryEntry* entry);
+    void noteOutOfDate();
+
+    SavedAnswers* m_saved = nullptr;
+    bool m_showingOutOfDate = false;
+    Scheduler::TaskId m_outOfDateTask = 0;
 
     Scheduler& m_scheduler;
     QHash<QString, QueryEntry*> m_entries;

@@ -14,6 +14,9 @@
 #include "mediacontrols.h"
 #include "singleinstance.h"
 #endif
+#include "networkpolicy.h"
+#include "querycache.h"
+#include "savedanswers.h"
 #include "updater.h"
 #include "windowhost.h"
 #include "windowsession.h"
@@ -26,7 +29,9 @@
 #include <QRegularExpression>
 #include <QSessionManager>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
@@ -89,11 +94,19 @@ int main(int argc, char* argv[])
                           QStringLiteral("QtQuick.Controls.Basic")});
     });
 
+    // What the service answered last, and its pictures, for the next start; apart from
+    // the viewer's own storage. The demo catalogue keeps nothing.
+    std::optional<SavedAnswers> saved;
+    if (!config.isDemo()) {
+        saved.emplace(config.dataDir + QStringLiteral("/cache/catalogue"));
+        PolicyNetworkAccessFactory::keepPicturesIn(config.dataDir + QStringLiteral("/cache/pictures"));
+    }
+
     EventBus bus;
     WindowHost host(bus, FrameRuntime::rootComponent(),
-                    [&frame](WindowSession& session) {
+                    [&frame, &saved](WindowSession& session) {
                         frame.install(session);
-                        installCatalogue(session);
+                        installCatalogue(session, saved ? &*saved : nullptr);
                         installLibrary(session);
                         installBrowse(session);
                         installPlayer(session);
@@ -144,7 +157,29 @@ int main(int argc, char* argv[])
                                                         QIcon(QStringLiteral(":/logo.png"))));
     }, Qt::QueuedConnection);
 
-    if (config.quitWhenReady) {
+    if (config.devBuild && env.value(QStringLiteral("ELMIRO_QUIT_WHEN_READY")) == u"content") {
+        // Benchmarks of the catalogue: as below, but at the first frame after the page is
+        // finished and no query in use still waits for its first answer ("content-frame-at").
+        auto* cache = main->service<QueryCache>();
+        auto due = std::make_shared<bool>(false);
+        auto check = [main, cache, due] {
+            if (*due || !main->pageShown() || cache->isAwaitingData())
+                return;
+            *due = true;
+            QQuickView* view = main->view();
+            // Taken where the frame is swapped (the render thread when there is one).
+            QObject::connect(view, &QQuickWindow::frameSwapped, view, [] {
+                const qint64 at = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch()).count();
+                std::printf("content-frame-at %lld\n", static_cast<long long>(at));
+                std::fflush(stdout);
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            }, Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+            view->update();
+        };
+        QObject::connect(main, &WindowSession::pageShownChanged, &app, check, Qt::QueuedConnection);
+        QObject::connect(cache, &QueryCache::entriesChanged, &app, check, Qt::QueuedConnection);
+    } else if (config.quitWhenReady) {
         // Benchmarks: leave right after the first frame that shows a finished page, and
         // say on standard output when that frame was swapped (wall clock, nanoseconds
         // since the epoch), so that a start can be measured without the exit after it.

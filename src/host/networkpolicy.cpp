@@ -3,6 +3,8 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <atomic>
+
 namespace elmiro {
 
 namespace {
@@ -16,6 +18,17 @@ QString originOf(const QUrl& url)
     if (port != -1 && port != standard)
         origin += u':' + QString::number(port);
     return origin;
+}
+
+// When a picture was kept: our own mark in its stored attributes.
+constexpr auto kKeptAt = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+std::atomic<bool> pictureFolderHeld{false};
+
+QString& pictureFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 // A reply that fails without touching the network.
@@ -67,6 +80,14 @@ QNetworkReply* PolicyNetworkAccessManager::createRequest(Operation op,
     if (!isAllowed(request.url()))
         return new RefusedReply(op, request, this);
     QNetworkRequest sent(request);
+    // A picture's address names one picture: a kept copy serves without asking again,
+    // also when the network is away (whatever its HTTP freshness); the cache's age bound
+    // renews them.
+    if (op == GetOperation && cache()
+        && !request.attribute(QNetworkRequest::CacheLoadControlAttribute).isValid()
+        && cache()->metaData(request.url()).isValid())
+        sent.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                          QNetworkRequest::AlwaysCache);
     // A redirect may not lead anywhere the policy does not allow either.
     sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                       QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -80,9 +101,73 @@ QNetworkReply* PolicyNetworkAccessManager::createRequest(Operation op,
     return reply;
 }
 
+PictureDiskCache* PictureDiskCache::claim(const QString& directory, QObject* parent)
+{
+    if (directory.isEmpty() || pictureFolderHeld.exchange(true))
+        return nullptr;
+    return new PictureDiskCache(directory, parent);
+}
+
+PictureDiskCache::PictureDiskCache(const QString& directory, QObject* parent)
+    : QNetworkDiskCache(parent)
+{
+    // A folder that cannot be made or written only means nothing is kept.
+    setCacheDirectory(directory);
+    setMaximumCacheSize(kMaxBytes);
+}
+
+PictureDiskCache::~PictureDiskCache()
+{
+    pictureFolderHeld = false;
+}
+
+bool PictureDiskCache::isTooOld(const QNetworkCacheMetaData& metaData) const
+{
+    const QDateTime keptAt = metaData.attributes().value(kKeptAt).toDateTime();
+    return !keptAt.isValid() || keptAt.msecsTo(m_now()) > kMaxAgeMs
+        || m_now().msecsTo(keptAt) > kMaxAgeMs;
+}
+
+QNetworkCacheMetaData PictureDiskCache::metaData(const QUrl& url)
+{
+    QNetworkCacheMetaData found = QNetworkDiskCache::metaData(url);
+    if (found.isValid() && isTooOld(found)) {
+        remove(url);
+        return {};
+    }
+    return found;
+}
+
+QIODevice* PictureDiskCache::data(const QUrl& url)
+{
+    const QNetworkCacheMetaData found = QNetworkDiskCache::metaData(url);
+    if (!found.isValid() || isTooOld(found)) {
+        remove(url);
+        return nullptr;
+    }
+    return QNetworkDiskCache::data(url);
+}
+
+QIODevice* PictureDiskCache::prepare(const QNetworkCacheMetaData& metaData)
+{
+    QNetworkCacheMetaData stamped = metaData;
+    QNetworkCacheMetaData::AttributesMap attributes = stamped.attributes();
+    attributes.insert(kKeptAt, m_now());
+    stamped.setAttributes(attributes);
+    return QNetworkDiskCache::prepare(stamped);
+}
+
+void PolicyNetworkAccessFactory::keepPicturesIn(const QString& directory)
+{
+    pictureFolder() = directory;
+}
+
 QNetworkAccessManager* PolicyNetworkAccessFactory::create(QObject* parent)
 {
-    return new PolicyNetworkAccessManager(m_origins, parent);
+    auto* manager = new PolicyNetworkAccessManager(m_origins, parent);
+    if (PictureDiskCache* cache = PictureDiskCache::claim(pictureFolder()))
+        manager->setCache(cache); // the manager owns it
+    return manager;
 }
 
 } // namespace elmiro

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QStringList>
+
+#include <functional>
 
 namespace elmiro {
 
@@ -24,6 +28,34 @@ private:
     QStringList m_origins;
 };
 
+// Pictures kept on disk between starts, so that a start shows the thumbnails and avatars
+// it showed last time at once and without the network: bounded in size (the oldest go
+// first) and in age (a picture kept longer is fetched again). One folder has one user at
+// a time: while one cache holds it, a second is not made (see `claim`).
+class PictureDiskCache : public QNetworkDiskCache {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxBytes = 200LL * 1024 * 1024;
+    static constexpr qint64 kMaxAgeMs = 7LL * 24 * 60 * 60 * 1000;
+
+    // A cache of the folder, or null while another cache of this process holds one.
+    static PictureDiskCache* claim(const QString& directory, QObject* parent = nullptr);
+    ~PictureDiskCache() override;
+
+    // Tests move the clock.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+    QNetworkCacheMetaData metaData(const QUrl& url) override;
+    QIODevice* data(const QUrl& url) override;
+    QIODevice* prepare(const QNetworkCacheMetaData& metaData) override;
+
+private:
+    explicit PictureDiskCache(const QString& directory, QObject* parent);
+    bool isTooOld(const QNetworkCacheMetaData& metaData) const;
+
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
+};
+
 class PolicyNetworkAccessFactory : public QQmlNetworkAccessManagerFactory {
 public:
     explicit PolicyNetworkAccessFactory(QStringList allowedOrigins)
@@ -31,6 +63,10 @@ public:
     {
     }
     QNetworkAccessManager* create(QObject* parent) override;
+
+    // Where every window's pictures are kept between starts (empty, the default: nowhere).
+    // Set once by the process entry before the first window.
+    static void keepPicturesIn(const QString& directory);
 
 private:
     QStringList m_origins;

@@ -16,12 +16,13 @@ StandIn::~StandIn()
     m_process.waitForFinished(5000);
 }
 
-bool StandIn::start(const QString& catalogue)
+bool StandIn::start(const QString& catalogue, int port)
 {
     m_process.setProgram(QStringLiteral("python3"));
     m_process.setArguments({QStringLiteral(ELMIRO_SOURCE_DIR "/tools/catalogue-standin/standin.py"),
                             QStringLiteral("--catalogue"),
-                            QStringLiteral(ELMIRO_FIXTURES_DIR "/") + catalogue});
+                            QStringLiteral(ELMIRO_FIXTURES_DIR "/") + catalogue,
+                            QStringLiteral("--port"), QString::number(port)});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(10000))

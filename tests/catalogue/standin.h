@@ -14,8 +14,9 @@ public:
     StandIn();
     ~StandIn();
 
-    // Starts the server on `catalogue` (a file under the fixtures folder); false on failure.
-    bool start(const QString& catalogue = QStringLiteral("catalogue/basic.json"));
+    // Starts the server on `catalogue` (a file under the fixtures folder), on `port` (0:
+    // any free one); false on failure.
+    bool start(const QString& catalogue = QStringLiteral("catalogue/basic.json"), int port = 0);
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }
 

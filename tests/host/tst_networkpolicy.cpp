@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace elmiro;
@@ -89,6 +90,56 @@ private slots:
         QCOMPARE(allowed.connections, 1);
         QCOMPARE(elsewhere.connections, 0);
         reply->deleteLater();
+    }
+
+    void picturesAreKeptBetweenStartsWithinTheirBounds()
+    {
+        QTemporaryDir dir;
+        auto server = std::make_unique<TinyServer>(
+            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 4\r\n"
+            "Connection: close\r\n\r\npict");
+        const QString origin = server->origin();
+        const QUrl url(origin + "/vi/a/hq.jpg");
+        const auto fetch = [&](PolicyNetworkAccessManager& manager, QByteArray* body) {
+            QNetworkReply* reply = manager.get(QNetworkRequest(url));
+            QSignalSpy finished(reply, &QNetworkReply::finished);
+            if (!reply->isFinished() && !finished.wait(5000))
+                return false;
+            *body = reply->readAll();
+            const bool fromCache =
+                reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
+            const bool ok = reply->error() == QNetworkReply::NoError;
+            reply->deleteLater();
+            return ok && (fromCache || body->size() > 0);
+        };
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        QByteArray body;
+        {
+            PolicyNetworkAccessManager first({origin});
+            PictureDiskCache* cache = PictureDiskCache::claim(dir.filePath("pictures"));
+            QVERIFY(cache);
+            QCOMPARE(cache->maximumCacheSize(), 200LL * 1024 * 1024);
+            // One folder, one user: a second window's manager goes without.
+            QVERIFY(!PictureDiskCache::claim(dir.filePath("pictures")));
+            first.setCache(cache);
+            QVERIFY(fetch(first, &body));
+            QCOMPARE(body, QByteArray("pict"));
+            QCOMPARE(server->connections, 1);
+        }
+        // The next start, with the service gone: the picture shows from the disk.
+        server.reset();
+        {
+            PolicyNetworkAccessManager next({origin});
+            PictureDiskCache* cache = PictureDiskCache::claim(dir.filePath("pictures"));
+            QVERIFY(cache); // given back with the first
+            cache->setClock([&] { return now; });
+            next.setCache(cache);
+            QVERIFY(fetch(next, &body));
+            QCOMPARE(body, QByteArray("pict"));
+            // A week and a day later it is fetched again, and here that fails.
+            now = now.addDays(8);
+            QVERIFY(!fetch(next, &body));
+        }
     }
 };
 

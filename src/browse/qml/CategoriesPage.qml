@@ -19,6 +19,9 @@ Column {
         title: Texts.t("nav.categories")
         description: Texts.t("categories.disclosure")
     }
+    SavedDataNotice {
+        width: page.width
+    }
     QueryView {
         width: page.width
         query: pageModel.query

@@ -34,6 +34,9 @@ Column {
             }
         ]
     }
+    SavedDataNotice {
+        width: page.width
+    }
 
     QueryView {
         width: page.width

@@ -28,6 +28,11 @@ Column {
         title: Texts.t("nav.home")
     }
 
+    SavedDataNotice {
+        width: page.width
+        visible: OutOfDateNotice.shown && page.view === "rows"
+    }
+
     Repeater {
         model: page.view === "loading" ? 2 : 0
         RowPlaceholder { width: page.width }
