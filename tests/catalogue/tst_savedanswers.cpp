@@ -1,5 +1,6 @@
 #include "cataloguequeries.h"
 #include "fakecatalogueclient.h"
+#include "manualscheduler.h"
 #include "savedanswers.h"
 #include "settings.h"
 #include "storage.h"
