@@ -94,7 +94,7 @@ public:
         settle(settleMs);
         m_main->service<Settings>()->setAutoFloat(false);
         player()->setWebIdleSpan(1000);
-        const firstvideo::TreeMemory before = firstvideo::treeMemory();
+        const firstvideo::TreeMemory before = firstvideo::treeMemory(m_standin.processId());
 
         const qint64 first = openVideo(QStringLiteral("demo-1"));
         if (first < 0)
@@ -102,14 +102,14 @@ public:
         QQuickItem* view = findItem(m_main->view()->contentItem(), QStringLiteral("playerWebView"));
         const QSizeF size = view ? QSizeF(view->width(), view->height()) : QSizeF();
         settle(settleMs);
-        const firstvideo::TreeMemory playing = firstvideo::treeMemory();
+        const firstvideo::TreeMemory playing = firstvideo::treeMemory(m_standin.processId());
 
         QPointer<QQuickItem> gone = view;
         closeVideo();
         if (!waitUntil([&] { return !gone; }, 10000))
             return fail("the web view stayed");
         settle(settleMs);
-        const firstvideo::TreeMemory released = firstvideo::treeMemory();
+        const firstvideo::TreeMemory released = firstvideo::treeMemory(m_standin.processId());
 
         const qint64 again = openVideo(QStringLiteral("demo-2"));
         if (again < 0)

@@ -2,6 +2,8 @@
 
 // The memory of a process tree as the system holds it: the proportional set size of this
 // process and of every process below it, so that a page shared between them counts once.
+// A helper the measuring program started itself (a stand-in server) is left out, with
+// what runs below it.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +19,7 @@ struct TreeMemory {
     int processes = 0;  // below it
 };
 
-inline TreeMemory treeMemory()
+inline TreeMemory treeMemory(qint64 except = 0)
 {
     QMap<qint64, qint64> parentOf;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
@@ -50,8 +52,12 @@ inline TreeMemory treeMemory()
     m.treeKib = m.ownKib;
     for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
         QSet<qint64> seen;
+        if (it.key() == except)
+            continue;
         for (qint64 p = it.value(); p > 1 && !seen.contains(p); p = parentOf.value(p)) {
             seen.insert(p);
+            if (p == except)
+                break;
             if (p == self) {
                 m.treeKib += pss(it.key());
                 ++m.processes;
