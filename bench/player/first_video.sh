@@ -58,5 +58,6 @@ echo "runs: $RUNS, settle: $SETTLE ms, slot: $(tail -n 1 "$OUT/app" | field slot
 echo "click to ready (median ms): first $(m app first), after the release $(m app released), view kept $(m app kept)"
 echo "memory, tree (median MiB): app before any video $(mib "$(m app before-tree)"), playing $(mib "$(m app playing-tree)"), after the release $(mib "$(m app released-tree)") ($(m app released-processes) engine processes left)"
 echo "memory, own process (median MiB): app before $(mib "$(m app before-own)"), playing $(mib "$(m app playing-own)"), released $(mib "$(m app released-own)")"
-echo "floor playing (median MiB): tree $(mib "$(m floor tree)"), own $(mib "$(m floor own)"); its video had played $(m floor played) s"
+echo "floor playing (median MiB): tree $(mib "$(m floor tree)"), own $(mib "$(m floor own)"); its video had played $(m floor played) s; own before its page $(mib "$(m floor before-own)")"
+echo "own process grown by the video (MiB): app $(mib $(( $(m app playing-own) - $(m app before-own) ))), floor $(mib $(( $(m floor own) - $(m floor before-own) )))"
 echo "app above the floor while playing (MiB): tree $(mib $(( $(m app playing-tree) - $(m floor tree) ))), own $(mib $(( $(m app playing-own) - $(m floor own) )))"
