@@ -135,12 +135,14 @@ void TestPlayerRelease::theWebViewGoesAfterTheLastVideoAndTheNextPlays()
     m_main->service<Settings>()->setAutoFloat(false);
     auto* library = m_main->service<LibraryStore>();
     QCOMPARE(player()->kWebIdleMs, 60000);
-    player()->setWebIdleSpan(1500);
+    player()->setWebIdleSpan(3000);
 
     play(QStringLiteral("demo-1"));
     QPointer<QQuickItem> first = webView();
     QVERIFY(first);
-    QVERIFY(renderers() >= 1);
+    // The system shows its processes' parents where it has /proc.
+    const bool counted = QFile::exists(QStringLiteral("/proc/self/stat"));
+    QVERIFY(!counted || renderers() >= 1);
 
     // Closed: the view stays for the idle span, a next video would find it made.
     m_main->service<Router>()->push(QStringLiteral("/"));
@@ -149,15 +151,16 @@ void TestPlayerRelease::theWebViewGoesAfterTheLastVideoAndTheNextPlays()
     QTest::qWait(500);
     QVERIFY(first);
     QVERIFY(player()->isWebWanted());
-    // Then it goes, and so does the process that drew its pages.
+    // Then it goes, and so do the processes that drew its pages.
     QTRY_VERIFY_WITH_TIMEOUT(!first, 10000);
     QVERIFY(!player()->isWebWanted());
-    QTRY_COMPARE_WITH_TIMEOUT(renderers(), 0, 15000);
+    if (counted)
+        QTRY_COMPARE_WITH_TIMEOUT(renderers(), 0, 15000);
 
     // The next video makes the view again and plays in it from its start on.
     play(QStringLiteral("demo-3"));
     QVERIFY(webView());
-    QVERIFY(renderers() >= 1);
+    QVERIFY(!counted || renderers() >= 1);
     QTRY_VERIFY_WITH_TIMEOUT(library->isInHistory(QStringLiteral("demo-3")), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(player()->currentTime() > 1, 15000);
     // Leaving its page docks it in the mini player as before the release.
