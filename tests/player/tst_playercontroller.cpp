@@ -1334,7 +1334,9 @@ void TestPlayerController::theWebViewGoesOnceNoVideoIsOpen()
         m_bridge->commandResults.insert("open_float_window", HostResult::failure("no window"));
     m_settings->setAutoFloat(false);
     QSignalSpy wanted(m_player.get(), &PlayerController::webWantedChanged);
-    m_player->setWebIdleSpan(50);
+    const QStringList steps = after.split(u' ');
+    // A next video within the span finds the view; elsewhere the span passes at once.
+    m_player->setWebIdleSpan(steps.value(1) == u"load" ? 10000 : 50);
     QVERIFY(!m_player->isWebWanted());
     m_player->load(video("a"), 0);
     QVERIFY(m_player->isWebWanted());
@@ -1344,7 +1346,6 @@ void TestPlayerController::theWebViewGoesOnceNoVideoIsOpen()
     QObject slot;
     m_player->attachSlot(&slot, "a");
 
-    const QStringList steps = after.split(u' ');
     if (steps.first() == u"close") {
         m_player->close();
         // Closed, the view waits out the span before it goes.
@@ -1368,10 +1369,8 @@ void TestPlayerController::theWebViewGoesOnceNoVideoIsOpen()
         if (steps.value(1) == u"close")
             m_player->floatLink()->closeFloat();
     }
-    if (steps.value(1) == u"load") {
-        QTest::qWait(10);
+    if (steps.value(1) == u"load")
         m_player->load(video("b"), 0);
-    }
     QTest::qWait(300);
     QCOMPARE(m_player->isWebWanted(), kept);
     QCOMPARE(wanted.size(), kept ? 1 : 2);
