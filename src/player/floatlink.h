@@ -21,6 +21,8 @@ public:
     FloatLink(HostBridge* bridge, Storage* storage, QObject* parent);
 
     QString floatingVideoId() const { return m_videoId; }
+    // A window is open or on its way (an open not yet answered).
+    bool isWanted() const { return m_wanted != 0; }
 
     // Asks the host for the window; a failure leaves no floating video and says nothing.
     // An open that completes when it is no longer wanted (a newer open, or a close while

@@ -2,6 +2,13 @@
 
 #include "webpages.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace elmiro::player {
 
 FramePageSide::FramePageSide(QObject* parent)
@@ -15,6 +22,17 @@ PlayerFrameLink::PlayerFrameLink(QObject* parent)
 {
     connect(m_page, &FramePageSide::hostChanged, this, &PlayerFrameLink::hostChanged);
     connect(m_page, &FramePageSide::tabbableChanged, this, &PlayerFrameLink::tabbableChanged);
+}
+
+PlayerFrameLink::~PlayerFrameLink()
+{
+#ifdef __GLIBC__
+    // The allocator keeps what is freed for the next allocations: after a web view, some
+    // ten MiB that the process will not use again soon. The engine frees the page's parts
+    // in its own time, after the view; one trim once it has.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(kTrimDelayMs, app, [] { malloc_trim(0); });
+#endif
 }
 
 QUrl PlayerFrameLink::page() const

@@ -61,6 +61,10 @@ class PlayerFrameLink : public QObject {
 
 public:
     explicit PlayerFrameLink(QObject* parent = nullptr);
+    // Goes with its view: once the engine has let go of the view's page, the memory it
+    // freed goes back to the system.
+    ~PlayerFrameLink() override;
+    static constexpr int kTrimDelayMs = 2000;
 
     FrameHost* host() const { return m_page->host(); }
     void setHost(FrameHost* host);

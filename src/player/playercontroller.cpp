@@ -73,6 +73,8 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     connect(m_float, &FloatLink::floatingVideoIdChanged, this,
             &PlayerController::floatingVideoIdChanged);
     connect(m_float, &FloatLink::floatingVideoIdChanged, this, [this] { mediaChanged(); });
+    connect(m_float, &FloatLink::floatingVideoIdChanged, this, &PlayerController::updateWebUse);
+    connect(m_float, &FloatLink::openFinished, this, &PlayerController::updateWebUse);
     bool rateClean = true, widthClean = true;
     m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt, &rateClean);
     m_miniPreferred = readStoredMiniWidth(
@@ -104,6 +106,14 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     connect(WebPages::instance(), &WebPages::failedChanged, this, [this] {
         if (hasVideo() && !m_failed)
             giveUp();
+    });
+    m_webIdleTimer.setSingleShot(true);
+    m_webIdleTimer.setInterval(kWebIdleMs);
+    connect(&m_webIdleTimer, &QTimer::timeout, this, [this] {
+        if (!m_webWanted || hasVideo() || m_float->isWanted())
+            return;
+        m_webWanted = false;
+        emit webWantedChanged();
     });
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(250);
@@ -189,8 +199,22 @@ QString PlayerController::floatingVideoId() const
 
 void PlayerController::changed()
 {
+    updateWebUse();
     emit stateChanged();
     mediaChanged();
+}
+
+void PlayerController::updateWebUse()
+{
+    if (hasVideo() || m_float->isWanted()) {
+        m_webIdleTimer.stop();
+        if (!m_webWanted && hasVideo()) {
+            m_webWanted = true;
+            emit webWantedChanged();
+        }
+    } else if (m_webWanted && !m_webIdleTimer.isActive()) {
+        m_webIdleTimer.start();
+    }
 }
 
 void PlayerController::anchor(double position)
@@ -435,6 +459,7 @@ void PlayerController::handleEvent(const PlayerEvent& e)
             m_pendingStart.clear();
             send(QStringLiteral("play"));
         }
+        emit frameReady();
         return;
     }
     if (e.type == u"rate") {

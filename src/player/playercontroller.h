@@ -71,6 +71,9 @@ class PlayerController : public elmiro::player::FrameHost, public MediaSource {
     Q_PROPERTY(QVariantMap upNext READ upNext NOTIFY upNextChanged FINAL)
     Q_PROPERTY(QString floatingVideoId READ floatingVideoId NOTIFY floatingVideoIdChanged FINAL)
     Q_PROPERTY(QVariantList rateChoices READ rateChoices CONSTANT FINAL)
+    // Whether the main window keeps its web view: from the first video on, and for
+    // kWebIdleMs after the last one closed.
+    Q_PROPERTY(bool webWanted READ isWebWanted NOTIFY webWantedChanged FINAL)
 
 public:
     using Clock = std::function<qint64()>;
@@ -85,6 +88,13 @@ public:
     // How long a shown frame may take to say "ready" before it counts as slow.
     static constexpr int kReadyTimeoutMs = 15000;
     void setReadyTimeout(int ms) { m_readyTimer.setInterval(ms); }
+    // How long the web view outlives the last video. A video counts until it is closed:
+    // paused in the page or the mini player, or open in the floating window, the viewer
+    // may come back to it. Past this span the view goes, and with it the engine's page
+    // processes and their memory; the next video makes the view again.
+    static constexpr int kWebIdleMs = 60000;
+    void setWebIdleSpan(int ms) { m_webIdleTimer.setInterval(ms); }
+    bool isWebWanted() const { return m_webWanted; }
 
     // Frame wanted now: one per load, identified by the video id and the load counter.
     QString frameAddress() const override;
@@ -173,6 +183,9 @@ signals:
     void miniWidthChanged();
     void upNextChanged();
     void floatingVideoIdChanged();
+    void webWantedChanged();
+    // The frame shown now said it is ready to play.
+    void frameReady();
 
 protected:
     void handleEvent(const PlayerEvent& event) override;
@@ -186,6 +199,9 @@ private:
     void applyPageRate(double rate);
     void onFloatReport(const QJsonValue& payload, bool isReturn);
     void releaseCurrentSlot();
+    // Keeps the web view while a video is open here or in the floating window, and
+    // starts the idle span once neither is.
+    void updateWebUse();
     // Writes the position estimated now, while the video plays, as the player goes.
     void keepLastPosition();
     // The page cannot play this video here (its error, or its page went).
@@ -241,6 +257,8 @@ private:
     double m_windowWidth = 1240;
     QTimer m_focusTimer;
     QTimer m_readyTimer; // from the frame's showing until its "ready"
+    QTimer m_webIdleTimer; // from the last video's close until the web view goes
+    bool m_webWanted = false;
     double m_duration = 0; // as the page last reported it
     QPointer<QObject> m_nextPage;
     QString m_nextVideoId;

@@ -12,6 +12,7 @@ public:
     // A video of `seconds`; a playing page reports its position every `progressMs`.
     bool start(int seconds = 60, int progressMs = 500);
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    qint64 processId() const { return m_process.processId(); }
     // What the pages received and sent since the last call.
     QJsonArray takeLog();
     // Pages loaded from now on try to take the window they are framed in to `to`;

@@ -109,6 +109,8 @@ private slots:
     void endOfAVideoCountsDownToTheNext_data();
     void endOfAVideoCountsDownToTheNext();
     void theResumeNoticeGoesOnceTheVideoPlaysOn();
+    void theWebViewGoesOnceNoVideoIsOpen_data();
+    void theWebViewGoesOnceNoVideoIsOpen();
 
 private:
     void makeController();
@@ -1303,6 +1305,81 @@ void TestPlayerController::theResumeNoticeGoesOnceTheVideoPlaysOn()
     QVERIFY(!page.resumeShown());
     page.startOver();
     QVERIFY(!page.resumeShown());
+}
+
+void TestPlayerController::theWebViewGoesOnceNoVideoIsOpen_data()
+{
+    QTest::addColumn<QString>("after"); // what follows the playing video
+    QTest::addColumn<bool>("kept");     // the view still wanted long after
+    QTest::newRow("closed") << "close" << false;
+    QTest::newRow("paused") << "pause" << true;
+    QTest::newRow("docked") << "dock" << true;
+    QTest::newRow("given up") << "error" << true;
+    QTest::newRow("in the floating window") << "float" << true;
+    QTest::newRow("the floating window closed") << "float close" << false;
+    QTest::newRow("the floating window failed to open") << "float fail" << false;
+    QTest::newRow("closed, then the next video") << "close load" << true;
+}
+
+// The view outlives a video by the idle span; a video the viewer may come back to keeps
+// it however long.
+void TestPlayerController::theWebViewGoesOnceNoVideoIsOpen()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, kept);
+    QCOMPARE(PlayerController::kWebIdleMs, 60000);
+    FakeWindow window;
+    m_bridge->windows.insert("float", &window);
+    if (after == u"float fail")
+        m_bridge->commandResults.insert("open_float_window", HostResult::failure("no window"));
+    m_settings->setAutoFloat(false);
+    QSignalSpy wanted(m_player.get(), &PlayerController::webWantedChanged);
+    const QStringList steps = after.split(u' ');
+    // A next video within the span finds the view; elsewhere the span passes at once.
+    m_player->setWebIdleSpan(steps.value(1) == u"load" ? 10000 : 50);
+    QVERIFY(!m_player->isWebWanted());
+    m_player->load(video("a"), 0);
+    QVERIFY(m_player->isWebWanted());
+    QCOMPARE(wanted.size(), 1);
+    frameReady();
+    event("state", {{"state", 1}, {"time", 30}});
+    QObject slot;
+    m_player->attachSlot(&slot, "a");
+
+    if (steps.first() == u"close") {
+        m_player->close();
+        // Closed, the view waits out the span before it goes.
+        QVERIFY(m_player->isWebWanted());
+    } else if (steps.first() == u"pause") {
+        event("state", {{"state", 2}, {"time", 31}});
+    } else if (steps.first() == u"dock") {
+        m_player->releaseSlot(&slot);
+        QCOMPARE(m_player->mode(), QStringLiteral("mini"));
+        event("state", {{"state", 2}, {"time", 31}});
+    } else if (steps.first() == u"error") {
+        event("error", {{"code", 150}});
+        QVERIFY(m_player->isFailed());
+    } else if (steps.first() == u"float") {
+        QSignalSpy finished(m_player->floatLink(), &FloatLink::openFinished);
+        m_player->handToFloat(false);
+        QVERIFY(!m_player->hasVideo());
+        // The window on its way, and then open, is a video too.
+        QVERIFY(m_player->isWebWanted());
+        QTRY_COMPARE(finished.size(), 1);
+        if (steps.value(1) == u"close")
+            m_player->floatLink()->closeFloat();
+    }
+    if (steps.value(1) == u"load")
+        m_player->load(video("b"), 0);
+    QTest::qWait(300);
+    QCOMPARE(m_player->isWebWanted(), kept);
+    QCOMPARE(wanted.size(), kept ? 1 : 2);
+    if (kept)
+        return;
+    // The next video wants it again.
+    m_player->load(video("c"), 0);
+    QVERIFY(m_player->isWebWanted());
+    QCOMPARE(wanted.size(), 3);
 }
 
 QTEST_MAIN(TestPlayerController)

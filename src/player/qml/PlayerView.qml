@@ -8,7 +8,8 @@ import Elmiro.Player
 // The main window's player: one container that covers the slot of the watch page, fills
 // the window in fullscreen, docks into the corner as the mini player, or waits off-screen
 // while parked. The web view is made with the first video and never re-made by a change
-// of mode; each load gets a new frame inside it.
+// of mode; each load gets a new frame inside it. It goes once no video has been open for
+// a while (Player.webWanted), and the next video makes it again.
 Item {
     id: root
     objectName: "playerView"
@@ -163,7 +164,7 @@ Item {
                 id: frameLoader
                 anchors.fill: parent
                 // The web engine starts only with the first video.
-                wanted: Player.configured && (Player.hasVideo || item !== null)
+                wanted: Player.configured && Player.webWanted
                 visible: root.mode !== "none"
                 enabled: !root.dragging
                 source: active ? "FrameView.qml" : ""
