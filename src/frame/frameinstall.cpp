@@ -15,6 +15,7 @@
 #include "texts.h"
 #include "theme.h"
 #include "windowsession.h"
+#include "windowtitle.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -163,6 +164,17 @@ void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settin
     auto* shell = session.addService(new Shell(session.bridge(), settings, texts,
                                                LinkAllowList::fromConfig(AppConfig::current()),
                                                nullptr));
+
+    // The main window is named after its page; the floating window keeps the title it was
+    // opened with.
+    auto* titles = session.addService(new PageTitles(nullptr));
+    if (session.isMain()) {
+        session.withView(titles, [titles](QQuickView& view) {
+            view.setTitle(titles->windowTitle());
+            QObject::connect(titles, &PageTitles::windowTitleChanged, &view,
+                             [&view, titles] { view.setTitle(titles->windowTitle()); });
+        });
+    }
 
     // The collapsed state follows the window's width from before its first frame.
     auto* layout = session.addService(new LayoutState(storage, nullptr));

@@ -50,6 +50,7 @@ private slots:
     void overlaysComeAfterTheFirstFrameAndTakeOverTheirState();
     void unknownAddressShowsNotFound();
     void legalPageInRussian();
+    void windowTitleFollowsThePage();
     void lastVideoLanguageCannotBeUnchecked();
     void hidingAChannelReachesTheCatalogueViews();
     void homePageShowsTheDemoRows();
@@ -408,6 +409,27 @@ void TestApp::legalPageInRussian()
     QTRY_VERIFY(shown("legalPage"));
     QCOMPARE(text("pageTitle"), QStringLiteral("Конфиденциальность и условия"));
     QCOMPARE(text("legalUpdated"), QStringLiteral("Обновлено 25 ноября 2026 года"));
+}
+
+void TestApp::windowTitleFollowsThePage()
+{
+    start();
+    QQuickView* view = m_main->view();
+    auto* router = m_main->service<Router>();
+    QTRY_VERIFY(!text("pageTitle").isEmpty());
+    QCOMPARE(view->title(), text("pageTitle") + QStringLiteral(" — Elmiro"));
+
+    router->push("/settings");
+    QTRY_COMPARE(view->title(), QStringLiteral("Settings — Elmiro"));
+    // In the interface language, at once.
+    m_main->service<Settings>()->setUiLanguage("uk");
+    QCOMPARE(view->title(), QStringLiteral("Налаштування — Elmiro"));
+
+    router->push("/legal");
+    QTRY_COMPARE(view->title(), QStringLiteral("Приватність та умови — Elmiro"));
+    // Back: the page made anew names the window again.
+    router->back();
+    QTRY_COMPARE(view->title(), QStringLiteral("Налаштування — Elmiro"));
 }
 
 void TestApp::lastVideoLanguageCannotBeUnchecked()

@@ -10,6 +10,8 @@ Column {
     spacing: 4
     bottomPadding: 24
 
+    PageTitle { text: header.title }
+
     UiText {
         objectName: "pageTitle"
         width: header.width

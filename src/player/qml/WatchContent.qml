@@ -58,6 +58,9 @@ Item {
 
     Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
 
+    // Names the window after the video.
+    PageTitle { text: page.known ? page.video.title : page.missing ? Texts.t("video.notFound") : "" }
+
     // While the video loads.
     Column {
         id: skeleton
