@@ -12,6 +12,7 @@
 #include "storage.h"
 #include "storagehealth.h"
 #include "systempreferences.h"
+#include "textscale.h"
 #include "texts.h"
 #include "theme.h"
 #include "windowsession.h"
@@ -176,13 +177,26 @@ void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settin
         });
     }
 
-    // The collapsed state follows the window's width from before its first frame.
+    // The interface's size: the stored one, else the desktop's text scaling where the
+    // window system does not apply it to the fonts already.
+    auto* scale = session.addService(new TextScale(
+        storage,
+        textscale::fromDesktop(m_system->textScaling(),
+                               QGuiApplication::platformName() == u"xcb"),
+        nullptr));
+    session.withView(scale, [scale](QQuickView& view) { followTextScale(view, *scale); });
+
+    // The collapsed state follows the width the window lays its content out for, from
+    // before its first frame.
     auto* layout = session.addService(new LayoutState(storage, nullptr));
-    session.withView(layout, [layout, router, shell](QQuickView& view) {
-        layout->setWindowWidth(view.width());
-        QObject::connect(&view, &QWindow::widthChanged, layout,
-                         [layout](int width) { layout->setWindowWidth(width); });
-        new ShortcutFilter(view, *router, *shell);
+    session.withView(layout, [layout, router, shell, scale](QQuickView& view) {
+        const auto follow = [layout, scale, &view] {
+            layout->setWindowWidth(view.width() / scale->factor());
+        };
+        follow();
+        QObject::connect(&view, &QWindow::widthChanged, layout, follow);
+        QObject::connect(scale, &TextScale::percentChanged, layout, follow);
+        new ShortcutFilter(view, *router, *shell, scale);
     });
 }
 
