@@ -474,6 +474,8 @@ void TestApp::textSizeScalesTheWholeWindowAndIsKept()
     Storage(m_db).writeRaw("sv.ui.scale", "175");
     start();
     QCOMPARE(m_main->service<TextScale>()->percent(), 175);
+    QTRY_COMPARE(m_main->view()->rootObject()->size(), QSizeF(m_main->view()->size()) / 1.75);
+    QCOMPARE(m_main->view()->contentItem()->scale(), 1.75);
     m_main->service<Router>()->push("/settings");
     QTRY_VERIFY(shown("textSizeRow"));
     QCOMPARE(text("textSizeValue"), QStringLiteral("175%"));
