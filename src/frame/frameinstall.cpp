@@ -195,7 +195,7 @@ void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settin
         };
         follow();
         QObject::connect(&view, &QWindow::widthChanged, layout, follow);
-        QObject::connect(scale, &TextScale::percentChanged, layout, follow);
+        QObject::connect(scale, &TextScale::percentChanged, &view, follow);
         new ShortcutFilter(view, *router, *shell, scale);
     });
 }
