@@ -178,25 +178,30 @@ void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settin
     }
 
     // The interface's size: the stored one, else the desktop's text scaling where the
-    // window system does not apply it to the fonts already.
+    // window system does not apply it to the fonts already. It scales the main window;
+    // the floating page measures its window itself (to move it and to store its size) and
+    // stays as it is.
     auto* scale = session.addService(new TextScale(
         storage,
         textscale::fromDesktop(m_system->textScaling(),
                                QGuiApplication::platformName() == u"xcb"),
         nullptr));
-    session.withView(scale, [scale](QQuickView& view) { followTextScale(view, *scale); });
+    TextScale* windowScale = session.isMain() ? scale : nullptr;
+    if (windowScale)
+        session.withView(scale, [scale](QQuickView& view) { followTextScale(view, *scale); });
 
     // The collapsed state follows the width the window lays its content out for, from
     // before its first frame.
     auto* layout = session.addService(new LayoutState(storage, nullptr));
-    session.withView(layout, [layout, router, shell, scale](QQuickView& view) {
-        const auto follow = [layout, scale, &view] {
-            layout->setWindowWidth(view.width() / scale->factor());
+    session.withView(layout, [layout, router, shell, windowScale](QQuickView& view) {
+        const auto follow = [layout, windowScale, &view] {
+            layout->setWindowWidth(view.width() / (windowScale ? windowScale->factor() : 1.0));
         };
         follow();
         QObject::connect(&view, &QWindow::widthChanged, layout, follow);
-        QObject::connect(scale, &TextScale::percentChanged, &view, follow);
-        new ShortcutFilter(view, *router, *shell, scale);
+        if (windowScale)
+            QObject::connect(windowScale, &TextScale::percentChanged, &view, follow);
+        new ShortcutFilter(view, *router, *shell, windowScale);
     });
 }
 

@@ -476,6 +476,21 @@ void TestApp::textSizeScalesTheWholeWindowAndIsKept()
     QCOMPARE(m_main->service<TextScale>()->percent(), 175);
     QTRY_COMPARE(m_main->view()->rootObject()->size(), QSizeF(m_main->view()->size()) / 1.75);
     QCOMPARE(m_main->view()->contentItem()->scale(), 1.75);
+    // The floating page measures its own window (it moves it and stores its size): it is
+    // not scaled.
+    QJsonObject args{{"label", "float"},   {"url", "index.html#/float?v=x"},
+                     {"title", "Elmiro"},  {"width", 480},
+                     {"height", 300},      {"minWidth", 320},
+                     {"minHeight", 200},   {"focus", false}};
+    QVERIFY(m_host->openFloatWindowNow(args).isOk());
+    WindowSession* floating = m_host->window("float");
+    QVERIFY(floating);
+    QTRY_COMPARE(floating->view()->rootObject()->size(), QSizeF(480, 300));
+    QCOMPARE(floating->view()->contentItem()->scale(), 1.0);
+    QTest::keyClick(floating->view(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(m_main->service<TextScale>()->percent(), 175);
+    QCOMPARE(floating->view()->rootObject()->size(), QSizeF(480, 300));
+    floating->destroyWindow();
     m_main->service<Router>()->push("/settings");
     QTRY_VERIFY(shown("textSizeRow"));
     QCOMPARE(text("textSizeValue"), QStringLiteral("175%"));
