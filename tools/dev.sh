@@ -25,7 +25,7 @@ APT_PACKAGES=(
     libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
     libicu-dev libsodium-dev libsqlite3-dev sqlite3
     xvfb xauth xdotool x11-utils dbus ffmpeg minisign time python3
-    desktop-file-utils appstream playerctl
+    desktop-file-utils appstream playerctl lintian weston qt6-wayland
     fonts-noto-core fonts-dejavu-core
 )
 

@@ -12,9 +12,11 @@
 #include "storage.h"
 #include "storagehealth.h"
 #include "systempreferences.h"
+#include "textscale.h"
 #include "texts.h"
 #include "theme.h"
 #include "windowsession.h"
+#include "windowtitle.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -164,13 +166,42 @@ void FrameRuntime::installShell(WindowSession& session, Storage& storage, Settin
                                                LinkAllowList::fromConfig(AppConfig::current()),
                                                nullptr));
 
-    // The collapsed state follows the window's width from before its first frame.
+    // The main window is named after its page; the floating window keeps the title it was
+    // opened with.
+    auto* titles = session.addService(new PageTitles(nullptr));
+    if (session.isMain()) {
+        session.withView(titles, [titles](QQuickView& view) {
+            view.setTitle(titles->windowTitle());
+            QObject::connect(titles, &PageTitles::windowTitleChanged, &view,
+                             [&view, titles] { view.setTitle(titles->windowTitle()); });
+        });
+    }
+
+    // The interface's size: the stored one, else the desktop's text scaling where the
+    // window system does not apply it to the fonts already. It scales the main window;
+    // the floating page measures its window itself (to move it and to store its size) and
+    // stays as it is.
+    auto* scale = session.addService(new TextScale(
+        storage,
+        textscale::fromDesktop(m_system->textScaling(),
+                               QGuiApplication::platformName() == u"xcb"),
+        nullptr));
+    TextScale* windowScale = session.isMain() ? scale : nullptr;
+    if (windowScale)
+        session.withView(scale, [scale](QQuickView& view) { followTextScale(view, *scale); });
+
+    // The collapsed state follows the width the window lays its content out for, from
+    // before its first frame.
     auto* layout = session.addService(new LayoutState(storage, nullptr));
-    session.withView(layout, [layout, router, shell](QQuickView& view) {
-        layout->setWindowWidth(view.width());
-        QObject::connect(&view, &QWindow::widthChanged, layout,
-                         [layout](int width) { layout->setWindowWidth(width); });
-        new ShortcutFilter(view, *router, *shell);
+    session.withView(layout, [layout, router, shell, windowScale](QQuickView& view) {
+        const auto follow = [layout, windowScale, &view] {
+            layout->setWindowWidth(view.width() / (windowScale ? windowScale->factor() : 1.0));
+        };
+        follow();
+        QObject::connect(&view, &QWindow::widthChanged, layout, follow);
+        if (windowScale)
+            QObject::connect(windowScale, &TextScale::percentChanged, &view, follow);
+        new ShortcutFilter(view, *router, *shell, windowScale);
     });
 }
 

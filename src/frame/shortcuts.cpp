@@ -2,6 +2,7 @@
 
 #include "router.h"
 #include "shell.h"
+#include "textscale.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,6 +25,15 @@ ShortcutAction matchShortcut(int key, Qt::KeyboardModifiers modifiers, bool inTe
             return ShortcutAction::OpenSettings;
         case Qt::Key_Z:
             return shift || inTextField ? ShortcutAction::None : ShortcutAction::Undo;
+        // "+" is Shift+"=" on most layouts, and a key of its own on the keypad.
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return alt ? ShortcutAction::None : ShortcutAction::Enlarge;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            return alt ? ShortcutAction::None : ShortcutAction::Shrink;
+        case Qt::Key_0:
+            return alt || shift ? ShortcutAction::None : ShortcutAction::NormalSize;
         default:
             return ShortcutAction::None;
         }
@@ -104,11 +114,13 @@ void returnFocusToWindow(QQuickWindow* window, QQuickItem* from, QQuickItem* upT
         content->forceActiveFocus();
 }
 
-ShortcutFilter::ShortcutFilter(QQuickWindow& window, Router& router, Shell& shell)
+ShortcutFilter::ShortcutFilter(QQuickWindow& window, Router& router, Shell& shell,
+                               TextScale* scale)
     : QObject(&window)
     , m_window(&window)
     , m_router(router)
     , m_shell(shell)
+    , m_scale(scale)
 {
     window.installEventFilter(this);
 }
@@ -128,14 +140,34 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    // Only the layout has these shortcuts: not the consent screen, not the floating page.
-    if (!m_router.inLayout() || !m_shell.isGateOpen())
-        return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const ShortcutAction action = matchShortcut(physicalKey(*key), key->modifiers(),
                                                 isTextField(m_window->activeFocusItem()));
+    // The interface's size everywhere, the consent screen included: it is read first.
+    switch (action) {
+    case ShortcutAction::Enlarge:
+    case ShortcutAction::Shrink:
+    case ShortcutAction::NormalSize:
+        if (!m_scale)
+            return false;
+        if (action == ShortcutAction::Enlarge)
+            m_scale->enlarge();
+        else if (action == ShortcutAction::Shrink)
+            m_scale->shrink();
+        else
+            m_scale->reset();
+        return true;
+    default:
+        break;
+    }
+    // The others only in the layout: not on the consent screen, not on the floating page.
+    if (!m_router.inLayout() || !m_shell.isGateOpen())
+        return false;
     switch (action) {
     case ShortcutAction::None:
+    case ShortcutAction::Enlarge:
+    case ShortcutAction::Shrink:
+    case ShortcutAction::NormalSize:
         return false;
     case ShortcutAction::FocusSearch:
         emit m_shell.focusSearchRequested();

@@ -12,8 +12,9 @@ namespace elmiro {
 
 class Router;
 class Shell;
+class TextScale;
 
-enum class ShortcutAction { None, FocusSearch, OpenSettings, Undo };
+enum class ShortcutAction { None, FocusSearch, OpenSettings, Undo, Enlarge, Shrink, NormalSize };
 
 // The layout's shortcut for a key, given the key's position on a US layout (Qt key code),
 // the modifiers and whether the focus is in a text field. The command key is Ctrl or ⌘.
@@ -32,13 +33,14 @@ bool isTextField(const QQuickItem* item);
 // given) back to the window itself, where the window's own keys (the player's) work.
 void returnFocusToWindow(QQuickWindow* window, QQuickItem* from, QQuickItem* upTo = nullptr);
 
-// Applies the layout's shortcuts to a window's key presses before its items see them, and
+// Applies the layout's shortcuts to a window's key presses before its items see them (the
+// interface's size, when `scale` is given, in every page, the consent screen's too), and
 // lets a press outside the text field that has the keyboard take the keyboard from it, as
 // in any desktop application.
 class ShortcutFilter : public QObject {
     Q_OBJECT
 public:
-    ShortcutFilter(QQuickWindow& window, Router& router, Shell& shell);
+    ShortcutFilter(QQuickWindow& window, Router& router, Shell& shell, TextScale* scale = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +49,7 @@ private:
     QPointer<QQuickWindow> m_window;
     Router& m_router;
     Shell& m_shell;
+    QPointer<TextScale> m_scale;
 };
 
 } // namespace elmiro

@@ -118,6 +118,14 @@ void SystemPreferences::readFromSystem()
                                             QStringLiteral("AnimationDurationFactor")))
         m_reducedMotion = kdeAnimationsOff(*factor);
 
+    if (const auto factor = readPortal(QStringLiteral("org.gnome.desktop.interface"),
+                                       QStringLiteral("text-scaling-factor"))) {
+        bool ok = false;
+        const double f = factor->toDouble(&ok);
+        if (ok && f > 0)
+            m_textScaling = f;
+    }
+
     QDBusConnection::sessionBus().connect(
         QLatin1StringView(kPortalService), QLatin1StringView(kPortalPath),
         QLatin1StringView(kPortalInterface), QStringLiteral("SettingChanged"), this,

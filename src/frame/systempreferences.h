@@ -18,6 +18,8 @@ public:
 
     bool prefersDark() const { return m_prefersDark; }
     bool reducedMotion() const { return m_reducedMotion; }
+    // The desktop's text scaling factor (GNOME's, through the portal); 1 when it names none.
+    double textScaling() const { return m_textScaling; }
     void setPrefersDark(bool dark);
     void setReducedMotion(bool reduced);
 
@@ -36,6 +38,7 @@ private:
 
     bool m_prefersDark = false;
     bool m_reducedMotion = false;
+    double m_textScaling = 1.0;
     bool m_portalScheme = false; // the portal names a scheme: the palette does not decide
 };
 

@@ -114,4 +114,27 @@ void AppConfig::setCurrent(const AppConfig& config)
     storage() = config;
 }
 
+QString platformToStartOn(const QProcessEnvironment& env, bool platformArgument)
+{
+    if (platformArgument || !env.value(QStringLiteral("QT_QPA_PLATFORM")).trimmed().isEmpty())
+        return {};
+    const bool wayland = !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()
+                         || env.value(QStringLiteral("XDG_SESSION_TYPE")) == u"wayland";
+    const bool x11 = !env.value(QStringLiteral("DISPLAY")).isEmpty();
+    return wayland && x11 ? QStringLiteral("xcb") : QString();
+}
+
+bool keepsWindowsOnTop(const QString& platformName)
+{
+    return !platformName.startsWith(u"wayland");
+}
+
+QString desktopFileNameFor(const QString& platformName)
+{
+    const QString id = QString::fromLatin1(kAppIdentifier);
+    if (platformName.startsWith(u"wayland") && id.endsWith(u".desktop"))
+        return id + QStringLiteral(".desktop");
+    return id;
+}
+
 } // namespace elmiro

@@ -55,4 +55,17 @@ struct AppConfig {
 
 QString defaultDataDir();
 
+// The window system to start on, for QT_QPA_PLATFORM; empty leaves Qt's own choice. On a
+// Wayland desktop no window can keep itself above the others, so the floating window
+// would lose its point: with XWayland at hand (DISPLAY set beside a Wayland session) the
+// application runs on it. A platform named in QT_QPA_PLATFORM or by a "-platform" argument
+// (`platformArgument`) is kept.
+QString platformToStartOn(const QProcessEnvironment& env, bool platformArgument);
+// Whether windows on the window system `platformName` can stay above the others.
+bool keepsWindowsOnTop(const QString& platformName);
+// What the application names its launcher entry by (QGuiApplication::setDesktopFileName) on
+// the window system `platformName`: Qt's Wayland plugin takes a ".desktop" ending off the
+// name before it makes it the window's application id, and our id has one.
+QString desktopFileNameFor(const QString& platformName);
+
 } // namespace elmiro

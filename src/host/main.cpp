@@ -48,8 +48,23 @@ int main(int argc, char* argv[])
 
     QGuiApplication::setApplicationName(QString::fromLatin1(kProductName));
     QGuiApplication::setApplicationVersion(appVersion());
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppIdentifier));
+    // XWayland rather than Wayland, where the floating window can stay on top. Only this
+    // process is told: what it starts (the web engine's helpers, a restart) chooses anew.
+    bool platformArgument = false;
+    for (int i = 1; i < argc; ++i)
+        platformArgument |= qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0;
+    const QString platform =
+        platformToStartOn(QProcessEnvironment::systemEnvironment(), platformArgument);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
     QGuiApplication app(argc, argv);
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    QGuiApplication::setDesktopFileName(desktopFileNameFor(QGuiApplication::platformName()));
+    if (!keepsWindowsOnTop(QGuiApplication::platformName()))
+        std::fprintf(stderr, "Elmiro runs on Wayland, where the floating window cannot stay on "
+                             "top of other windows (XWayland can keep it there: "
+                             "QT_QPA_PLATFORM=xcb).\n");
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

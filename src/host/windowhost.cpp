@@ -182,7 +182,9 @@ WindowSession* WindowHost::createMainWindow(QString* error)
     if (!session)
         return nullptr;
     QQuickView* view = session->view();
-    view->setTitle(QString::fromLatin1("Elmiro"));
+    // Unless its pages name it already.
+    if (view->title().isEmpty())
+        view->setTitle(QString::fromLatin1("Elmiro"));
     view->resize(1240, 800);
     view->setMinimumSize(QSize(720, 520));
     view->show();

@@ -1,6 +1,7 @@
 #include "webpages.h"
 
 #include "appconfig.h"
+#include "engineswitches.h"
 #include "playerprotocol.h"
 #include "updater.h"
 #include "webmodule.h"
@@ -164,6 +165,8 @@ bool WebPages::prepareFrom(const QString& path)
     policy.apiUrl = config.apiUrl;
     policy.imageHosts = config.imageHosts;
     policy.streamHosts = config.tvStreamHosts;
+    // The engine reads its switches when the entry point makes its first profile.
+    prepareEngineSwitches();
     entry({kScheme, [policy](const QString& path) { return resolvePage(path, policy); }});
     m_ready = true;
     emit readyChanged();

@@ -11,7 +11,9 @@
 #include "storagehealth.h"
 #include "storage.h"
 #include "texts.h"
+#include "textscale.h"
 #include "theme.h"
+#include "layoutstate.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -50,6 +52,8 @@ private slots:
     void overlaysComeAfterTheFirstFrameAndTakeOverTheirState();
     void unknownAddressShowsNotFound();
     void legalPageInRussian();
+    void windowTitleFollowsThePage();
+    void textSizeScalesTheWholeWindowAndIsKept();
     void lastVideoLanguageCannotBeUnchecked();
     void hidingAChannelReachesTheCatalogueViews();
     void homePageShowsTheDemoRows();
@@ -408,6 +412,95 @@ void TestApp::legalPageInRussian()
     QTRY_VERIFY(shown("legalPage"));
     QCOMPARE(text("pageTitle"), QStringLiteral("Конфиденциальность и условия"));
     QCOMPARE(text("legalUpdated"), QStringLiteral("Обновлено 25 ноября 2026 года"));
+}
+
+void TestApp::windowTitleFollowsThePage()
+{
+    start();
+    QQuickView* view = m_main->view();
+    auto* router = m_main->service<Router>();
+    // The start page: the application's name alone.
+    QCOMPARE(view->title(), QStringLiteral("Elmiro"));
+    router->push("/channels");
+    QTRY_COMPARE(view->title(), QStringLiteral("Channels — Elmiro"));
+
+    router->push("/settings");
+    QTRY_COMPARE(view->title(), QStringLiteral("Settings — Elmiro"));
+    // In the interface language, at once.
+    m_main->service<Settings>()->setUiLanguage("uk");
+    QCOMPARE(view->title(), QStringLiteral("Налаштування — Elmiro"));
+
+    router->push("/legal");
+    QTRY_COMPARE(view->title(), QStringLiteral("Приватність та умови — Elmiro"));
+    // Back: the page made anew names the window again.
+    router->back();
+    QTRY_COMPARE(view->title(), QStringLiteral("Налаштування — Elmiro"));
+}
+
+void TestApp::textSizeScalesTheWholeWindowAndIsKept()
+{
+    // Before the consent too: the first thing a viewer with poor sight reads.
+    start(false);
+    QQuickView* view = m_main->view();
+    auto* scale = m_main->service<TextScale>();
+    auto* layout = m_main->service<LayoutState>();
+    QCOMPARE(scale->percent(), 100);
+    const QSizeF full = view->rootObject()->size();
+    QCOMPARE(full, QSizeF(view->size()));
+    QVERIFY(!layout->isNarrow());
+
+    QTest::keyClick(view, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(scale->percent(), 110);
+    QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(scale->percent(), 150);
+    // Laid out for two thirds of the window, drawn over all of it: the sidebar goes as in
+    // a narrow window.
+    QCOMPARE(view->rootObject()->size(), full / 1.5);
+    QCOMPARE(view->contentItem()->scale(), 1.5);
+    QVERIFY(layout->isNarrow());
+    QCOMPARE(Storage(m_db).readRaw("sv.ui.scale"), QStringLiteral("150"));
+
+    QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(scale->percent(), 100);
+    QCOMPARE(view->rootObject()->size(), full);
+    QVERIFY(!layout->isNarrow());
+    QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(scale->percent(), 90);
+
+    // The settings page's row, and the next start.
+    tearDown();
+    setUp();
+    Storage(m_db).writeRaw("sv.ui.scale", "175");
+    start();
+    QCOMPARE(m_main->service<TextScale>()->percent(), 175);
+    QTRY_COMPARE(m_main->view()->rootObject()->size(), QSizeF(m_main->view()->size()) / 1.75);
+    QCOMPARE(m_main->view()->contentItem()->scale(), 1.75);
+    // The floating page measures its own window (it moves it and stores its size): it is
+    // not scaled.
+    QJsonObject args{{"label", "float"},   {"url", "index.html#/float?v=x"},
+                     {"title", "Elmiro"},  {"width", 480},
+                     {"height", 300},      {"minWidth", 320},
+                     {"minHeight", 200},   {"focus", false}};
+    QVERIFY(m_host->openFloatWindowNow(args).isOk());
+    WindowSession* floating = m_host->window("float");
+    QVERIFY(floating);
+    QTRY_COMPARE(floating->view()->rootObject()->size(), QSizeF(480, 300));
+    QCOMPARE(floating->view()->contentItem()->scale(), 1.0);
+    QTest::keyClick(floating->view(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(m_main->service<TextScale>()->percent(), 175);
+    QCOMPARE(floating->view()->rootObject()->size(), QSizeF(480, 300));
+    floating->destroyWindow();
+    m_main->service<Router>()->push("/settings");
+    QTRY_VERIFY(shown("textSizeRow"));
+    QCOMPARE(text("textSizeValue"), QStringLiteral("175%"));
+    click("textSizeLarger");
+    QCOMPARE(m_main->service<TextScale>()->percent(), 200);
+    QCOMPARE(text("textSizeValue"), QStringLiteral("200%"));
+    QVERIFY(!item("textSizeLarger")->isEnabled());
+    click("textSizeReset");
+    QCOMPARE(m_main->service<TextScale>()->percent(), 100);
+    QTRY_VERIFY(!shown("textSizeReset"));
 }
 
 void TestApp::lastVideoLanguageCannotBeUnchecked()

@@ -214,6 +214,22 @@ void TestShell::shortcuts_data()
     QTest::newRow("Ctrl+Z in a field undoes the typing") << int(Qt::Key_Z) << ctrl << true << int(A::None);
     QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << ctrlShift << false << int(A::None);
     QTest::newRow("Ctrl+other") << int(Qt::Key_A) << ctrl << false << int(A::None);
+    const auto ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const auto ctrlKeypad = Qt::ControlModifier | Qt::KeypadModifier;
+    QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << false << int(A::Enlarge);
+    QTest::newRow("Ctrl+Shift+= (plus)") << int(Qt::Key_Plus) << ctrlShift << false << int(A::Enlarge);
+    QTest::newRow("Ctrl+plus on the keypad") << int(Qt::Key_Plus) << ctrlKeypad << false << int(A::Enlarge);
+    QTest::newRow("Ctrl+plus in a field") << int(Qt::Key_Plus) << ctrl << true << int(A::Enlarge);
+    QTest::newRow("Ctrl+minus") << int(Qt::Key_Minus) << ctrl << false << int(A::Shrink);
+    QTest::newRow("Cmd+minus in a field") << int(Qt::Key_Minus) << meta << true << int(A::Shrink);
+    QTest::newRow("Ctrl+Shift+minus") << int(Qt::Key_Underscore) << ctrlShift << false << int(A::Shrink);
+    QTest::newRow("Ctrl+0") << int(Qt::Key_0) << ctrl << false << int(A::NormalSize);
+    QTest::newRow("Ctrl+0 on the keypad") << int(Qt::Key_0) << ctrlKeypad << false << int(A::NormalSize);
+    QTest::newRow("Ctrl+Alt+= is another shortcut") << int(Qt::Key_Equal) << ctrlAlt << false << int(A::None);
+    QTest::newRow("Ctrl+Shift+0") << int(Qt::Key_0) << ctrlShift << false << int(A::None);
+    QTest::newRow("minus alone") << int(Qt::Key_Minus) << none << false << int(A::None);
+    QTest::newRow("plus alone") << int(Qt::Key_Plus) << none << false << int(A::None);
+    QTest::newRow("0 alone") << int(Qt::Key_0) << none << false << int(A::None);
 }
 
 void TestShell::shortcuts()

@@ -168,6 +168,7 @@ void TestTheme::systemPreferencesFollowTheDesktop()
     auto* portal = new FakePortal;
     portal->values.insert("org.freedesktop.appearance/color-scheme", 1u);
     portal->values.insert("org.gnome.desktop.interface/enable-animations", true);
+    portal->values.insert("org.gnome.desktop.interface/text-scaling-factor", 1.25);
     new PortalSettingsAdaptor(portal);
     portal->moveToThread(&thread);
     thread.start();
@@ -186,6 +187,7 @@ void TestTheme::systemPreferencesFollowTheDesktop()
         SystemPreferences system;
         QVERIFY(system.prefersDark()); // read at start
         QVERIFY(!system.reducedMotion());
+        QCOMPARE(system.textScaling(), 1.25); // the first start's interface size
 
         changeSetting("org.freedesktop.appearance", "color-scheme", 2u);
         QTRY_VERIFY(!system.prefersDark());

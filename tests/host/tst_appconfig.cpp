@@ -10,6 +10,10 @@ private slots:
     void developmentOverrides_data();
     void developmentOverrides();
     void identity();
+    void platform_data();
+    void platform();
+    void desktopFileName_data();
+    void desktopFileName();
 };
 
 void TestAppConfig::developmentOverrides_data()
@@ -64,6 +68,62 @@ void TestAppConfig::identity()
     QCOMPARE(QString::fromLatin1(kProductName), QStringLiteral("Elmiro"));
     QCOMPARE(QString::fromLatin1(kAppIdentifier), QStringLiteral("org.elmiro.desktop"));
     QVERIFY(defaultDataDir().endsWith(u"/org.elmiro.desktop"));
+}
+
+void TestAppConfig::platform_data()
+{
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<bool>("platformArgument");
+    QTest::addColumn<QString>("platform");
+
+    QTest::newRow("X11") << QStringList{"DISPLAY=:0"} << false << QString();
+    QTest::newRow("Wayland with XWayland")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"} << false << "xcb";
+    QTest::newRow("a Wayland session by its type, with XWayland")
+        << QStringList{"XDG_SESSION_TYPE=wayland", "DISPLAY=:1"} << false << "xcb";
+    QTest::newRow("Wayland alone: natively")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false << QString();
+    QTest::newRow("an empty DISPLAY is none")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY="} << false << QString();
+    QTest::newRow("a platform asked for wins")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0", "QT_QPA_PLATFORM=wayland"}
+        << false << QString();
+    QTest::newRow("a platform argument wins")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"} << true << QString();
+    QTest::newRow("an empty QT_QPA_PLATFORM asks for nothing")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0", "QT_QPA_PLATFORM= "} << false
+        << "xcb";
+    QTest::newRow("no display at all") << QStringList{} << false << QString();
+}
+
+void TestAppConfig::platform()
+{
+    QFETCH(QStringList, env);
+    QFETCH(bool, platformArgument);
+    QProcessEnvironment e;
+    for (const QString& pair : env)
+        e.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    QTEST(platformToStartOn(e, platformArgument), "platform");
+}
+
+void TestAppConfig::desktopFileName_data()
+{
+    QTest::addColumn<QString>("platformName");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("onTop");
+
+    // Qt's Wayland plugin takes a ".desktop" ending off: the window's id stays the full one.
+    QTest::newRow("wayland") << "wayland" << "org.elmiro.desktop.desktop" << false;
+    QTest::newRow("wayland-egl") << "wayland-egl" << "org.elmiro.desktop.desktop" << false;
+    QTest::newRow("xcb") << "xcb" << "org.elmiro.desktop" << true;
+    QTest::newRow("windows") << "windows" << "org.elmiro.desktop" << true;
+}
+
+void TestAppConfig::desktopFileName()
+{
+    QFETCH(QString, platformName);
+    QTEST(desktopFileNameFor(platformName), "name");
+    QTEST(keepsWindowsOnTop(platformName), "onTop");
 }
 
 QTEST_GUILESS_MAIN(TestAppConfig)

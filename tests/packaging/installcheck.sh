@@ -2,6 +2,8 @@
 # Checks Elmiro as a person installs it, from outside the build tree:
 #   installcheck.sh --install BUILD_DIR   installs the build into a scratch prefix
 #   installcheck.sh --deb PACKAGE_DIR     unpacks the Debian package into a scratch root
+#   installcheck.sh --lintian PACKAGE_DIR checks the package as a distribution does: lintian
+#                                         reports no error and no warning
 # then validates the launcher entry and the AppStream record, looks for the icons and
 # starts the installed executable until its first ready frame.
 set -euo pipefail
@@ -17,14 +19,24 @@ case "${1:-}" in
     cmake --install "$build" --prefix "$scratch/usr" >/dev/null
     prefix=$scratch/usr
     ;;
---deb)
+--deb|--lintian)
     shopt -s nullglob
     debs=("$2"/elmiro_*.deb)
     [ ${#debs[@]} -eq 1 ] || fail "expected one package in $2 (tools/dev.sh package builds it), found ${#debs[@]}"
     deb=${debs[0]}
     echo "package: $deb"
+    if [ "$1" = --lintian ]; then
+        command -v lintian >/dev/null || fail "lintian is not installed (tools/dev.sh installs it)"
+        # Informational tags are shown, not fatal.
+        lintian --pedantic --info --fail-on error,warning "$deb" || fail "lintian found errors or warnings (above)"
+        echo "lintian: no error, no warning"
+        exit 0
+    fi
     depends=$(dpkg-deb --field "$deb" Depends)
     echo "Depends: $depends"
+    # Each package once: the linked libraries' packages come with their versions alone.
+    duplicates=$(tr ',' '\n' <<<"$depends" | awk '{print $1}' | sort | uniq -d)
+    [ -z "$duplicates" ] || fail "Depends names more than once: $duplicates"
     # From the binary's links, and from what it loads without linking.
     for needed in libqt6core6 libqt6webenginecore6 libsqlite3-0 qml6-module-qtquick-controls \
                   qml6-module-qtquick-dialogs \
@@ -33,7 +45,8 @@ case "${1:-}" in
     done
     # Nothing outside /usr, nothing of the build tree.
     if dpkg-deb --contents "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/(bin|share/(applications|metainfo|icons|doc)/?)|usr/share/?$|usr/?$|$)' \
-        | grep -Ev '^\./usr/share/(icons/hicolor|doc/elmiro)(/|$)' \
+        | grep -Ev '^\./usr/share/(icons/hicolor|doc/elmiro|man/man1)(/|$)' \
+        | grep -Ev '^\./usr/share/man/?$' \
         | grep -Ev '^\./usr/lib/(([a-z0-9_-]+-linux-gnu/)?(elmiro/(elmiro-web\.so)?)?)$'; then
         fail "unexpected files in the package (above)"
     fi
@@ -41,7 +54,7 @@ case "${1:-}" in
     prefix=$scratch/usr
     ;;
 *)
-    echo "usage: $0 --install BUILD_DIR | --deb PACKAGE_DIR" >&2
+    echo "usage: $0 --install BUILD_DIR | --deb PACKAGE_DIR | --lintian PACKAGE_DIR" >&2
     exit 2
     ;;
 esac

@@ -17,17 +17,19 @@ PlayerStandin::~PlayerStandin()
     }
 }
 
-bool PlayerStandin::start(int seconds, int progressMs)
+bool PlayerStandin::start(int seconds, int progressMs, bool sound)
 {
     m_process.setProgram(QStringLiteral("python3"));
-    m_process.setArguments({QStringLiteral(ELMIRO_SOURCE_DIR "/tools/player-standin/standin.py"),
-                            QStringLiteral("--port"), QStringLiteral("0"),
-                            QStringLiteral("--seconds"), QString::number(seconds),
-                            // Without a sound device, the web engine's audio output now and
-                            // then holds a playing video still on a loaded machine; the tests
-                            // need its clock, not its sound.
-                            QStringLiteral("--silent"),
-                            QStringLiteral("--progress-ms"), QString::number(progressMs)});
+    QStringList arguments{QStringLiteral(ELMIRO_SOURCE_DIR "/tools/player-standin/standin.py"),
+                          QStringLiteral("--port"), QStringLiteral("0"),
+                          QStringLiteral("--seconds"), QString::number(seconds),
+                          QStringLiteral("--progress-ms"), QString::number(progressMs)};
+    // Without a sound device, the web engine's audio output now and then holds a playing
+    // video still on a loaded machine; the tests need its clock, not its sound, unless
+    // they ask for it.
+    if (!sound)
+        arguments << QStringLiteral("--silent");
+    m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
     // ffmpeg makes the video first; that takes a few seconds on a busy machine.

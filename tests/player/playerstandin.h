@@ -9,8 +9,9 @@ class PlayerStandin {
 public:
     PlayerStandin();
     ~PlayerStandin();
-    // A video of `seconds`; a playing page reports its position every `progressMs`.
-    bool start(int seconds = 60, int progressMs = 500);
+    // A video of `seconds`; a playing page reports its position every `progressMs`. With
+    // `sound`, the video has a tone.
+    bool start(int seconds = 60, int progressMs = 500, bool sound = false);
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     qint64 processId() const { return m_process.processId(); }
     // What the pages received and sent since the last call.

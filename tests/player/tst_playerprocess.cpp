@@ -3,10 +3,12 @@
 #include "privatebus.h"
 #include "storage.h"
 
+#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +75,7 @@ private slots:
     void everyEndingSignalQuitsCleanly_data();
     void everyEndingSignalQuitsCleanly();
     void desktopMediaControlsDriveThePlayer();
+    void theDesktopSeesOnePlayerWhileAVideoWithSoundPlays();
 
 private:
     void startApp(const QString& route, const QString& busAddress = {},
@@ -83,7 +86,8 @@ private:
     void pressPlayKey();
     // The last time of a "progress" report of the page since the last look, or -1.
     double lastReportedTime();
-    void waitForEvent(const char* type, QJsonArray* seen);
+    // Of `standin`, the test case's own when none is named.
+    void waitForEvent(const char* type, QJsonArray* seen, PlayerStandin* standin = nullptr);
 
     PlayerStandin m_standin;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -129,12 +133,12 @@ void TestPlayerProcess::startApp(const QString& route, const QString& busAddress
     QVERIFY(m_app.waitForStarted(10000));
 }
 
-void TestPlayerProcess::waitForEvent(const char* type, QJsonArray* seen)
+void TestPlayerProcess::waitForEvent(const char* type, QJsonArray* seen, PlayerStandin* standin)
 {
     // The check is looked at more than once: what it has seen stays seen.
     bool found = false;
     auto has = [&] {
-        for (const QJsonValue& e : m_standin.takeLog()) {
+        for (const QJsonValue& e : (standin ? standin : &m_standin)->takeLog()) {
             seen->append(e);
             if (e.toObject().value("body").toObject().value("type").toString()
                 == QLatin1StringView(type))
@@ -271,6 +275,31 @@ double TestPlayerProcess::lastReportedTime()
             reported = body.value("data").toObject().value("time").toDouble();
     }
     return reported;
+}
+
+void TestPlayerProcess::theDesktopSeesOnePlayerWhileAVideoWithSoundPlays()
+{
+    // The web engine has a media session of its own for media with sound, and would show
+    // it to the desktop as a second player.
+    PlayerStandin withSound;
+    QVERIFY(withSound.start(60, 500, true));
+    PrivateBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    startApp("/watch/demo-1", bus.address(), withSound.address());
+    QJsonArray log;
+    waitForEvent("ready", &log, &withSound);
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl(bus.address(), {"status"}), "Paused", 20000);
+    playerctl(bus.address(), {"play"});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl(bus.address(), {"status"}), "Playing", 30000);
+    // The engine's player would be on the bus by now.
+    QTest::qWait(3000);
+    QDBusConnection client = bus.connect("players");
+    QStringList players = client.interface()->registeredServiceNames().value();
+    players = players.filter(QRegularExpression("^org\\.mpris\\.MediaPlayer2\\."));
+    QCOMPARE(players.size(), 1);
+    QVERIFY2(players.first().startsWith("org.mpris.MediaPlayer2.elmiro"), qPrintable(players.first()));
+    ::kill(pid_t(m_app.processId()), SIGTERM);
+    QVERIFY(m_app.waitForFinished(30000));
 }
 
 void TestPlayerProcess::desktopMediaControlsDriveThePlayer()

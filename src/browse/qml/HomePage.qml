@@ -15,7 +15,7 @@ Column {
     // The rows of the window's first screen build their cards at once (a row is at least
     // 290 px tall); the others once the first frame is on screen and they come within a
     // screen of the visible part.
-    readonly property int rowsAtOnce: Math.ceil(page.Window.height / 290)
+    readonly property int rowsAtOnce: Math.ceil((page.Window.contentItem ? page.Window.contentItem.height : 0) / 290)
     readonly property Flickable scroller: Shell.scroller as Flickable
     // How far down the rows' column the cards are wanted.
     readonly property real reach: scroller ? scroller.contentY + 2 * scroller.height - rows.y : Infinity
@@ -26,6 +26,7 @@ Column {
     PageHeader {
         width: page.width
         title: Texts.t("nav.home")
+        namesWindow: false
     }
 
     SavedDataNotice {

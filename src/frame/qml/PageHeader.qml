@@ -6,9 +6,13 @@ Column {
     id: header
     property string title
     property string description
+    // The start page leaves the window named after the application alone.
+    property bool namesWindow: true
 
     spacing: 4
     bottomPadding: 24
+
+    PageTitle { text: header.namesWindow ? header.title : "" }
 
     UiText {
         objectName: "pageTitle"

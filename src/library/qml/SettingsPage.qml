@@ -65,6 +65,49 @@ Item {
                     }
                 }
             }
+            SettingsRow {
+                objectName: "textSizeRow"
+                label: Texts.t("settings.textSize")
+                hint: Texts.t("settings.textSizeHint")
+                Row {
+                    spacing: 4
+                    IconButton {
+                        objectName: "textSizeSmaller"
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "minus"
+                        label: Texts.t("settings.textSizeSmaller")
+                        enabled: TextScale.canShrink
+                        onClicked: TextScale.shrink()
+                    }
+                    UiText {
+                        objectName: "textSizeValue"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 56
+                        horizontalAlignment: Text.AlignHCenter
+                        font.weight: Font.DemiBold
+                        text: Texts.t("settings.textSizeValue", { percent: TextScale.percent })
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Texts.t("settings.textSize") + ": " + text
+                    }
+                    IconButton {
+                        objectName: "textSizeLarger"
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "plus"
+                        label: Texts.t("settings.textSizeLarger")
+                        enabled: TextScale.canEnlarge
+                        onClicked: TextScale.enlarge()
+                    }
+                    UiButton {
+                        objectName: "textSizeReset"
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: "sm"
+                        variant: "ghost"
+                        visible: TextScale.percent !== 100
+                        text: Texts.t("settings.textSizeReset")
+                        onClicked: TextScale.reset()
+                    }
+                }
+            }
         }
 
         SettingsSection {

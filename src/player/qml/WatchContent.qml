@@ -20,7 +20,7 @@ Item {
     readonly property bool known: videoQuery.status === "success" && video !== undefined && video !== null
     readonly property bool missing: videoQuery.status === "error" || (videoQuery.status === "success" && !known)
     readonly property bool upcoming: known && video.liveStatus === "upcoming"
-    readonly property bool wide: (Window.width || 0) >= 1180
+    readonly property bool wide: (Window.contentItem ? Window.contentItem.width : 0) >= 1180
     readonly property bool ready: videoQuery.status !== "pending"
     readonly property bool asideShown: watch.position >= 0 || watch.related.length > 0
     // The main column's width, fixed from the page's so that the layout never waits on the
@@ -57,6 +57,9 @@ Item {
     }
 
     Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
+
+    // Names the window after the video.
+    PageTitle { text: page.known ? page.video.title : page.missing ? Texts.t("video.notFound") : "" }
 
     // While the video loads.
     Column {
@@ -683,7 +686,7 @@ Item {
                         id: playlistRows
                         objectName: "playlistPanelRows"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Math.min(contentHeight, 600, (Window.height || 800) - 200)
+                        Layout.preferredHeight: Math.min(contentHeight, 600, (Window.contentItem ? Window.contentItem.height : 800) - 200)
                         clip: true
                         spacing: 2
                         model: watch.playlistVideos
