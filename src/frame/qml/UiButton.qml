@@ -14,6 +14,9 @@ AbstractButton {
     property bool iconFilled: false
     property string trailingIconName
     property bool pressedLook: false
+    // A toggle or one of a choice (the language and theme buttons): checkable, its state
+    // is `pressedLook`, which assistive technology reads as checked.
+    property bool choice: false
     // Shown on hover when set.
     property string tooltip
 
@@ -50,6 +53,11 @@ AbstractButton {
     opacity: enabled ? 1 : 0.45
     Accessible.name: text
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: control.clicked()
+    // The state is the owner's, put back after Qt's own toggle.
+    checkable: choice
+    checked: choice && pressedLook
+    onToggled: checked = Qt.binding(() => control.choice && control.pressedLook)
 
     background: Rectangle {
         radius: Theme.radiusMd
@@ -73,6 +81,7 @@ AbstractButton {
             }
             UiText {
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.ignored: true
                 text: control.text
                 font.pixelSize: control.font.pixelSize
                 font.weight: control.font.weight
