@@ -17,6 +17,7 @@ It starts an X server of its own (Xvfb) and needs /usr/bin/python3 with pyatspi.
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -107,6 +108,8 @@ def stop_private_bus(processes):
         except ProcessLookupError:
             pass
         p.wait()
+        if p.stdout:
+            p.stdout.close()
 
 
 # --- reading the tree ---------------------------------------------------------------
@@ -117,6 +120,9 @@ CONTROL_ROLES = {
     "text", "entry", "password text", "button menu", "list item",
 }
 TEXT_ROLES = {"heading", "static", "label", "paragraph", "text"}
+# Roles that carry a checked state; Qt 6.4 does not send the "checkable" state itself.
+CHECKABLE_ROLES = {"check box", "toggle button", "radio button", "check menu item",
+                   "radio menu item"}
 
 
 class Node:
@@ -129,6 +135,9 @@ class Node:
 
     def has(self, state):
         return state in self.states
+
+    def checkable(self):
+        return self.role in CHECKABLE_ROLES or "checkable" in self.states
 
     def __repr__(self):
         return "%s%s %r %r [%s]" % ("  " * self.depth, self.role, self.name,
@@ -145,9 +154,8 @@ def read_tree(accessible, depth=0, out=None):
                     accessible.description or "", states, depth)
     except Exception:  # a node that went away while it was read
         return out
-    # What the window does not show is not read: a screen reader skips it too.
-    if "visible" not in states and depth > 0:
-        return out
+    # Everything is read, what lies outside the scrolled view too (it has no "showing"):
+    # a screen reader reads a page whole.
     out.append(node)
     for i in range(accessible.childCount):
         child = accessible.getChildAtIndex(i)
@@ -305,7 +313,7 @@ class AccessibilityTree(unittest.TestCase):
         for page, route, ready in (
                 ("home", "/", lambda nodes: len(named(nodes, "heading")) >= 3),
                 ("watch", "/watch/demo-1", lambda nodes: any(
-                    n.role == "heading" and n.name.startswith("Demo") for n in nodes)),
+                    n.role == "heading" and n.name.strip() for n in nodes)),
                 ("settings", "/settings", lambda nodes: len(named(nodes, "heading")) >= 8)):
             app = App(cls.data, route, {"ELMIRO_PLAYER_HOST": cls.player_host})
             try:
@@ -319,6 +327,7 @@ class AccessibilityTree(unittest.TestCase):
     def tearDownClass(cls):
         cls.standin.kill()
         cls.standin.wait()
+        cls.standin.stdout.close()
         stop_private_bus(cls.buses)
         cls.folder.cleanup()
 
@@ -335,7 +344,7 @@ class AccessibilityTree(unittest.TestCase):
         languages = [n for n in nodes if n.name in ("Українська", "Русский", "English")
                      and n.role in CONTROL_ROLES]
         self.assertEqual(len(languages), 3)
-        self.assertTrue(all(n.has("checkable") for n in languages), languages)
+        self.assertTrue(all(n.checkable() for n in languages), languages)
         self.assertEqual([n.name for n in languages if n.has("checked")], ["English"])
         self.assertNoUnnamedControls("consent")
 
@@ -350,18 +359,24 @@ class AccessibilityTree(unittest.TestCase):
         self.assertTrue(cards, "no card with a description")
         self.assertIn(" · ", cards[0].description)
         # The sidebar's legal link is reachable from the keyboard.
-        legal = [n for n in nodes if n.name == self.t("nav.legal")]
+        legal = [n for n in nodes if n.name == self.t("legal.sidebarLink")]
         self.assertTrue(legal and legal[0].has("focusable"), legal)
         self.assertEqual(legal[0].role, "link")
-        collapse = [n for n in nodes if n.name == self.t("nav.hideSidebar")]
-        self.assertTrue(collapse and collapse[0].has("expanded"), collapse)
+        # The sidebar's switch: checked while the sidebar shows.
+        collapse = [n for n in nodes if n.name == self.t("nav.sidebar") and "showing" in n.states]
+        self.assertEqual(len(collapse), 1, collapse)
+        self.assertTrue(collapse[0].checkable() and collapse[0].has("checked"), collapse)
+        self.assertEqual(collapse[0].description, self.t("nav.hideSidebar"))
         self.assertNoUnnamedControls("home")
 
     def test_watch(self):
         nodes = self.trees["watch"]
-        titles = [n.name for n in named(nodes, "heading")]
-        self.assertTrue(any(name.startswith("Demo") for name in titles), titles)
-        self.assertFalse([n for n in nodes if "video." in n.name], "a raw text key")
+        headings = [n for n in nodes if n.role == "heading" and "showing" in n.states]
+        # The video's title (the demo catalogue's first video).
+        self.assertTrue(any(n.name.endswith(" 1. Проповіді") for n in headings), headings)
+        self.assertEqual([n for n in headings if not n.name.strip()], [])
+        # A name that is a text key ("video.likes") is a text the dictionaries lack.
+        self.assertEqual([n for n in nodes if re.fullmatch(r"[a-z]+\.[a-zA-Z.]+", n.name)], [])
         self.assertNoUnnamedControls("watch")
 
     def test_settings(self):
@@ -375,19 +390,19 @@ class AccessibilityTree(unittest.TestCase):
             self.t("settings.notifyNewVideos"), self.t("settings.notifyLive"),
             self.t("settings.notifyTags")) and n.role in CONTROL_ROLES]
         self.assertGreaterEqual(len(switches), 5, switches)
-        self.assertTrue(all(n.has("checkable") for n in switches), switches)
+        self.assertTrue(all(n.checkable() for n in switches), switches)
         # Theme and video languages: checkable, the chosen ones checked.
         themes = [n for n in nodes if n.name in (
             self.t("settings.themeSystem"), self.t("settings.themeLight"),
             self.t("settings.themeDark")) and n.role in CONTROL_ROLES]
         self.assertEqual(len(themes), 3)
-        self.assertTrue(all(n.has("checkable") for n in themes), themes)
+        self.assertTrue(all(n.checkable() for n in themes), themes)
         self.assertEqual(len([n for n in themes if n.has("checked")]), 1, themes)
         chips = [n for n in nodes if n.name in (
             self.t("languages.uk"), self.t("languages.ru"), self.t("languages.en"))
             and n.role in CONTROL_ROLES]
         self.assertEqual(len(chips), 3, chips)
-        self.assertTrue(all(n.has("checkable") for n in chips), chips)
+        self.assertTrue(all(n.checkable() for n in chips), chips)
         self.assertGreaterEqual(len([n for n in chips if n.has("checked")]), 1, chips)
         self.assertNoUnnamedControls("settings")
 

@@ -37,6 +37,9 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             ScrollBar.vertical: ThinScrollBar {}
+            Component.onCompleted: Shell.scrollWith(scroller, 0)
+
+            ScrollFollower { flickable: scroller }
 
             ColumnLayout {
                 id: column
