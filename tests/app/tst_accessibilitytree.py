@@ -10,7 +10,8 @@ on/off or choice control tells its state.
 
     tst_accessibilitytree.py --binary <elmiro> --source <source dir> [--dump PAGE]
 
---dump prints the tree of one page (consent, home, watch, settings) instead of checking.
+--dump prints the tree of one page (consent, home, watch, settings) instead of checking;
+--table prints the figures of the four pages.
 It starts an X server of its own (Xvfb) and needs /usr/bin/python3 with pyatspi.
 """
 
@@ -407,6 +408,59 @@ class AccessibilityTree(unittest.TestCase):
         self.assertNoUnnamedControls("settings")
 
 
+def table():
+    """The figures of each page: what a reader can speak, the headings, the controls that
+    tell a state, and the controls in view without a name."""
+    folder = tempfile.TemporaryDirectory()
+    buses = start_private_bus(folder.name)
+    standin, host = start_player_standin()
+    data = os.path.join(folder.name, "data")
+    t = texts()
+    rows = []
+    try:
+        app = App(data)
+        app.find()
+        trees = {"consent": app.wait_for(
+            lambda nodes: any(n.role == "push button" for n in nodes), 30)}
+        time.sleep(2)
+        trees["consent"] = app.tree()
+        if not app.press(t("legal.accept")) or not app.wait_for(
+                lambda nodes: not any(n.name == t("legal.accept") for n in nodes), 5):
+            pass
+        # A build whose buttons ignore the reader's "press": the keyboard does it.
+        if any(n.name == t("legal.accept") for n in app.tree()):
+            for acc in walk(app.root):
+                if acc.name == t("legal.accept"):
+                    acc.queryComponent().grabFocus()
+            time.sleep(0.5)
+            subprocess.run(["xdotool", "key", "space"], check=False)
+            time.sleep(2)
+        app.close()
+        for page, route in (("home", "/"), ("watch", "/watch/demo-1"),
+                            ("settings", "/settings")):
+            app = App(data, route, {"ELMIRO_PLAYER_HOST": host})
+            app.find()
+            time.sleep(8)
+            trees[page] = app.tree()
+            app.close()
+    finally:
+        standin.kill()
+        standin.wait()
+        standin.stdout.close()
+        stop_private_bus(buses)
+        folder.cleanup()
+    print("| page | texts and headings with a name | headings (named/all) | "
+          "controls with a checked state (checked) | unnamed controls in view |")
+    print("|---|---|---|---|---|")
+    for page, nodes in trees.items():
+        headings = [n for n in nodes if n.role == "heading"]
+        stateful = [n for n in nodes if n.checkable()]
+        print("| %s | %d | %d/%d | %d (%d) | %d |" % (
+            page, len([n for n in nodes if n.role in TEXT_ROLES and n.name.strip()]),
+            len([n for n in headings if n.name.strip()]), len(headings), len(stateful),
+            len([n for n in stateful if n.has("checked")]), len(unnamed_controls(nodes))))
+
+
 def dump(page):
     folder = tempfile.TemporaryDirectory()
     buses = start_private_bus(folder.name)
@@ -440,9 +494,13 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--dump")
+    parser.add_argument("--table", action="store_true")
     ARGS, rest = parser.parse_known_args()
     if ARGS.dump:
         dump(ARGS.dump)
+        return 0
+    if ARGS.table:
+        table()
         return 0
     # pyatspi reaches the bus it finds at its import: it is imported only once the
     # private buses run.
