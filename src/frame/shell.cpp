@@ -142,6 +142,24 @@ void Shell::showFocusedItem()
     if (reason.isValid() && reason.toInt() != Qt::TabFocusReason &&
         reason.toInt() != Qt::BacktabFocusReason)
         return;
+    // A line inside the page that scrolls sideways (a row of cards) shows it first.
+    for (QQuickItem* line = focus->parentItem(); line && line != m_scroller;
+         line = line->parentItem()) {
+        auto* content = line->inherits("QQuickFlickable")
+                            ? line->property("contentItem").value<QQuickItem*>()
+                            : nullptr;
+        const double contentWidth = line->property("contentWidth").toDouble();
+        if (!content || contentWidth <= line->width())
+            continue;
+        const QRectF r = focus->mapRectToItem(content, QRectF(0, 0, focus->width(), focus->height()));
+        ScrollView view;
+        view.position = line->property("contentX").toDouble();
+        view.size = line->width();
+        view.maxPosition = contentWidth + line->property("rightMargin").toDouble() - line->width();
+        const double target = scrollToNearest(view, r.left(), r.right());
+        if (target != view.position)
+            line->setProperty("contentX", target);
+    }
     scrollIntoView(focus);
 }
 

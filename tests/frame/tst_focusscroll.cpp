@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void tabBringsTheFocusIntoView_data();
     void tabBringsTheFocusIntoView();
+    void tabAlongALineScrollsItSideways();
     void focusOutsideTheScrollAreaLeavesIt();
 
 private:
@@ -34,10 +35,18 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_root = nullptr;
 
-    QQuickItem* item(const char* name) const
+    // By the item tree: a view's delegates have no object parent.
+    static QQuickItem* find(QQuickItem* in, const QString& name)
     {
-        return m_root->findChild<QQuickItem*>(QLatin1StringView(name));
+        for (QQuickItem* child : in->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = find(child, name))
+                return found;
+        }
+        return nullptr;
     }
+    QQuickItem* item(const char* name) const { return find(m_root, QLatin1StringView(name)); }
 };
 
 void TestFocusScroll::init()
@@ -63,6 +72,21 @@ void TestFocusScroll::init()
                 Item { objectName: "near"; y: 100; width: 50; height: 40; activeFocusOnTab: true }
                 Button { objectName: "farButton"; y: 800; width: 50; height: 40; focusPolicy: Qt.StrongFocus }
                 Item { objectName: "farItem"; y: 900; width: 50; height: 40; activeFocusOnTab: true }
+                // A line of 100 px cards, 20 apart, that scrolls only sideways.
+                ListView {
+                    objectName: "line"
+                    y: 150; width: 250; height: 40
+                    orientation: ListView.Horizontal
+                    interactive: false
+                    spacing: 20
+                    rightMargin: 8
+                    model: 6
+                    cacheBuffer: 1000
+                    delegate: Button {
+                        objectName: "card" + index
+                        width: 100; height: 40; focusPolicy: Qt.StrongFocus
+                    }
+                }
             }
             Item { objectName: "outside"; width: 10; height: 10; activeFocusOnTab: true }
         })",
@@ -110,7 +134,7 @@ void TestFocusScroll::tabBringsTheFocusIntoView()
     QFETCH(int, reason);
     QFETCH(double, scrolledTo);
     QSignalSpy requested(m_shell.get(), &Shell::scrollRequested);
-    QQuickItem* focus = m_root->findChild<QQuickItem*>(target);
+    QQuickItem* focus = find(m_root, target);
     focus->forceActiveFocus(Qt::FocusReason(reason));
     QCOMPARE(m_window->activeFocusItem(), focus);
     if (scrolledTo < 0) {
@@ -119,6 +143,23 @@ void TestFocusScroll::tabBringsTheFocusIntoView()
         QCOMPARE(requested.count(), 1);
         QCOMPARE(requested.first().first().toDouble(), scrolledTo);
     }
+}
+
+void TestFocusScroll::tabAlongALineScrollsItSideways()
+{
+    auto* line = item("line");
+    QTRY_VERIFY(item("card4"));
+    QSignalSpy requested(m_shell.get(), &Shell::scrollRequested);
+    // The fourth card (360 to 460) ends at the view's end; the page stays.
+    item("card3")->forceActiveFocus(Qt::TabFocusReason);
+    QCOMPARE(line->property("contentX").toDouble(), 460.0 - 250.0);
+    QCOMPARE(requested.count(), 0);
+    // Back to the first: its start at the view's start.
+    item("card0")->forceActiveFocus(Qt::BacktabFocusReason);
+    QCOMPARE(line->property("contentX").toDouble(), 0.0);
+    // A click leaves the line where it is.
+    item("card4")->forceActiveFocus(Qt::MouseFocusReason);
+    QCOMPARE(line->property("contentX").toDouble(), 0.0);
 }
 
 void TestFocusScroll::focusOutsideTheScrollAreaLeavesIt()
