@@ -298,6 +298,14 @@ class AccessibilityTree(unittest.TestCase):
         cls.t = staticmethod(texts())
         cls.standin, cls.player_host = start_player_standin()
         cls.trees = {}
+        try:
+            cls.read_pages()
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def read_pages(cls):
         # The consent comes first; pressing its button (as a screen reader's user does)
         # opens the layout, and the library remembers it for the later starts.
         app = App(cls.data)
@@ -312,7 +320,8 @@ class AccessibilityTree(unittest.TestCase):
         finally:
             app.close()
         for page, route, ready in (
-                ("home", "/", lambda nodes: len(named(nodes, "heading")) >= 3),
+                ("home", "/", lambda nodes: len(named(nodes, "heading")) >= 3 and any(
+                    n.role == "link" and n.description for n in nodes)),
                 ("watch", "/watch/demo-1", lambda nodes: any(
                     n.role == "heading" and n.name.strip() for n in nodes)),
                 ("settings", "/settings", lambda nodes: len(named(nodes, "heading")) >= 8)):
