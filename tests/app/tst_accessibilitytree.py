@@ -356,6 +356,8 @@ class AccessibilityTree(unittest.TestCase):
         self.assertEqual(len(languages), 3)
         self.assertTrue(all(n.checkable() for n in languages), languages)
         self.assertEqual([n.name for n in languages if n.has("checked")], ["English"])
+        links = [n for n in nodes if n.role == "link" and "showing" in n.states]
+        self.assertTrue(links and all(n.name.strip() for n in links), links)
         self.assertNoUnnamedControls("consent")
 
     def test_home(self):
@@ -368,6 +370,10 @@ class AccessibilityTree(unittest.TestCase):
         cards = [n for n in nodes if n.role == "link" and n.description.strip()]
         self.assertTrue(cards, "no card with a description")
         self.assertIn(" · ", cards[0].description)
+        # Links are links, not buttons.
+        show_all = [n for n in nodes if n.name == self.t("common.showAll")]
+        self.assertTrue(show_all)
+        self.assertEqual({n.role for n in show_all}, {"link"})
         # The sidebar's legal link is reachable from the keyboard.
         legal = [n for n in nodes if n.name == self.t("legal.sidebarLink")]
         self.assertTrue(legal and legal[0].has("focusable"), legal)
@@ -414,6 +420,8 @@ class AccessibilityTree(unittest.TestCase):
         self.assertEqual(len(chips), 3, chips)
         self.assertTrue(all(n.checkable() for n in chips), chips)
         self.assertGreaterEqual(len([n for n in chips if n.has("checked")]), 1, chips)
+        legal = [n for n in nodes if n.name == self.t("settings.legalOpen")]
+        self.assertEqual([n.role for n in legal], ["link"])
         self.assertNoUnnamedControls("settings")
 
 

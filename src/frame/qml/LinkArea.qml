@@ -4,7 +4,7 @@ import Elmiro.Frame
 // A region that opens an address of the application: by mouse, Enter or Space. It takes
 // focus from the keyboard, shows the focus ring and is announced as a link. An item
 // rather than a button: Qt Quick's buttons tell assistive technology they are buttons,
-// whatever role they declare.
+// whatever role they declare. Without an address, `clicked` is its owner's.
 Item {
     id: link
     property string address
@@ -17,7 +17,7 @@ Item {
     Accessible.role: Accessible.Link
     Accessible.focusable: true
     Accessible.onPressAction: clicked()
-    onClicked: Router.push(address)
+    onClicked: if (address.length > 0) Router.push(address)
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
     Keys.onSpacePressed: clicked()
