@@ -25,6 +25,7 @@ APT_PACKAGES=(
     libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
     libicu-dev libsodium-dev libsqlite3-dev sqlite3
     xvfb xauth xdotool x11-utils dbus ffmpeg minisign time python3
+    at-spi2-core python3-pyatspi
     desktop-file-utils appstream playerctl lintian weston qt6-wayland
     fonts-noto-core fonts-dejavu-core
 )

@@ -132,6 +132,12 @@ QString Browse::timeLine(const QVariant& video, const QString& language, double 
     return cardTimeLine(toVideo(video), language, qint64(now));
 }
 
+QString Browse::cardDescription(const QVariant& video, const QString& language, double now) const
+{
+    return elmiro::cardDescription(toVideo(video), language, qint64(now),
+                                   [this](const QString& key) { return m_texts.known(key); });
+}
+
 QString Browse::relativeTime(const QString& time, const QString& language, double now) const
 {
     return formatRelativeTime(time, language, qint64(now));

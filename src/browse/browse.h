@@ -46,6 +46,9 @@ public:
     Q_INVOKABLE QString durationText(const QVariant& video) const;
     // The card's time line in `language` at `now`.
     Q_INVOKABLE QString timeLine(const QVariant& video, const QString& language, double now) const;
+    // A card's description for assistive technology (its name is the title).
+    Q_INVOKABLE QString cardDescription(const QVariant& video, const QString& language,
+                                        double now) const;
     // "3 days ago" for an ISO time, in `language` at `now`.
     Q_INVOKABLE QString relativeTime(const QString& time, const QString& language, double now) const;
     Q_INVOKABLE bool showsLanguageBadge(const QVariant& video, const QStringList& contentLanguages) const;

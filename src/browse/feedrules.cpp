@@ -24,6 +24,21 @@ QString cardTimeLine(const Video& video, const QString& locale, qint64 nowMs)
     return formatRelativeTime(video.publishedAt, locale, nowMs);
 }
 
+QString cardDescription(const Video& video, const QString& locale, qint64 nowMs,
+                        const std::function<QString(const QString&)>& text)
+{
+    const QString badge = cardBadge(video);
+    const QString badgeText = badge == u"duration" ? formatDuration(video.durationSeconds)
+                              : badge.isEmpty()    ? QString()
+                                                   : text(QStringLiteral("video.") + badge);
+    QStringList parts{video.channelTitle, badgeText, cardTimeLine(video, locale, nowMs),
+                      video.language.isEmpty()
+                          ? QString()
+                          : text(QStringLiteral("languages.") + video.language)};
+    parts.removeIf([](const QString& part) { return part.trimmed().isEmpty(); });
+    return parts.join(QStringLiteral(" · "));
+}
+
 bool showsLanguageBadge(const Video& video, const QStringList& contentLanguages)
 {
     return contentLanguages.size() > 1 || video.language == u"und";

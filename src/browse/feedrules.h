@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "entities.h"
 #include "videoquery.h"
 
@@ -23,6 +25,12 @@ inline constexpr int kRowSize = 14;
 QString cardBadge(const Video& video);
 // Scheduled start for an upcoming video that has one, else the relative publication time.
 QString cardTimeLine(const Video& video, const QString& locale, qint64 nowMs);
+// What a card tells assistive technology beside its title: the channel, what the picture's
+// badge says (the length, live or scheduled), the time line and the video's language, the
+// empty ones left out, joined by " · ". `text` is the interface's text of a key, empty
+// for a key it does not know.
+QString cardDescription(const Video& video, const QString& locale, qint64 nowMs,
+                        const std::function<QString(const QString&)>& text);
 // The language badge shows when the viewer reads several languages or the video's is unknown.
 bool showsLanguageBadge(const Video& video, const QStringList& contentLanguages);
 // A reminder stays offered after the broadcast started, so it can still be cancelled.

@@ -8,6 +8,7 @@
 #include "windowsession.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace elmiro {
 
@@ -107,12 +108,59 @@ void Shell::startDragging()
         m_bridge->startDragging();
 }
 
-void Shell::setScroller(QQuickItem* scroller)
+void Shell::scrollWith(QQuickItem* scroller, double coveredTop)
 {
+    m_coveredTop = coveredTop;
     if (m_scroller == scroller)
         return;
+    if (m_scroller)
+        disconnect(m_scroller, &QQuickItem::windowChanged, this, nullptr);
     m_scroller = scroller;
+    if (scroller)
+        connect(scroller, &QQuickItem::windowChanged, this, &Shell::followFocusIn);
+    followFocusIn(scroller ? scroller->window() : nullptr);
     emit scrollerChanged();
+}
+
+void Shell::followFocusIn(QQuickWindow* window)
+{
+    disconnect(m_focusConnection);
+    if (window)
+        m_focusConnection = connect(window, &QQuickWindow::activeFocusItemChanged, this,
+                                    &Shell::showFocusedItem);
+}
+
+void Shell::showFocusedItem()
+{
+    QQuickWindow* window = m_scroller ? m_scroller->window() : nullptr;
+    QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
+    if (!focus || !m_scroller->isAncestorOf(focus))
+        return;
+    // Only where the keyboard moved it: a click or a program's focus never moves the page
+    // under the pointer. An item without a focus reason (a link) takes focus only by Tab.
+    const QVariant reason = focus->property("focusReason");
+    if (reason.isValid() && reason.toInt() != Qt::TabFocusReason &&
+        reason.toInt() != Qt::BacktabFocusReason)
+        return;
+    // A line inside the page that scrolls sideways (a row of cards) shows it first.
+    for (QQuickItem* line = focus->parentItem(); line && line != m_scroller;
+         line = line->parentItem()) {
+        auto* content = line->inherits("QQuickFlickable")
+                            ? line->property("contentItem").value<QQuickItem*>()
+                            : nullptr;
+        const double contentWidth = line->property("contentWidth").toDouble();
+        if (!content || contentWidth <= line->width())
+            continue;
+        const QRectF r = focus->mapRectToItem(content, QRectF(0, 0, focus->width(), focus->height()));
+        ScrollView view;
+        view.position = line->property("contentX").toDouble();
+        view.size = line->width();
+        view.maxPosition = contentWidth + line->property("rightMargin").toDouble() - line->width();
+        const double target = scrollToNearest(view, r.left(), r.right());
+        if (target != view.position)
+            line->setProperty("contentX", target);
+    }
+    scrollIntoView(focus);
 }
 
 void Shell::scrollIntoView(QQuickItem* item)
@@ -128,7 +176,7 @@ void Shell::scrollIntoView(QQuickItem* item)
     view.position = flickable->property("contentY").toDouble();
     view.size = flickable->height();
     view.maxPosition = flickable->property("contentHeight").toDouble() - flickable->height();
-    view.leadingInset = kTopBarHeight;
+    view.leadingInset = m_coveredTop;
     const double target = scrollToNearest(view, r.top(), r.bottom());
     if (target != view.position)
         emit scrollRequested(target);

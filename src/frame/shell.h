@@ -38,7 +38,7 @@ class Shell : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool gateOpen READ isGateOpen NOTIFY gateOpenChanged FINAL)
     Q_PROPERTY(QUrl gateScreen READ gateScreen NOTIFY gateOpenChanged FINAL)
-    Q_PROPERTY(QQuickItem* scroller READ scroller WRITE setScroller NOTIFY scrollerChanged FINAL)
+    Q_PROPERTY(QQuickItem* scroller READ scroller NOTIFY scrollerChanged FINAL)
     Q_PROPERTY(QString contentLanguagesSummary READ contentLanguagesSummary NOTIFY contentLanguagesSummaryChanged FINAL)
     Q_PROPERTY(QString homeAddress READ homeAddress CONSTANT FINAL)
 
@@ -73,8 +73,12 @@ public:
     Q_INVOKABLE void startDragging();
 
     QQuickItem* scroller() const { return m_scroller; }
-    void setScroller(QQuickItem* scroller);
-    // Scrolls the page smoothly by the shortest move that shows `item` whole below the top bar.
+    // The page's scroll area (a Flickable) and the band at its top that something drawn over
+    // it hides (the top bar). Whatever the keyboard moves the focus to inside it is
+    // scrolled into view.
+    Q_INVOKABLE void scrollWith(QQuickItem* scroller, double coveredTop);
+    // Scrolls the page smoothly by the shortest move that shows `item` whole below the
+    // covered band.
     Q_INVOKABLE void scrollIntoView(QQuickItem* item);
     // Gives the keyboard from `item` back to the window (after a search was submitted).
     Q_INVOKABLE void releaseFocus(QQuickItem* item);
@@ -105,6 +109,11 @@ private:
     QUrl m_gateScreen;
     UndoHandler m_undo;
     QPointer<QQuickItem> m_scroller;
+    double m_coveredTop = 0;
+    QMetaObject::Connection m_focusConnection;
+
+    void followFocusIn(QQuickWindow* window);
+    void showFocusedItem();
 };
 
 } // namespace elmiro

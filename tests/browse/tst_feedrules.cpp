@@ -66,6 +66,44 @@ private slots:
         QVERIFY(scheduled.contains(u"2024"));
     }
 
+    void cardDescription_data()
+    {
+        QTest::addColumn<QString>("liveStatus");
+        QTest::addColumn<QVariant>("duration");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("parts");
+        const QString relative = cardTimeLine(video("x"), "en", kNow);
+        QTest::newRow("every part") << "none" << QVariant(754.0) << "Channel" << "uk"
+                                    << QStringList{"Channel", "12:34", relative, "Ukrainian"};
+        QTest::newRow("live says so instead of the length")
+            << "live" << QVariant(754.0) << "Channel" << "uk"
+            << QStringList{"Channel", "Live", relative, "Ukrainian"};
+        // No length, no channel and a language without a name: nothing empty is spoken.
+        QTest::newRow("empty parts left out")
+            << "none" << QVariant() << "" << "xx" << QStringList{relative};
+        QTest::newRow("a blank channel is empty") << "none" << QVariant() << "  " << ""
+                                                  << QStringList{relative};
+    }
+    void cardDescription()
+    {
+        QFETCH(QString, liveStatus);
+        QFETCH(QVariant, duration);
+        QFETCH(QString, channel);
+        QFETCH(QString, language);
+        Video v = video("a", liveStatus);
+        if (duration.isValid())
+            v.durationSeconds = duration.toDouble();
+        v.channelTitle = channel;
+        v.language = language;
+        const QHash<QString, QString> texts{
+            {"video.live", "Live"}, {"video.upcoming", "Scheduled"}, {"languages.uk", "Ukrainian"}};
+        QFETCH(QStringList, parts);
+        QCOMPARE(elmiro::cardDescription(v, "en", kNow,
+                                         [&](const QString& key) { return texts.value(key); }),
+                 parts.join(u" · "));
+    }
+
     void languageBadge_data()
     {
         QTest::addColumn<QStringList>("languages");

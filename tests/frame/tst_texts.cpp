@@ -175,7 +175,7 @@ void TestTexts::bindingsFollowTheLanguage()
 void TestTexts::dictionariesAreComplete()
 {
     const auto& uk = Texts::dictionary("uk");
-    QCOMPARE(uk.size(), 446);
+    QCOMPARE(uk.size(), 447);
     QStringList ukKeys = uk.keys();
     ukKeys.sort();
     for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {

@@ -37,6 +37,9 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             ScrollBar.vertical: ThinScrollBar {}
+            Component.onCompleted: Shell.scrollWith(scroller, 0)
+
+            ScrollFollower { flickable: scroller }
 
             ColumnLayout {
                 id: column
@@ -69,6 +72,8 @@ Rectangle {
                         Text {
                             objectName: "consentTagline"
                             textFormat: Text.PlainText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: Texts.t("app.tagline")
                             color: Theme.fg3
                             font.pointSize: 11.5 * 0.75
@@ -91,8 +96,7 @@ Rectangle {
                                 variant: "ghost"
                                 text: modelData.name
                                 pressedLook: Settings.uiLanguage === modelData.code
-                                Accessible.checkable: true
-                                Accessible.checked: pressedLook
+                                choice: true
                                 onClicked: Settings.uiLanguage = modelData.code
                             }
                         }
@@ -104,6 +108,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 32
                     text: Texts.t("legal.consentTitle")
+                    Accessible.role: Accessible.Heading
                     font.pixelSize: 26
                     font.weight: Font.Bold
                     font.letterSpacing: -0.4

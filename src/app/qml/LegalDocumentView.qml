@@ -22,6 +22,8 @@ Column {
             SelectableText {
                 objectName: "legalHeading"
                 width: parent.width
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 text: section.modelData.heading
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
@@ -32,6 +34,8 @@ Column {
                 delegate: SelectableText {
                     required property string modelData
                     width: section.width
+                    Accessible.role: Accessible.Paragraph
+                    Accessible.name: text
                     text: modelData
                     font.pointSize: 13.5 * 0.75
                     color: Theme.fg2

@@ -151,8 +151,12 @@ Item {
                                 hoverEnabled: true
                                 focusPolicy: Qt.TabFocus
                                 Accessible.role: Accessible.RadioButton
-                                Accessible.checkable: true
-                                Accessible.checked: chosen
+                                // Checkable, so that its state reaches assistive
+                                // technology; the state is the form's, put back after
+                                // Qt's own toggle.
+                                checkable: true
+                                checked: chosen
+                                onToggled: checked = Qt.binding(() => kindRow.chosen)
                                 Accessible.name: Texts.t("request.kind." + modelData)
                                 onClicked: RequestForm.kind = modelData
                                 background: Rectangle {

@@ -88,12 +88,14 @@ AbstractButton {
         height: 32
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
-        checkable: false
         readonly property string label: card.favorite ? Texts.t("channels.removeFavorite") : Texts.t("channels.addFavorite")
         Accessible.role: Accessible.Button
         Accessible.name: label
-        Accessible.checkable: true
-        Accessible.checked: card.favorite
+        // Checkable, so that its state reaches assistive technology; the state is the
+        // library's, put back after Qt's own toggle.
+        checkable: true
+        checked: card.favorite
+        onToggled: checked = Qt.binding(() => card.favorite)
         onClicked: Library.toggleFavoriteChannel(card.channel.id)
         background: Rectangle {
             radius: 16

@@ -109,8 +109,7 @@ Column {
                         iconFilled: channelState.favorite
                         pressedLook: channelState.favorite
                         text: channelState.favorite ? Texts.t("channels.inFavorites") : Texts.t("channels.addFavorite")
-                        Accessible.checkable: true
-                        Accessible.checked: channelState.favorite
+                        choice: true
                         onClicked: Library.toggleFavoriteChannel(page.channelId)
                     }
                     UiButton {
@@ -126,8 +125,7 @@ Column {
                         iconName: "eye-off"
                         pressedLook: channelState.hidden
                         text: channelState.hidden ? Texts.t("channels.unhide") : Texts.t("channels.hide")
-                        Accessible.checkable: true
-                        Accessible.checked: channelState.hidden
+                        choice: true
                         onClicked: Library.toggleHiddenChannel(page.channelId)
                     }
                 }

@@ -21,6 +21,7 @@ AbstractButton {
         border.color: Theme.line
     }
     contentItem: UiText {
+        Accessible.ignored: true
         id: label
         text: chip.text
         horizontalAlignment: Text.AlignHCenter

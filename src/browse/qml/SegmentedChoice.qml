@@ -32,10 +32,14 @@ Rectangle {
                 implicitWidth: optionText.implicitWidth + 20
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
-                checkable: false
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData.label
-                Accessible.checked: isSelected
+                Accessible.onPressAction: option.clicked()
+                // Checkable, so that its state reaches assistive technology; the state
+                // is the owner's, put back after Qt's own toggle.
+                checkable: true
+                checked: isSelected
+                onToggled: checked = Qt.binding(() => option.isSelected)
                 onClicked: choice.chosen(modelData.value)
                 background: Rectangle {
                     radius: Theme.radiusMd - 2
@@ -45,6 +49,7 @@ Rectangle {
                 }
                 contentItem: UiText {
                     id: optionText
+                    Accessible.ignored: true
                     text: option.modelData.label
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: 13

@@ -38,6 +38,7 @@ Item {
         width: Math.min(implicitWidth, chip.width - 24)
         spacing: 6
         UiText {
+            Accessible.ignored: true
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 256 - 24 - 20)
             elide: Text.ElideRight

@@ -45,6 +45,7 @@ AbstractButton {
                 }
             }
             UiText {
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
                 font.pixelSize: 13

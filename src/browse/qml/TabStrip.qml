@@ -47,6 +47,7 @@ Flow {
                         color: tab.isSelected ? Theme.accent : Theme.fg2
                     }
                     UiText {
+                        Accessible.ignored: true
                         anchors.verticalCenter: parent.verticalCenter
                         text: tab.modelData.label
                         font.pixelSize: 14
@@ -54,6 +55,7 @@ Flow {
                         color: tab.isSelected ? Theme.accent : Theme.fg2
                     }
                     UiText {
+                        Accessible.ignored: true
                         anchors.verticalCenter: parent.verticalCenter
                         visible: (tab.modelData.count || 0) > 0
                         text: tab.modelData.count || ""

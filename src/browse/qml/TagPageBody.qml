@@ -59,8 +59,7 @@ Column {
                     pressedLook: page.follow.following === true
                     enabled: page.follow.enabled !== false
                     text: page.follow.label || ""
-                    Accessible.checkable: true
-                    Accessible.checked: pressedLook
+                    choice: true
                     onClicked: pageModel.toggleFollow()
                 }
             },

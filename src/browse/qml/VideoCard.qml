@@ -49,6 +49,7 @@ Item {
             radius: Theme.radiusLg
             address: Router.linkTo("watch", card.video.id)
             Accessible.name: card.video.title
+            Accessible.description: Browse.cardDescription(card.video, Texts.language, Browse.now)
         }
 
         Rectangle {

@@ -36,6 +36,7 @@ Column {
             spacing: 12
             UiText {
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.Heading
                 text: row.title
                 font.pixelSize: 17
                 font.weight: Font.DemiBold

@@ -39,7 +39,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 ScrollBar.vertical: ThinScrollBar {}
-                Component.onCompleted: Shell.scroller = scroller
+                Component.onCompleted: Shell.scrollWith(scroller, topBar.height)
 
                 Column {
                     id: content
@@ -92,19 +92,9 @@ Item {
                         scroller.contentY = 0
                     }
                 }
-                Connections {
-                    target: Shell
-                    function onScrollRequested(contentY) {
-                        scrollAnimation.to = contentY
-                        scrollAnimation.restart()
-                    }
-                }
-                NumberAnimation {
+                ScrollFollower {
                     id: scrollAnimation
-                    target: scroller
-                    property: "contentY"
-                    duration: Theme.reducedMotion ? 0 : 300
-                    easing.type: Easing.OutCubic
+                    flickable: scroller
                 }
             }
 

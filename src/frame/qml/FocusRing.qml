@@ -7,8 +7,10 @@ import Elmiro.Frame
 Loader {
     id: ring
     property Item target: parent
+    // A plain item (a link) has no focus reason: it takes focus only from the keyboard.
     property bool shown: target && target.activeFocus
-                         && (target.focusReason === Qt.TabFocusReason
+                         && (target.focusReason === undefined
+                             || target.focusReason === Qt.TabFocusReason
                              || target.focusReason === Qt.BacktabFocusReason)
 
     anchors.fill: target

@@ -19,6 +19,7 @@ AbstractButton {
     opacity: enabled ? 1 : 0.35
     Accessible.name: label
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: control.clicked()
 
     background: Rectangle {
         radius: Theme.radiusMd

@@ -13,6 +13,8 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     Accessible.name: Texts.t("languages.contentLabel")
     Accessible.role: Accessible.ButtonMenu
+    Accessible.description: Shell.contentLanguagesSummary
+    Accessible.onPressAction: control.clicked()
     UiToolTip { text: Texts.t("languages.contentLabel"); shown: control.hovered && !menu.visible }
     onClicked: menu.visible ? menu.close() : menu.open()
 
@@ -27,6 +29,7 @@ AbstractButton {
             spacing: 6
             Icon { name: "languages"; size: 16; color: Theme.fg2 }
             UiText {
+                Accessible.ignored: true
                 objectName: "languageSummary"
                 visible: !LayoutState.compact
                 text: Shell.contentLanguagesSummary

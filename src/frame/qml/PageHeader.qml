@@ -17,6 +17,7 @@ Column {
     UiText {
         objectName: "pageTitle"
         width: header.width
+        Accessible.role: Accessible.Heading
         text: header.title
         font.pixelSize: 26
         font.weight: Font.Bold

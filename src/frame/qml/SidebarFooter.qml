@@ -39,16 +39,15 @@ ColumnLayout {
         Layout.bottomMargin: 12
         textFormat: Text.PlainText
         text: Texts.t("legal.sidebarLink")
-        color: legalArea.containsMouse ? Theme.fg2 : Theme.fg3
+        color: legalArea.hovered ? Theme.fg2 : Theme.fg3
         font.pointSize: 11.5 * 0.75
-        font.underline: legalArea.containsMouse
-        Accessible.role: Accessible.Link
-        Accessible.name: text
-        MouseArea {
+        font.underline: legalArea.hovered
+        LinkArea {
             id: legalArea
+            objectName: "legalLinkArea"
             anchors.fill: parent
-            hoverEnabled: true
-            onClicked: Router.push("/legal")
+            address: "/legal"
+            Accessible.name: parent.text
         }
     }
 }

@@ -35,6 +35,7 @@ AbstractButton {
             color: item.active ? Theme.accent : item.hovered ? Theme.fg : Theme.fg2
         }
         UiText {
+            Accessible.ignored: true
             id: labelText
             Layout.fillWidth: true
             Layout.rightMargin: 10

@@ -14,6 +14,9 @@ AbstractButton {
     property bool iconFilled: false
     property string trailingIconName
     property bool pressedLook: false
+    // A toggle or one of a choice (the language and theme buttons): checkable, its state
+    // is `pressedLook`, which assistive technology reads as checked.
+    property bool choice: false
     // Shown on hover when set.
     property string tooltip
 
@@ -46,10 +49,17 @@ AbstractButton {
     font.pixelSize: sizeIndex === 2 ? 14 : 13
     font.weight: Font.Medium
     hoverEnabled: true
-    focusPolicy: Qt.TabFocus
+    // A link takes the keyboard and speaks through its link area (below).
+    focusPolicy: variant === "link" ? Qt.NoFocus : Qt.TabFocus
     opacity: enabled ? 1 : 0.45
+    Accessible.ignored: variant === "link"
     Accessible.name: text
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: control.clicked()
+    // The state is the owner's, put back after Qt's own toggle.
+    checkable: choice
+    checked: choice && pressedLook
+    onToggled: checked = Qt.binding(() => control.choice && control.pressedLook)
 
     background: Rectangle {
         radius: Theme.radiusMd
@@ -73,11 +83,12 @@ AbstractButton {
             }
             UiText {
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.ignored: true
                 text: control.text
                 font.pixelSize: control.font.pixelSize
                 font.weight: control.font.weight
                 color: control.textColor
-                font.underline: control.variant === "link" && control.hovered
+                font.underline: control.variant === "link" && (control.hovered || linkArea.hovered)
             }
             Icon {
                 visible: control.trailingIconName.length > 0
@@ -89,6 +100,21 @@ AbstractButton {
         }
     }
 
-    UiToolTip { text: control.tooltip; shown: control.hovered }
+    // The link variant is a link for assistive technology, which a button cannot be.
+    // Made for that variant only: a page has many buttons.
+    Loader {
+        id: linkArea
+        readonly property bool hovered: item !== null && item.hovered
+        anchors.fill: parent
+        active: control.variant === "link" && control.visible
+        sourceComponent: LinkArea {
+            objectName: control.objectName.length > 0 ? control.objectName + "Link" : ""
+            enabled: control.enabled
+            Accessible.name: control.text
+            Accessible.description: control.Accessible.description
+            onClicked: control.clicked()
+        }
+    }
+    UiToolTip { text: control.tooltip; shown: control.hovered || linkArea.hovered }
     FocusRing { target: control }
 }

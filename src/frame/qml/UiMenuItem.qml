@@ -48,6 +48,7 @@ MenuItem {
             color: Theme.fg2
         }
         UiText {
+            Accessible.ignored: true
             id: label
             objectName: "menuItemText"
             x: icon.visible ? icon.width + 10 : 0

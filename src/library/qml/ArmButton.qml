@@ -31,6 +31,7 @@ UiButton {
         implicitWidth: Math.ceil(Math.max(restMetrics.advanceWidth, armedMetrics.advanceWidth))
         implicitHeight: label.implicitHeight
         UiText {
+            Accessible.ignored: true
             id: label
             anchors.centerIn: parent
             text: control.text

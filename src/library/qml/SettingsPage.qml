@@ -58,8 +58,7 @@ Item {
                             iconName: modelData.icon
                             text: Texts.t(modelData.key)
                             pressedLook: Settings.theme === modelData.value
-                            Accessible.checkable: true
-                            Accessible.checked: pressedLook
+                            choice: true
                             onClicked: Settings.theme = modelData.value
                         }
                     }
@@ -176,10 +175,8 @@ Item {
                         iconName: chosen ? "check" : ""
                         text: Texts.t("languages." + modelData)
                         pressedLook: chosen
+                        choice: true
                         enabled: Shell.canToggleContentLanguage(Settings.contentLanguages, modelData)
-                        Accessible.role: Accessible.CheckBox
-                        Accessible.checkable: true
-                        Accessible.checked: chosen
                         onClicked: Settings.toggleContentLanguage(modelData)
                     }
                 }

@@ -18,6 +18,7 @@ Column {
         font.weight: Font.DemiBold
         font.letterSpacing: 0.6
         Accessible.role: Accessible.Heading
+        Accessible.name: section.title
     }
     Rectangle {
         width: section.width

@@ -15,9 +15,15 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     opacity: enabled ? 1 : 0.45
     Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: on
-    onClicked: toggled(!on)
+    Accessible.onPressAction: control.clicked()
+    // Checkable, so that its state reaches assistive technology; the state is the
+    // owner's, put back after Qt's own toggle.
+    checkable: true
+    checked: on
+    onClicked: {
+        checked = Qt.binding(() => control.on)
+        toggled(!on)
+    }
 
     background: Rectangle {
         radius: height / 2

@@ -434,6 +434,9 @@ Item {
                         enabled: watch.block !== "float"
                         hoverEnabled: true
                         Accessible.name: label.text
+                        // The chapter that plays now is the selected one.
+                        Accessible.selectable: true
+                        Accessible.selected: current
                         UiToolTip { text: label.text; shown: chapter.hovered; delay: 0 }
                         onClicked: watch.seekTo(modelData.start)
                         background: Rectangle {
