@@ -1,4 +1,5 @@
 #include "appconfig.h"
+#include "autoplaysleep.h"
 #include "entities.h"
 #include "librarystore.h"
 #include "floatlink.h"
@@ -79,6 +80,7 @@ private slots:
     void watchPageShowsCatalogueTextAsWritten();
     void watchPageFollowsTheInterfaceLanguage();
     void theCurrentSpeedChosenAgainStaysChosen();
+    void sleepAfterThisVideoChosenAgainStaysChosen();
     void aCommentTimestampBringsThePlayerIntoView();
     void watchPageLikesAndSavedState();
 
@@ -636,6 +638,29 @@ void TestPlayerWeb::theCurrentSpeedChosenAgainStaysChosen()
             QCOMPARE(entries.at(i)->property("marked").toBool(), i == fast);
         QTest::keyClick(m_main->view(), Qt::Key_Escape);
         QTRY_VERIFY(!isShown(entries.at(fast)));
+    }
+}
+
+// "After this video", chosen while it is already set, keeps the timer and its mark.
+void TestPlayerWeb::sleepAfterThisVideoChosenAgainStaysChosen()
+{
+    start();
+    auto* sleep = m_main->service<AutoplaySleep>();
+    m_main->service<Router>()->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("sleepMenu"), 15000);
+    for (int round = 0; round < 2; ++round) {
+        click("sleepMenu");
+        QQuickItem* entry = nullptr;
+        QTRY_VERIFY((entry = WindowFixture::item("sleepAtEnd")) && isShown(entry));
+        QCOMPARE(entry->property("marked").toBool(), round > 0);
+        click(entry);
+        QTRY_VERIFY(!isShown(entry));
+        QVERIFY(sleep->isSleepAtEnd());
+        click("sleepMenu");
+        QTRY_VERIFY(isShown(entry));
+        QVERIFY(entry->property("marked").toBool());
+        QTest::keyClick(m_main->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!isShown(entry));
     }
 }
 
