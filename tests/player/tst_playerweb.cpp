@@ -79,6 +79,7 @@ private slots:
     void watchPagePlaylistPanel();
     void watchPageShowsCatalogueTextAsWritten();
     void watchPageFollowsTheInterfaceLanguage();
+    void commentsFollowTheInterfaceLanguage();
     void theCurrentSpeedChosenAgainStaysChosen();
     void sleepAfterThisVideoChosenAgainStaysChosen();
     void aCommentTimestampBringsThePlayerIntoView();
@@ -607,6 +608,22 @@ void TestPlayerWeb::watchPageFollowsTheInterfaceLanguage()
     m_main->service<Texts>()->setLanguage("uk");
     QTRY_COMPARE(text("topicChip"), QStringLiteral("Надія"));
     QVERIFY2(text("publishedText").contains(QStringLiteral("трав")), qPrintable(text("publishedText")));
+}
+
+// The comments' times (an old one is a date) follow the language chosen after they showed.
+void TestPlayerWeb::commentsFollowTheInterfaceLanguage()
+{
+    useCatalogue("catalogue/basic.json");
+    Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"en"})");
+    start();
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("showComments"), 15000);
+    click("showComments");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("commentTime"), 15000);
+    const QString english = text("commentTime");
+    QVERIFY2(english.contains(QStringLiteral("May")), qPrintable(english));
+    m_main->service<Texts>()->setLanguage("uk");
+    QTRY_VERIFY2(text("commentTime").contains(QStringLiteral("трав")), qPrintable(text("commentTime")));
 }
 
 // Choosing the speed that is already set keeps it set and marked.

@@ -54,6 +54,7 @@ Item {
         playlistData: playlistQuery.data
         channelVideos: channelQuery.data
         knownTags: (topicsQuery.data || []).concat(speakersQuery.data || [])
+        commentItems: commentsQuery.status === "success" ? commentsQuery.data.items : []
     }
 
     Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
@@ -600,11 +601,11 @@ Item {
                     text: Texts.t("comments.empty"); color: Theme.fg2
                 }
                 Repeater {
-                    model: commentsQuery.status === "success" ? commentsQuery.data.items : []
+                    model: watch.comments
                     CommentItem {
                         required property var modelData
                         Layout.fillWidth: true
-                        comment: modelData
+                        entry: modelData
                         state_: watch
                     }
                 }
