@@ -79,6 +79,8 @@ private slots:
     void watchPagePlaylistPanel();
     void watchPageShowsCatalogueTextAsWritten();
     void watchPageFollowsTheInterfaceLanguage();
+    void theSupportPromptShowsWholeInTheFirstWindow_data();
+    void theSupportPromptShowsWholeInTheFirstWindow();
     void commentsFollowTheInterfaceLanguage();
     void theCurrentSpeedChosenAgainStaysChosen();
     void sleepAfterThisVideoChosenAgainStaysChosen();
@@ -608,6 +610,34 @@ void TestPlayerWeb::watchPageFollowsTheInterfaceLanguage()
     m_main->service<Texts>()->setLanguage("uk");
     QTRY_COMPARE(text("topicChip"), QStringLiteral("Надія"));
     QVERIFY2(text("publishedText").contains(QStringLiteral("трав")), qPrintable(text("publishedText")));
+}
+
+void TestPlayerWeb::theSupportPromptShowsWholeInTheFirstWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("uk") << "uk";
+    QTest::newRow("ru") << "ru";
+    QTest::newRow("en") << "en";
+}
+
+// In the window as it first opens, the support prompt's sentence is whole, inside its box.
+void TestPlayerWeb::theSupportPromptShowsWholeInTheFirstWindow()
+{
+    QFETCH(QString, language);
+    useCatalogue("catalogue/basic.json");
+    Storage(m_db).writeRaw("sv.settings.v1", QStringLiteral(R"({"uiLanguage":"%1"})").arg(language));
+    start();
+    QCOMPARE(m_main->view()->size(), QSize(1240, 800));
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("supportText"), 15000);
+    QQuickItem* box = WindowFixture::item("supportPrompt");
+    QQuickItem* sentence = WindowFixture::item("supportText");
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QVERIFY(!sentence->property("truncated").toBool());
+    const QRectF inBox = sentence->mapRectToItem(
+        box, QRectF(0, 0, sentence->width(), sentence->property("contentHeight").toDouble()));
+    QVERIFY2(QRectF(0, 0, box->width(), box->height()).contains(inBox),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(inBox.x()).arg(inBox.y()).arg(inBox.width()).arg(inBox.height())));
 }
 
 // The comments' times (an old one is a date) follow the language chosen after they showed.

@@ -462,21 +462,23 @@ Item {
                 }
             }
 
-            // Support prompt.
+            // Support prompt: the sentence wraps in a narrow column rather than being cut.
             Rectangle {
+                objectName: "supportPrompt"
                 visible: !page.upcoming
                 Layout.fillWidth: true
-                Layout.preferredHeight: 48
+                Layout.preferredHeight: Math.max(48, supportRow.implicitHeight + 16)
                 radius: 12
                 color: Theme.surface
                 border.width: 1
                 border.color: Theme.line
                 RowLayout {
+                    id: supportRow
                     anchors.fill: parent
                     anchors.leftMargin: 14
                     anchors.rightMargin: 8
                     Icon { name: "heart"; size: 16; color: Theme.accent }
-                    UiText { Layout.fillWidth: true; elide: Text.ElideRight; text: Texts.t("video.supportPrompt") }
+                    UiText { objectName: "supportText"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: Texts.t("video.supportPrompt") }
                     UiButton {
                         variant: "primary"; size: "sm"
                         text: Texts.t("video.openOnYouTube")
