@@ -86,6 +86,7 @@ private slots:
     void sleepAfterThisVideoChosenAgainStaysChosen();
     void aCommentTimestampBringsThePlayerIntoView();
     void watchPageLikesAndSavedState();
+    void theTitleIsSelectableAndReachedByTheKeyboard();
 
 public:
     TestPlayerWeb()
@@ -765,6 +766,49 @@ void TestPlayerWeb::watchPageLikesAndSavedState()
     click(save);
     QTRY_VERIFY(save->property("iconFilled").toBool());
     QCOMPARE(save->property("iconName").toString(), QStringLiteral("bookmark"));
+}
+
+// The watch page's title is a heading the viewer can reach with Tab and select with the
+// keyboard or the mouse, shown as written.
+void TestPlayerWeb::theTitleIsSelectableAndReachedByTheKeyboard()
+{
+    useCatalogue("catalogue/hostile/markup-catalogue.json");
+    start();
+    m_main->service<Router>()->push("/watch/vm1");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("watchTitle"), 15000);
+    QQuickItem* title = WindowFixture::item("watchTitle");
+    QTRY_VERIFY(title->property("text").toString().contains("<u>under</u>"));
+    QCOMPARE(title->property("textFormat").toInt(), 0); // plain text
+    QVERIFY(title->property("readOnly").toBool());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(title);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Heading);
+    QCOMPARE(face->text(QAccessible::Name), title->property("text").toString());
+
+    // Tab goes on from the controls above it to the title.
+    QQuickItem* before = WindowFixture::item("fullscreenButton");
+    QVERIFY(before);
+    before->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12 && !title->hasActiveFocus(); ++i)
+        QTest::keyClick(m_main->view(), Qt::Key_Tab);
+    QVERIFY(title->hasActiveFocus());
+    QTest::keyClick(m_main->view(), Qt::Key_Home);
+    QTest::keyClick(m_main->view(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(title->property("selectedText").toString(), title->property("text").toString());
+    // Typing changes nothing.
+    QTest::keyClick(m_main->view(), Qt::Key_X);
+    QVERIFY(title->property("text").toString().contains("<u>under</u>"));
+
+    // And the mouse selects it too: a drag across its first line.
+    title->setProperty("cursorPosition", 0);
+    QCOMPARE(title->property("selectedText").toString(), QString());
+    const QPointF from = title->mapToScene(QPointF(1, 12));
+    const QPointF to = title->mapToScene(QPointF(std::min(200.0, title->width() - 1), 12));
+    QTest::mousePress(m_main->view(), Qt::LeftButton, {}, from.toPoint());
+    QTest::mouseMove(m_main->view(), ((from + to) / 2).toPoint());
+    QTest::mouseMove(m_main->view(), to.toPoint());
+    QTest::mouseRelease(m_main->view(), Qt::LeftButton, {}, to.toPoint());
+    QTRY_VERIFY(!title->property("selectedText").toString().isEmpty());
 }
 
 // The playlist beside the video: the shared rows, the current one marked, in the

@@ -275,13 +275,13 @@ Item {
             }
 
             // Title and meta line.
-            UiText {
+            SelectableText {
                 objectName: "watchTitle"
                 Layout.fillWidth: true
                 text: page.known ? page.video.title : ""
                 font.pixelSize: 21
                 font.weight: Font.Bold
-                wrapMode: Text.Wrap
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Heading
             }
             Flow {
