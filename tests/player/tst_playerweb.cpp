@@ -77,6 +77,8 @@ private slots:
     void theSearchFieldLetsGoOfTheKeyboard();
     void watchPageShowsSpeakersAndTopics();
     void watchPagePlaylistPanel();
+    void thePlaylistPanelShowsTheCurrentRowAThirdDown_data();
+    void thePlaylistPanelShowsTheCurrentRowAThirdDown();
     void watchPageShowsCatalogueTextAsWritten();
     void watchPageFollowsTheInterfaceLanguage();
     void theSupportPromptShowsWholeInTheFirstWindow_data();
@@ -850,6 +852,63 @@ void TestPlayerWeb::watchPagePlaylistPanel()
     QTest::qWait(800);
     if (!shots.isEmpty())
         m_main->view()->grabWindow().save(shots + "/watch-playlist-narrow.png");
+}
+
+void TestPlayerWeb::thePlaylistPanelShowsTheCurrentRowAThirdDown_data()
+{
+    QTest::addColumn<QString>("videoId");
+    QTest::addColumn<QString>("where"); // "third", "top" or "end" of the rows
+    // The list holds f39 to f00, oldest first.
+    QTest::newRow("in the middle: a third down") << "f19" << "third";
+    QTest::newRow("second: the rows start at the top") << "f38" << "top";
+    QTest::newRow("last: the rows end at the bottom") << "f00" << "end";
+}
+
+// In a long playlist the box of rows scrolls so that the current row's top is one third
+// of the box's height below the box's top, as far as the rows go; and again when the
+// order of the list changes the position.
+void TestPlayerWeb::thePlaylistPanelShowsTheCurrentRowAThirdDown()
+{
+    QFETCH(QString, videoId);
+    QFETCH(QString, where);
+    useCatalogue("catalogue/longfeed.json");
+    start();
+    m_main->service<Router>()->push("/watch/" + videoId + "?list=pl-long");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("playlistPanelRows"), 15000);
+    QQuickItem* rows = WindowFixture::item("playlistPanelRows");
+    auto currentRow = [&]() -> QQuickItem* {
+        for (QQuickItem* r : findItems(rows, "playlistRow"))
+            if (r->property("current").toBool() && isShown(r))
+                return r;
+        return nullptr;
+    };
+    auto checkPlace = [&](const QString& place) {
+        QTRY_VERIFY(currentRow());
+        QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+        const double height = rows->height();
+        const double contentY = rows->property("contentY").toDouble();
+        const double originY = rows->property("originY").toDouble();
+        const double contentHeight = rows->property("contentHeight").toDouble();
+        QVERIFY2(contentHeight > 2 * height, qPrintable(QString::number(contentHeight)));
+        const double top = currentRow()->mapToItem(rows, QPointF(0, 0)).y();
+        const QString seen = QStringLiteral("row top %1 in a box %2 high, contentY %3 of %4")
+                                 .arg(top).arg(height).arg(contentY - originY).arg(contentHeight);
+        if (place == u"third")
+            QVERIFY2(std::abs(top - std::round(height / 3)) <= 1, qPrintable(seen));
+        else if (place == u"top")
+            QVERIFY2(std::abs(contentY - originY) <= 0.5 && top < height / 3, qPrintable(seen));
+        else
+            QVERIFY2(std::abs(contentY - originY - (contentHeight - height)) <= 1 && top > height / 3,
+                     qPrintable(seen));
+    };
+    checkPlace(where);
+    // Newest first: the list turns round, the current row moves, the box follows it.
+    auto* watch = WindowFixture::item("watchContent")->findChild<WatchState*>();
+    QVERIFY(watch);
+    const int position = watch->position();
+    m_main->service<PlaylistOrderStore>()->setNewestFirst("pl-long", true);
+    QTRY_COMPARE(watch->position(), 39 - position);
+    checkPlace(where == u"third" ? QStringLiteral("third") : where == u"top" ? QStringLiteral("end") : QStringLiteral("top"));
 }
 
 // Titles that are markup show as written on the watch page: the video's, and a chapter's

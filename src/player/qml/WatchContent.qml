@@ -691,7 +691,9 @@ Item {
                         spacing: 2
                         model: watch.playlistVideos
                         currentIndex: watch.position
-                        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Center)
+                        // The current row's top one third down the box whenever the position
+                        // changes.
+                        ListPlacement { view: playlistRows; index: watch.position; fraction: 1 / 3 }
                         delegate: PlaylistRow {
                             required property var modelData
                             required index
