@@ -69,6 +69,7 @@ private slots:
     void cleanup();
     void playsDocksFloatsAndReturns();
     void watchPageLayouts();
+    void theMiniPlayerCastsTheThemesShadow();
     void anUnreachablePlayerSaysSo();
     void thePlayerPageCannotTakeTheViewAway();
     void hoverReachesCardsSidebarAndButtons();
@@ -315,6 +316,57 @@ void TestPlayerWeb::watchPageLayouts()
     QTRY_COMPARE(frame->height(), 360.0); // under the 36 px title strip
     QTest::qWait(800);
     shoot(floating->view(), "float-window-resized");
+}
+
+// Docked in the corner, the player floats over the page: below and beside it the page is
+// darker by its shadow, most under its bottom edge (the shadow falls 8 px down), and the
+// shadow follows the theme.
+void TestPlayerWeb::theMiniPlayerCastsTheThemesShadow()
+{
+    start();
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Settings>()->setAutoFloat(false);
+    player->requestStart("demo-1");
+    m_main->service<Router>()->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    m_main->service<Router>()->push("/legal");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QQuickItem* shadow = item(m_main, "miniShadow");
+    QQuickItem* mini = item(m_main, "playerContainer");
+    QVERIFY(shadow && mini);
+    QTRY_VERIFY(shadow->isVisible());
+    player->pause();
+    QTRY_VERIFY(!player->isPlaying());
+    QTest::qWait(500);
+    const QRectF box = mini->mapRectToScene(QRectF(0, 0, mini->width(), mini->height()));
+    const QPoint below(int(box.center().x()), int(box.bottom()) + 6);
+    const QPoint beside(int(box.left()) - 6, int(box.center().y()));
+    const QPoint above(int(box.center().x()), int(box.top()) - 6);
+    auto lightness = [&](const QImage& frame, QPoint at) {
+        const qreal ratio = frame.devicePixelRatio();
+        return qGray(frame.pixel(int(at.x() * ratio), int(at.y() * ratio)));
+    };
+    const QImage with = m_main->view()->grabWindow();
+    shadow->setVisible(false);
+    const QImage without = m_main->view()->grabWindow();
+    shadow->setVisible(true);
+    const QString seen = QStringLiteral("below %1/%2 beside %3/%4 above %5/%6")
+                             .arg(lightness(with, below)).arg(lightness(without, below))
+                             .arg(lightness(with, beside)).arg(lightness(without, beside))
+                             .arg(lightness(with, above)).arg(lightness(without, above));
+    QVERIFY2(lightness(with, below) <= lightness(without, below) - 8, qPrintable(seen));
+    QVERIFY2(lightness(with, beside) < lightness(without, beside), qPrintable(seen));
+    QVERIFY2(lightness(without, below) - lightness(with, below)
+                 > lightness(without, above) - lightness(with, above), qPrintable(seen));
+
+    // Its blur and offset are the theme's.
+    QCOMPARE(shadow->property("sigma").toDouble(), 14.0);
+    QCOMPARE(shadow->mapRectToScene(QRectF(0, 0, shadow->width(), shadow->height())).center().y(),
+             box.center().y() + 8);
+    m_main->service<Settings>()->setTheme("dark");
+    QTRY_COMPARE(shadow->property("sigma").toDouble(), 16.0);
+    QCOMPARE(shadow->mapRectToScene(QRectF(0, 0, shadow->width(), shadow->height())).center().y(),
+             box.center().y() + 10);
 }
 
 // A player service on which nothing listens: the page says the video takes long, offers it

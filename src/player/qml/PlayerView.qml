@@ -49,6 +49,14 @@ Item {
         }
     }
 
+    // The mini player floats over the page with the theme's shadow.
+    BoxShadow {
+        objectName: "miniShadow"
+        visible: root.mode === "mini"
+        target: container
+        radius: 16
+    }
+
     Item {
         id: container
         objectName: "playerContainer"
