@@ -15,6 +15,7 @@
 #include "standin.h"
 #include "storage.h"
 #include "texts.h"
+#include "theme.h"
 #include "watchrules.h"
 #include "windowfixture.h"
 
@@ -70,6 +71,7 @@ private slots:
     void playsDocksFloatsAndReturns();
     void watchPageLayouts();
     void theMiniPlayerCastsTheThemesShadow();
+    void textsWithAHalfPixelAreDrawnAtThatSize();
     void anUnreachablePlayerSaysSo();
     void thePlayerPageCannotTakeTheViewAway();
     void hoverReachesCardsSidebarAndButtons();
@@ -367,6 +369,39 @@ void TestPlayerWeb::theMiniPlayerCastsTheThemesShadow()
     QTRY_COMPARE(shadow->property("sigma").toDouble(), 16.0);
     QCOMPARE(shadow->mapRectToScene(QRectF(0, 0, shadow->width(), shadow->height())).center().y(),
              box.center().y() + 10);
+}
+
+// The mini player's and the floating window's titles are 12.5 px, a comment's text
+// 13.5 px: sizes a pixel size cannot give.
+void TestPlayerWeb::textsWithAHalfPixelAreDrawnAtThatSize()
+{
+    useCatalogue("catalogue/basic.json");
+    start();
+    auto drawn = [](const QQuickItem* text) {
+        const QFont font = text->property("font").value<QFont>();
+        return font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF() / Theme::pointsPerPixel();
+    };
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Settings>()->setAutoFloat(false);
+    player->requestStart("v01");
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_COMPARE_WITH_TIMEOUT(player->videoId(), QStringLiteral("v01"), 15000);
+    click("showComments");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("commentText"), 15000);
+    QCOMPARE(drawn(WindowFixture::item("commentText")), 13.5);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    m_main->service<Router>()->push("/");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QQuickItem* title = item(m_main, "miniTitleText");
+    QVERIFY(title);
+    QCOMPARE(drawn(title), 12.5);
+    QVERIFY(!title->property("text").toString().isEmpty());
+
+    player->handToFloat(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
+    QQuickItem* floatTitle = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(floatTitle = item(m_host->window("float"), "floatTitle"), 10000);
+    QCOMPARE(drawn(floatTitle), 12.5);
 }
 
 // A player service on which nothing listens: the page says the video takes long, offers it

@@ -33,7 +33,7 @@ Column {
                     required property string modelData
                     width: section.width
                     text: modelData
-                    font.pointSize: 13.5 * 0.75
+                    font.pointSize: 13.5 * Theme.pointsPerPixel
                     color: Theme.fg2
                 }
             }

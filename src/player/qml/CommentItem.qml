@@ -66,7 +66,7 @@ ColumnLayout {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.RichText
-                font.pixelSize: 14
+                font.pointSize: 13.5 * Theme.pointsPerPixel
                 color: Theme.fg
                 selectionColor: Theme.accentSoft
                 selectedTextColor: Theme.fg
