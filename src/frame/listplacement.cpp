@@ -63,10 +63,10 @@ void ListPlacement::place()
     constexpr int kBeginning = 1;
     QQuickItem* row = nullptr;
     if (!QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, m_index),
-                                   Q_ARG(int, kBeginning))
-        || !QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
-                                      Q_ARG(int, m_index))
-        || !row)
+                                   Q_ARG(int, kBeginning)) ||
+        !QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
+                                   Q_ARG(int, m_index)) ||
+        !row)
         return;
     const double originY = view->property("originY").toDouble();
     const double contentY = view->property("contentY").toDouble();

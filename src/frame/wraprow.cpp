@@ -55,9 +55,9 @@ void WrapRow::setRowSpacing(double spacing)
 
 void WrapRow::watch(QQuickItem* child)
 {
-    for (auto signal : {&QQuickItem::visibleChanged, &QQuickItem::widthChanged,
-                        &QQuickItem::heightChanged, &QQuickItem::implicitWidthChanged,
-                        &QQuickItem::implicitHeightChanged})
+    for (auto signal :
+         {&QQuickItem::visibleChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged,
+          &QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged})
         connect(child, signal, this, &QQuickItem::polish, Qt::UniqueConnection);
 }
 

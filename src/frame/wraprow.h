@@ -22,7 +22,8 @@ WrapPlacement wrapItems(const QList<QSizeF>& items, double width, double columnS
 class WrapRow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double columnSpacing READ columnSpacing WRITE setColumnSpacing NOTIFY spacingChanged FINAL)
+    Q_PROPERTY(
+        double columnSpacing READ columnSpacing WRITE setColumnSpacing NOTIFY spacingChanged FINAL)
     Q_PROPERTY(double rowSpacing READ rowSpacing WRITE setRowSpacing NOTIFY spacingChanged FINAL)
 
 public:

@@ -25,14 +25,14 @@ void TestWrapRow::placement_data()
     QTest::newRow("exactly full: no wrap") << QList<QSizeF>{chip, chip} << 206.0
                                            << QList<QPointF>{{0, 0}, {106, 0}} << QSizeF(206, 32);
     QTest::newRow("one pixel short: wraps 8 px below")
-        << QList<QSizeF>{chip, chip, chip} << 205.0
-        << QList<QPointF>{{0, 0}, {0, 40}, {0, 80}} << QSizeF(100, 112);
+        << QList<QSizeF>{chip, chip, chip} << 205.0 << QList<QPointF>{{0, 0}, {0, 40}, {0, 80}}
+        << QSizeF(100, 112);
     QTest::newRow("a row's height is its tallest item's")
         << QList<QSizeF>{QSizeF(100, 20), QSizeF(100, 40), chip} << 210.0
         << QList<QPointF>{{0, 0}, {106, 0}, {0, 48}} << QSizeF(206, 80);
     QTest::newRow("an item wider than the row has a row of its own")
-        << QList<QSizeF>{QSizeF(500, 32), chip} << 300.0
-        << QList<QPointF>{{0, 0}, {0, 40}} << QSizeF(500, 72);
+        << QList<QSizeF>{QSizeF(500, 32), chip} << 300.0 << QList<QPointF>{{0, 0}, {0, 40}}
+        << QSizeF(500, 72);
     QTest::newRow("no width: one row") << QList<QSizeF>{chip, chip} << qInf()
                                        << QList<QPointF>{{0, 0}, {106, 0}} << QSizeF(206, 32);
     QTest::newRow("nothing") << QList<QSizeF>{} << 300.0 << QList<QPointF>{} << QSizeF(0, 0);
