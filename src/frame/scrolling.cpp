@@ -35,4 +35,9 @@ double scrollToStart(const ScrollView& view, double start, double end, double of
     return clampPosition(view, start - view.leadingInset - offset);
 }
 
+double scrollToFraction(const ScrollView& view, double start, double fraction)
+{
+    return clampPosition(view, start - view.size * fraction);
+}
+
 } // namespace elmiro

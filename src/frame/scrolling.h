@@ -24,4 +24,8 @@ double scrollToNearest(const ScrollView& view, double start, double end);
 // does not show whole; unchanged when it does.
 double scrollToStart(const ScrollView& view, double start, double end, double offset);
 
+// The offset that puts `start` a `fraction` of the view's size past the visible start, as
+// far as the content reaches (never before its start nor past its end).
+double scrollToFraction(const ScrollView& view, double start, double fraction);
+
 } // namespace elmiro

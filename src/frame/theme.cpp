@@ -4,6 +4,9 @@
 #include "systempreferences.h"
 #include "windowsession.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace elmiro {
 
 QColor cssColor(QStringView css)
@@ -126,6 +129,14 @@ Theme::Theme(Settings& settings, SystemPreferences& system, QObject* parent)
     // resolves it so, and ignores the system otherwise.
     connect(&m_system, &SystemPreferences::prefersDarkChanged, this, &Theme::apply);
     connect(&m_system, &SystemPreferences::reducedMotionChanged, this, &Theme::motionChanged);
+}
+
+qreal Theme::pointsPerPixel()
+{
+    // As a font turns points into pixels: the primary screen's logical resolution, rounded.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    return 72.0 / (dpi > 0 ? dpi : 96);
 }
 
 Theme* Theme::create(QQmlEngine* engine, QJSEngine*)

@@ -85,6 +85,9 @@ class Theme : public QObject {
     Q_PROPERTY(int widthSettings MEMBER m_widthSettings CONSTANT FINAL)
     Q_PROPERTY(int widthPlaylist MEMBER m_widthPlaylist CONSTANT FINAL)
     Q_PROPERTY(int widthWatch MEMBER m_widthWatch CONSTANT FINAL)
+    // Type sizes with a half pixel (13.5 px) are drawn through the point size: a point
+    // size of `px * pointsPerPixel` is `px` logical pixels on this display.
+    Q_PROPERTY(qreal pointsPerPixel READ pointsPerPixel CONSTANT FINAL)
     Q_PROPERTY(int focusRingWidth MEMBER m_focusRingWidth CONSTANT FINAL)
     Q_PROPERTY(int focusRingOffset MEMBER m_focusRingOffset CONSTANT FINAL)
 
@@ -111,6 +114,8 @@ public:
     int shadowOffsetY() const { return m_tokens.shadowOffsetY; }
     int shadowBlur() const { return m_tokens.shadowBlur; }
 
+    // 72 points an inch over the display's logical dots an inch, the measure fonts use.
+    static qreal pointsPerPixel();
     bool reducedMotion() const;
     int transitionMs() const { return reducedMotion() ? 0 : 150; }
     int pulseMs() const { return reducedMotion() ? 0 : 2000; }

@@ -148,9 +148,11 @@ void WatchState::setTexts(Texts* texts)
     m_texts = texts;
     if (texts) {
         connect(texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
+        connect(texts, &Texts::languageChanged, this, &WatchState::refreshComments);
         connect(texts, &Texts::languageChanged, this, &WatchState::derivedChanged);
     }
     refreshTexts();
+    refreshComments();
 }
 
 void WatchState::componentComplete()
@@ -561,6 +563,52 @@ void WatchState::refreshTexts()
         emit textsChanged();
 }
 
+void WatchState::setCommentItems(const QVariant& items)
+{
+    m_commentItems = items;
+    emit commentItemsChanged();
+    refreshComments();
+}
+
+QVariantMap WatchState::commentEntry(const Comment& comment, const QString& language) const
+{
+    QVariantMap entry{
+        {QStringLiteral("comment"), QVariant::fromValue(comment)},
+        {QStringLiteral("time"),
+         formatRelativeTime(comment.publishedAt, language, QDateTime::currentMSecsSinceEpoch())},
+        {QStringLiteral("more"), moreReplies(QVariant::fromValue(comment))},
+    };
+    QString likes;
+    QString likesLabel;
+    if (comment.likeCount > 0) {
+        likes = formatCount(comment.likeCount, language);
+        if (m_texts)
+            likesLabel = m_texts->translate(QStringLiteral("video.likes"),
+                                            {{QStringLiteral("count"), comment.likeCount}});
+    }
+    entry.insert(QStringLiteral("likes"), likes);
+    entry.insert(QStringLiteral("likesLabel"), likesLabel);
+    QVariantList replies;
+    for (const Comment& r : comment.replies)
+        replies.append(commentEntry(r, language));
+    entry.insert(QStringLiteral("replies"), replies);
+    return entry;
+}
+
+void WatchState::refreshComments()
+{
+    const QString language = m_texts ? m_texts->language() : QString();
+    QVariantList next;
+    // The query's items are comments; anything else among them is not one.
+    for (const QVariant& item : m_commentItems.toList())
+        if (item.metaType() == QMetaType::fromType<Comment>())
+            next.append(commentEntry(item.value<Comment>(), language));
+    if (next.isEmpty() && m_comments.isEmpty())
+        return;
+    m_comments = next;
+    emit commentsChanged();
+}
+
 void WatchState::updateCountdown()
 {
     const bool applies = m_player && !m_videoId.isEmpty() && m_player->ended() == m_videoId
@@ -694,17 +742,7 @@ QString WatchState::topicIcon(const QString& slug) const
     return elmiro::topicIcon(slug);
 }
 
-QVariantList WatchState::replies(const QVariant& comment) const
-{
-    QVariantList out;
-    if (comment.metaType() != QMetaType::fromType<Comment>())
-        return out;
-    for (const Comment& r : comment.value<Comment>().replies)
-        out.append(QVariant::fromValue(r));
-    return out;
-}
-
-int WatchState::moreReplies(const QVariant& comment) const
+int WatchState::moreReplies(const QVariant& comment)
 {
     if (comment.metaType() != QMetaType::fromType<Comment>())
         return 0;

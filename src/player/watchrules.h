@@ -104,6 +104,12 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString likesText READ likesText NOTIFY textsChanged FINAL)
     // The likes said in words ("56 likes"): the tooltip and accessible name of the count.
     Q_PROPERTY(QString likesLabel READ likesLabel NOTIFY textsChanged FINAL)
+    // The loaded comments (the comments query's items) and what the page shows of each in
+    // the interface language, rebuilt when either changes: one entry per comment with the
+    // `comment`, its `time`, its `likes` and `likesLabel` (empty at no likes), its `replies`
+    // (entries of the same form) and how many `more` replies YouTube has.
+    Q_PROPERTY(QVariant commentItems READ commentItems WRITE setCommentItems NOTIFY commentItemsChanged FINAL)
+    Q_PROPERTY(QVariantList comments READ comments NOTIFY commentsChanged FINAL)
     Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
     // The player gave this video up here (the page failed or went), or it is taking long to
     // load: it may try again.
@@ -163,6 +169,9 @@ public:
     QString viewsText() const { return m_metaTexts.views; }
     QString likesText() const { return m_metaTexts.likes; }
     QString likesLabel() const { return m_metaTexts.likesLabel; }
+    QVariant commentItems() const { return m_commentItems; }
+    void setCommentItems(const QVariant& items);
+    QVariantList comments() const { return m_comments; }
     QString blockName() const;
     bool canRetry() const;
     bool isSlow() const;
@@ -206,9 +215,8 @@ public:
     bool hasYoutubeId() const;
     Q_INVOKABLE QString categoryIcon(const QString& slug) const;
     Q_INVOKABLE QString topicIcon(const QString& slug) const;
-    // A comment's replies as delivered, and how many more YouTube has.
-    Q_INVOKABLE QVariantList replies(const QVariant& comment) const;
-    Q_INVOKABLE int moreReplies(const QVariant& comment) const;
+    // How many more replies YouTube has than the comment carries.
+    static int moreReplies(const QVariant& comment);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -221,6 +229,8 @@ signals:
     void countdownChanged();
     void textsChanged();
     void knownTagsChanged();
+    void commentItemsChanged();
+    void commentsChanged();
 
 private:
     void recompute();
@@ -230,6 +240,8 @@ private:
     void refreshChapter();
     void refreshResumeNotice();
     void refreshTexts();
+    void refreshComments();
+    QVariantMap commentEntry(const Comment& comment, const QString& language) const;
     void syncSlot();
     bool hasVideo() const { return m_video.isValid(); }
     bool hasTags(const QString& kind) const;
@@ -274,6 +286,8 @@ private:
         bool operator==(const MetaTexts&) const = default;
     };
     MetaTexts m_metaTexts;
+    QVariant m_commentItems;
+    QVariantList m_comments;
     QList<Chapter> m_chapters;
     int m_currentChapter = -1;
 

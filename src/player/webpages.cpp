@@ -42,6 +42,17 @@ QString PagePolicy::header() const
         .join(QStringLiteral("; "));
 }
 
+PagePolicy currentPagePolicy()
+{
+    const AppConfig& config = AppConfig::current();
+    PagePolicy policy;
+    policy.playerOrigin = PlayerService::fromAddress(config.playerHost).origin;
+    policy.apiUrl = config.apiUrl;
+    policy.imageHosts = config.imageHosts;
+    policy.streamHosts = config.tvStreamHosts;
+    return policy;
+}
+
 std::optional<PageFile> resolvePage(const QString& path, const PagePolicy& policy)
 {
     struct Entry {
@@ -159,15 +170,11 @@ bool WebPages::prepareFrom(const QString& path)
         emit failedChanged();
         return false;
     }
-    const AppConfig& config = AppConfig::current();
-    PagePolicy policy;
-    policy.playerOrigin = PlayerService::fromAddress(config.playerHost).origin;
-    policy.apiUrl = config.apiUrl;
-    policy.imageHosts = config.imageHosts;
-    policy.streamHosts = config.tvStreamHosts;
     // The engine reads its switches when the entry point makes its first profile.
     prepareEngineSwitches();
-    entry({kScheme, [policy](const QString& path) { return resolvePage(path, policy); }});
+    // The policy is the configuration's at each request, not at the first one: the player
+    // is framed from the service the configuration names when the page loads.
+    entry({kScheme, [](const QString& path) { return resolvePage(path, currentPagePolicy()); }});
     m_ready = true;
     emit readyChanged();
     return true;

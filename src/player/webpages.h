@@ -21,6 +21,8 @@ struct PagePolicy {
     QStringList streamHosts;
     QString header() const;
 };
+// The policy of the current configuration.
+PagePolicy currentPagePolicy();
 
 // What a page request resolves to: the packed file, its type, and the page's text with
 // the policy filled in. Nothing for paths outside our pages.

@@ -47,6 +47,8 @@ private slots:
     void reminderButtonIsCheckable();
     void narrowPageSearchBoxTakesTheWidth_data();
     void narrowPageSearchBoxTakesTheWidth();
+    void wrappedFilterRowsKeepTheirGaps_data();
+    void wrappedFilterRowsKeepTheirGaps();
 
 private:
     void start(const QString& apiUrl);
@@ -668,6 +670,52 @@ void TestBrowsePages::narrowPageSearchBoxTakesTheWidth()
     QVERIFY(page);
     QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
     QTRY_COMPARE(item("scopedSearch")->width(), page->width());
+}
+
+void TestBrowsePages::wrappedFilterRowsKeepTheirGaps_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::newRow("random") << QStringLiteral("/random");
+    QTest::newRow("new videos") << QStringLiteral("/new");
+}
+
+// In a window too narrow for one row, the filter bar's chips wrap: 6 px apart along a row,
+// its rows 8 px apart.
+void TestBrowsePages::wrappedFilterRowsKeepTheirGaps()
+{
+    QFETCH(QString, location);
+    start(m_standin.baseUrl());
+    resize(QSize(560, 800));
+    router()->push(location);
+    QTRY_VERIFY(shown("filterBar"));
+    QQuickItem* bar = item("filterBar");
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    auto shownParts = [&] {
+        QList<QQuickItem*> parts;
+        for (QQuickItem* child : bar->childItems())
+            if (child->isVisible() && child->width() > 0)
+                parts << child;
+        return parts;
+    };
+    // Rows by their top; two rows at least.
+    QTRY_VERIFY(shownParts().size() >= 4 && shownParts().last()->y() > 0);
+    QMap<double, QList<QQuickItem*>> rows;
+    for (QQuickItem* part : shownParts())
+        rows[part->y()] << part;
+    QVERIFY2(rows.size() >= 2, qPrintable(QString::number(rows.size())));
+    double previousBottom = -1;
+    for (const QList<QQuickItem*>& row : rows) {
+        double bottom = 0;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            bottom = std::max(bottom, row.at(i)->y() + row.at(i)->height());
+            if (i > 0)
+                QCOMPARE(row.at(i)->x() - (row.at(i - 1)->x() + row.at(i - 1)->width()), 6.0);
+        }
+        if (previousBottom >= 0)
+            QCOMPARE(row.first()->y() - previousBottom, 8.0);
+        previousBottom = bottom;
+        QVERIFY(bottom <= bar->height());
+    }
 }
 
 QTEST_MAIN(TestBrowsePages)

@@ -12,6 +12,8 @@ private slots:
     void nearest();
     void toStart_data();
     void toStart();
+    void toFraction_data();
+    void toFraction();
 };
 
 void TestScrolling::nearest_data()
@@ -58,6 +60,28 @@ void TestScrolling::toStart()
     QFETCH(double, start);
     QFETCH(double, expected);
     QCOMPARE(scrollToStart({position, 600, 1000, 0}, start, start + 208, 8), expected);
+}
+
+void TestScrolling::toFraction_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("maxPosition");
+    QTest::addColumn<double>("expected");
+    // A box 600 px tall: one third is 200 px.
+    QTest::newRow("near the top: the content starts at the top") << 120.0 << 2400.0 << 0.0;
+    QTest::newRow("in the middle: a third down") << 1500.0 << 2400.0 << 1300.0;
+    QTest::newRow("near the end: the content ends at the bottom") << 2900.0 << 2400.0 << 2400.0;
+    QTest::newRow("content shorter than the box does not move") << 300.0 << 0.0 << 0.0;
+}
+
+void TestScrolling::toFraction()
+{
+    QFETCH(double, start);
+    QFETCH(double, maxPosition);
+    QFETCH(double, expected);
+    // Wherever the view stood before.
+    for (double position : {0.0, 700.0})
+        QCOMPARE(scrollToFraction({position, 600, maxPosition, 0}, start, 1.0 / 3), expected);
 }
 
 QTEST_GUILESS_MAIN(TestScrolling)

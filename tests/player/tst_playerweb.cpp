@@ -1,4 +1,5 @@
 #include "appconfig.h"
+#include "autoplaysleep.h"
 #include "entities.h"
 #include "librarystore.h"
 #include "floatlink.h"
@@ -14,6 +15,7 @@
 #include "standin.h"
 #include "storage.h"
 #include "texts.h"
+#include "theme.h"
 #include "watchrules.h"
 #include "windowfixture.h"
 
@@ -68,6 +70,8 @@ private slots:
     void cleanup();
     void playsDocksFloatsAndReturns();
     void watchPageLayouts();
+    void theMiniPlayerCastsTheThemesShadow();
+    void textsWithAHalfPixelAreDrawnAtThatSize();
     void anUnreachablePlayerSaysSo();
     void thePlayerPageCannotTakeTheViewAway();
     void hoverReachesCardsSidebarAndButtons();
@@ -76,11 +80,18 @@ private slots:
     void theSearchFieldLetsGoOfTheKeyboard();
     void watchPageShowsSpeakersAndTopics();
     void watchPagePlaylistPanel();
+    void thePlaylistPanelShowsTheCurrentRowAThirdDown_data();
+    void thePlaylistPanelShowsTheCurrentRowAThirdDown();
     void watchPageShowsCatalogueTextAsWritten();
     void watchPageFollowsTheInterfaceLanguage();
+    void theSupportPromptShowsWholeInTheFirstWindow_data();
+    void theSupportPromptShowsWholeInTheFirstWindow();
+    void commentsFollowTheInterfaceLanguage();
     void theCurrentSpeedChosenAgainStaysChosen();
+    void sleepAfterThisVideoChosenAgainStaysChosen();
     void aCommentTimestampBringsThePlayerIntoView();
     void watchPageLikesAndSavedState();
+    void theTitleIsSelectableAndReachedByTheKeyboard();
 
 public:
     TestPlayerWeb()
@@ -307,6 +318,90 @@ void TestPlayerWeb::watchPageLayouts()
     QTRY_COMPARE(frame->height(), 360.0); // under the 36 px title strip
     QTest::qWait(800);
     shoot(floating->view(), "float-window-resized");
+}
+
+// Docked in the corner, the player floats over the page: below and beside it the page is
+// darker by its shadow, most under its bottom edge (the shadow falls 8 px down), and the
+// shadow follows the theme.
+void TestPlayerWeb::theMiniPlayerCastsTheThemesShadow()
+{
+    start();
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Settings>()->setAutoFloat(false);
+    player->requestStart("demo-1");
+    m_main->service<Router>()->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    m_main->service<Router>()->push("/legal");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QQuickItem* shadow = item(m_main, "miniShadow");
+    QQuickItem* mini = item(m_main, "playerContainer");
+    QVERIFY(shadow && mini);
+    QTRY_VERIFY(shadow->isVisible());
+    player->pause();
+    QTRY_VERIFY(!player->isPlaying());
+    QTest::qWait(500);
+    const QRectF box = mini->mapRectToScene(QRectF(0, 0, mini->width(), mini->height()));
+    const QPoint below(int(box.center().x()), int(box.bottom()) + 6);
+    const QPoint beside(int(box.left()) - 6, int(box.center().y()));
+    const QPoint above(int(box.center().x()), int(box.top()) - 6);
+    auto lightness = [&](const QImage& frame, QPoint at) {
+        const qreal ratio = frame.devicePixelRatio();
+        return qGray(frame.pixel(int(at.x() * ratio), int(at.y() * ratio)));
+    };
+    const QImage with = m_main->view()->grabWindow();
+    shadow->setVisible(false);
+    const QImage without = m_main->view()->grabWindow();
+    shadow->setVisible(true);
+    const QString seen = QStringLiteral("below %1/%2 beside %3/%4 above %5/%6")
+                             .arg(lightness(with, below)).arg(lightness(without, below))
+                             .arg(lightness(with, beside)).arg(lightness(without, beside))
+                             .arg(lightness(with, above)).arg(lightness(without, above));
+    QVERIFY2(lightness(with, below) <= lightness(without, below) - 8, qPrintable(seen));
+    QVERIFY2(lightness(with, beside) < lightness(without, beside), qPrintable(seen));
+    QVERIFY2(lightness(without, below) - lightness(with, below)
+                 > lightness(without, above) - lightness(with, above), qPrintable(seen));
+
+    // Its blur and offset are the theme's.
+    QCOMPARE(shadow->property("sigma").toDouble(), 14.0);
+    QCOMPARE(shadow->mapRectToScene(QRectF(0, 0, shadow->width(), shadow->height())).center().y(),
+             box.center().y() + 8);
+    m_main->service<Settings>()->setTheme("dark");
+    QTRY_COMPARE(shadow->property("sigma").toDouble(), 16.0);
+    QCOMPARE(shadow->mapRectToScene(QRectF(0, 0, shadow->width(), shadow->height())).center().y(),
+             box.center().y() + 10);
+}
+
+// The mini player's and the floating window's titles are 12.5 px, a comment's text
+// 13.5 px: sizes a pixel size cannot give.
+void TestPlayerWeb::textsWithAHalfPixelAreDrawnAtThatSize()
+{
+    useCatalogue("catalogue/basic.json");
+    start();
+    auto drawn = [](const QQuickItem* text) {
+        const QFont font = text->property("font").value<QFont>();
+        return font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF() / Theme::pointsPerPixel();
+    };
+    auto* player = m_main->service<PlayerController>();
+    m_main->service<Settings>()->setAutoFloat(false);
+    player->requestStart("v01");
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_COMPARE_WITH_TIMEOUT(player->videoId(), QStringLiteral("v01"), 15000);
+    click("showComments");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("commentText"), 15000);
+    QCOMPARE(drawn(WindowFixture::item("commentText")), 13.5);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
+    m_main->service<Router>()->push("/");
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QQuickItem* title = item(m_main, "miniTitleText");
+    QVERIFY(title);
+    QCOMPARE(drawn(title), 12.5);
+    QVERIFY(!title->property("text").toString().isEmpty());
+
+    player->handToFloat(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
+    QQuickItem* floatTitle = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(floatTitle = item(m_host->window("float"), "floatTitle"), 10000);
+    QCOMPARE(drawn(floatTitle), 12.5);
 }
 
 // A player service on which nothing listens: the page says the video takes long, offers it
@@ -607,6 +702,50 @@ void TestPlayerWeb::watchPageFollowsTheInterfaceLanguage()
     QVERIFY2(text("publishedText").contains(QStringLiteral("трав")), qPrintable(text("publishedText")));
 }
 
+void TestPlayerWeb::theSupportPromptShowsWholeInTheFirstWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("uk") << "uk";
+    QTest::newRow("ru") << "ru";
+    QTest::newRow("en") << "en";
+}
+
+// In the window as it first opens, the support prompt's sentence is whole, inside its box.
+void TestPlayerWeb::theSupportPromptShowsWholeInTheFirstWindow()
+{
+    QFETCH(QString, language);
+    useCatalogue("catalogue/basic.json");
+    Storage(m_db).writeRaw("sv.settings.v1", QStringLiteral(R"({"uiLanguage":"%1"})").arg(language));
+    start();
+    QCOMPARE(m_main->view()->size(), QSize(1240, 800));
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("supportText"), 15000);
+    QQuickItem* box = WindowFixture::item("supportPrompt");
+    QQuickItem* sentence = WindowFixture::item("supportText");
+    QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+    QVERIFY(!sentence->property("truncated").toBool());
+    const QRectF inBox = sentence->mapRectToItem(
+        box, QRectF(0, 0, sentence->width(), sentence->property("contentHeight").toDouble()));
+    QVERIFY2(QRectF(0, 0, box->width(), box->height()).contains(inBox),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(inBox.x()).arg(inBox.y()).arg(inBox.width()).arg(inBox.height())));
+}
+
+// The comments' times (an old one is a date) follow the language chosen after they showed.
+void TestPlayerWeb::commentsFollowTheInterfaceLanguage()
+{
+    useCatalogue("catalogue/basic.json");
+    Storage(m_db).writeRaw("sv.settings.v1", R"({"uiLanguage":"en"})");
+    start();
+    m_main->service<Router>()->push("/watch/v01");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("showComments"), 15000);
+    click("showComments");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("commentTime"), 15000);
+    const QString english = text("commentTime");
+    QVERIFY2(english.contains(QStringLiteral("May")), qPrintable(english));
+    m_main->service<Texts>()->setLanguage("uk");
+    QTRY_VERIFY2(text("commentTime").contains(QStringLiteral("трав")), qPrintable(text("commentTime")));
+}
+
 // Choosing the speed that is already set keeps it set and marked.
 void TestPlayerWeb::theCurrentSpeedChosenAgainStaysChosen()
 {
@@ -636,6 +775,29 @@ void TestPlayerWeb::theCurrentSpeedChosenAgainStaysChosen()
             QCOMPARE(entries.at(i)->property("marked").toBool(), i == fast);
         QTest::keyClick(m_main->view(), Qt::Key_Escape);
         QTRY_VERIFY(!isShown(entries.at(fast)));
+    }
+}
+
+// "After this video", chosen while it is already set, keeps the timer and its mark.
+void TestPlayerWeb::sleepAfterThisVideoChosenAgainStaysChosen()
+{
+    start();
+    auto* sleep = m_main->service<AutoplaySleep>();
+    m_main->service<Router>()->push("/watch/demo-1");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("sleepMenu"), 15000);
+    for (int round = 0; round < 2; ++round) {
+        click("sleepMenu");
+        QQuickItem* entry = nullptr;
+        QTRY_VERIFY((entry = WindowFixture::item("sleepAtEnd")) && isShown(entry));
+        QCOMPARE(entry->property("marked").toBool(), round > 0);
+        click(entry);
+        QTRY_VERIFY(!isShown(entry));
+        QVERIFY(sleep->isSleepAtEnd());
+        click("sleepMenu");
+        QTRY_VERIFY(isShown(entry));
+        QVERIFY(entry->property("marked").toBool());
+        QTest::keyClick(m_main->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!isShown(entry));
     }
 }
 
@@ -695,6 +857,49 @@ void TestPlayerWeb::watchPageLikesAndSavedState()
     QCOMPARE(save->property("iconName").toString(), QStringLiteral("bookmark"));
 }
 
+// The watch page's title is a heading the viewer can reach with Tab and select with the
+// keyboard or the mouse, shown as written.
+void TestPlayerWeb::theTitleIsSelectableAndReachedByTheKeyboard()
+{
+    useCatalogue("catalogue/hostile/markup-catalogue.json");
+    start();
+    m_main->service<Router>()->push("/watch/vm1");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("watchTitle"), 15000);
+    QQuickItem* title = WindowFixture::item("watchTitle");
+    QTRY_VERIFY(title->property("text").toString().contains("<u>under</u>"));
+    QCOMPARE(title->property("textFormat").toInt(), 0); // plain text
+    QVERIFY(title->property("readOnly").toBool());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(title);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Heading);
+    QCOMPARE(face->text(QAccessible::Name), title->property("text").toString());
+
+    // Tab goes on from the controls above it to the title.
+    QQuickItem* before = WindowFixture::item("fullscreenButton");
+    QVERIFY(before);
+    before->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12 && !title->hasActiveFocus(); ++i)
+        QTest::keyClick(m_main->view(), Qt::Key_Tab);
+    QVERIFY(title->hasActiveFocus());
+    QTest::keyClick(m_main->view(), Qt::Key_Home);
+    QTest::keyClick(m_main->view(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(title->property("selectedText").toString(), title->property("text").toString());
+    // Typing changes nothing.
+    QTest::keyClick(m_main->view(), Qt::Key_X);
+    QVERIFY(title->property("text").toString().contains("<u>under</u>"));
+
+    // And the mouse selects it too: a drag across its first line.
+    title->setProperty("cursorPosition", 0);
+    QCOMPARE(title->property("selectedText").toString(), QString());
+    const QPointF from = title->mapToScene(QPointF(1, 12));
+    const QPointF to = title->mapToScene(QPointF(std::min(200.0, title->width() - 1), 12));
+    QTest::mousePress(m_main->view(), Qt::LeftButton, {}, from.toPoint());
+    QTest::mouseMove(m_main->view(), ((from + to) / 2).toPoint());
+    QTest::mouseMove(m_main->view(), to.toPoint());
+    QTest::mouseRelease(m_main->view(), Qt::LeftButton, {}, to.toPoint());
+    QTRY_VERIFY(!title->property("selectedText").toString().isEmpty());
+}
+
 // The playlist beside the video: the shared rows, the current one marked, in the
 // viewer's order of the list.
 void TestPlayerWeb::watchPagePlaylistPanel()
@@ -734,6 +939,63 @@ void TestPlayerWeb::watchPagePlaylistPanel()
     QTest::qWait(800);
     if (!shots.isEmpty())
         m_main->view()->grabWindow().save(shots + "/watch-playlist-narrow.png");
+}
+
+void TestPlayerWeb::thePlaylistPanelShowsTheCurrentRowAThirdDown_data()
+{
+    QTest::addColumn<QString>("videoId");
+    QTest::addColumn<QString>("where"); // "third", "top" or "end" of the rows
+    // The list holds f39 to f00, oldest first.
+    QTest::newRow("in the middle: a third down") << "f19" << "third";
+    QTest::newRow("second: the rows start at the top") << "f38" << "top";
+    QTest::newRow("last: the rows end at the bottom") << "f00" << "end";
+}
+
+// In a long playlist the box of rows scrolls so that the current row's top is one third
+// of the box's height below the box's top, as far as the rows go; and again when the
+// order of the list changes the position.
+void TestPlayerWeb::thePlaylistPanelShowsTheCurrentRowAThirdDown()
+{
+    QFETCH(QString, videoId);
+    QFETCH(QString, where);
+    useCatalogue("catalogue/longfeed.json");
+    start();
+    m_main->service<Router>()->push("/watch/" + videoId + "?list=pl-long");
+    QTRY_VERIFY_WITH_TIMEOUT(shown("playlistPanelRows"), 15000);
+    QQuickItem* rows = WindowFixture::item("playlistPanelRows");
+    auto currentRow = [&]() -> QQuickItem* {
+        for (QQuickItem* r : findItems(rows, "playlistRow"))
+            if (r->property("current").toBool() && isShown(r))
+                return r;
+        return nullptr;
+    };
+    auto checkPlace = [&](const QString& place) {
+        QTRY_VERIFY(currentRow());
+        QTRY_VERIFY(QQuickTest::qWaitForPolish(m_main->view()));
+        const double height = rows->height();
+        const double contentY = rows->property("contentY").toDouble();
+        const double originY = rows->property("originY").toDouble();
+        const double contentHeight = rows->property("contentHeight").toDouble();
+        QVERIFY2(contentHeight > 2 * height, qPrintable(QString::number(contentHeight)));
+        const double top = currentRow()->mapToItem(rows, QPointF(0, 0)).y();
+        const QString seen = QStringLiteral("row top %1 in a box %2 high, contentY %3 of %4")
+                                 .arg(top).arg(height).arg(contentY - originY).arg(contentHeight);
+        if (place == u"third")
+            QVERIFY2(std::abs(top - std::round(height / 3)) <= 1, qPrintable(seen));
+        else if (place == u"top")
+            QVERIFY2(std::abs(contentY - originY) <= 0.5 && top < height / 3, qPrintable(seen));
+        else
+            QVERIFY2(std::abs(contentY - originY - (contentHeight - height)) <= 1 && top > height / 3,
+                     qPrintable(seen));
+    };
+    checkPlace(where);
+    // Newest first: the list turns round, the current row moves, the box follows it.
+    auto* watch = WindowFixture::item("watchContent")->findChild<WatchState*>();
+    QVERIFY(watch);
+    const int position = watch->position();
+    m_main->service<PlaylistOrderStore>()->setNewestFirst("pl-long", true);
+    QTRY_COMPARE(watch->position(), 39 - position);
+    checkPlace(where == u"third" ? QStringLiteral("third") : where == u"top" ? QStringLiteral("end") : QStringLiteral("top"));
 }
 
 // Titles that are markup show as written on the watch page: the video's, and a chapter's

@@ -44,6 +44,7 @@ private slots:
     void resumeNoticeSpent_data();
     void resumeNoticeSpent();
     void metaTextsFollowTheLanguage();
+    void commentTextsFollowTheLanguage();
     void tagTitlesAreTheirPagesTitles_data();
     void tagTitlesAreTheirPagesTitles();
 };
@@ -229,6 +230,47 @@ void TestWatchRules::metaTextsFollowTheLanguage()
     texts.setLanguage("ru");
     QVERIFY(state.publishedText() != uk);
     QVERIFY(!state.publishedText().isEmpty());
+}
+
+// The comments' times and like counts are texts of the interface language like the meta
+// line's; replies carry theirs.
+void TestWatchRules::commentTextsFollowTheLanguage()
+{
+    Texts texts(nullptr);
+    texts.setLanguage("en");
+    WatchState state;
+    state.setTexts(&texts);
+    Comment reply;
+    reply.id = "r";
+    reply.publishedAt = QDateTime::currentDateTimeUtc().addDays(-4).toString(Qt::ISODate);
+    reply.likeCount = 1500;
+    Comment comment;
+    comment.id = "c";
+    comment.publishedAt = QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODate);
+    comment.replyCount = 4;
+    comment.replies = {reply};
+    // What is not a comment among the items is left out.
+    state.setCommentItems(QVariantList{QVariant::fromValue(comment), QVariant("junk")});
+    auto entry = [&] { return state.comments().value(0).toMap(); };
+    auto firstReply = [&] { return entry().value("replies").toList().value(0).toMap(); };
+    QCOMPARE(state.comments().size(), 1);
+    QCOMPARE(entry().value("time").toString(), QStringLiteral("3 days ago"));
+    QCOMPARE(entry().value("likes").toString(), QString());
+    QCOMPARE(entry().value("more").toInt(), 3);
+    QCOMPARE(entry().value("comment").value<Comment>().id, QStringLiteral("c"));
+    QCOMPARE(firstReply().value("time").toString(), QStringLiteral("4 days ago"));
+    QCOMPARE(firstReply().value("likes").toString(), QStringLiteral("1,500"));
+    QCOMPARE(firstReply().value("likesLabel").toString(), QStringLiteral("1500 likes"));
+
+    QSignalSpy changed(&state, &WatchState::commentsChanged);
+    texts.setLanguage("uk");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(entry().value("time").toString(), QStringLiteral("3 дні тому"));
+    QCOMPARE(firstReply().value("time").toString(), QStringLiteral("4 дні тому"));
+    QCOMPARE(firstReply().value("likes").toString(), QStringLiteral("1\u00a0500"));
+
+    state.setCommentItems(QVariantList{});
+    QVERIFY(state.comments().isEmpty());
 }
 
 void TestWatchRules::tagTitlesAreTheirPagesTitles_data()

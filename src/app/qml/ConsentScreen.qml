@@ -76,7 +76,7 @@ Rectangle {
                             Accessible.name: text
                             text: Texts.t("app.tagline")
                             color: Theme.fg3
-                            font.pointSize: 11.5 * 0.75
+                            font.pointSize: 11.5 * Theme.pointsPerPixel
                         }
                     }
                     Item { Layout.fillWidth: true }

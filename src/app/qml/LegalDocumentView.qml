@@ -37,7 +37,7 @@ Column {
                     Accessible.role: Accessible.Paragraph
                     Accessible.name: text
                     text: modelData
-                    font.pointSize: 13.5 * 0.75
+                    font.pointSize: 13.5 * Theme.pointsPerPixel
                     color: Theme.fg2
                 }
             }

@@ -146,7 +146,7 @@ FocusScope {
                         textFormat: Text.PlainText
                         text: modelData
                         color: Theme.fg
-                        font.pointSize: 13.5 * 0.75
+                        font.pointSize: 13.5 * Theme.pointsPerPixel
                         wrapMode: Text.Wrap
                     }
                 }

@@ -5,8 +5,8 @@ import Elmiro.Catalogue
 import Elmiro.Browse
 
 // The filter chips in their fixed order and the reset button; every change hands over
-// the whole state.
-Flow {
+// the whole state. Wrapped, its rows are 8 px apart.
+WrapRow {
     id: bar
     property var filters: Browse.defaultFilters()
     property var kinds: ["language", "category", "channel", "duration", "contentType"]
@@ -24,7 +24,8 @@ Flow {
     }
     function shows(kind) { return kinds.indexOf(kind) >= 0 }
 
-    spacing: 6
+    columnSpacing: 6
+    rowSpacing: 8
 
     CatalogueQuery { id: categories; name: "categories" }
     CatalogueQuery { id: channels; name: "channels"; enabled: bar.shows("channel") }

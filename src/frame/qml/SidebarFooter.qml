@@ -33,14 +33,14 @@ ColumnLayout {
         FocusRing { target: credit }
     }
 
-    // 11.5 px: a fractional size needs the point size (1 pt = 4/3 px).
+    // 11.5 px: a fractional size is a point size.
     Text {
         objectName: "legalLink"
         Layout.bottomMargin: 12
         textFormat: Text.PlainText
         text: Texts.t("legal.sidebarLink")
         color: legalArea.hovered ? Theme.fg2 : Theme.fg3
-        font.pointSize: 11.5 * 0.75
+        font.pointSize: 11.5 * Theme.pointsPerPixel
         font.underline: legalArea.hovered
         LinkArea {
             id: legalArea

@@ -4,10 +4,12 @@ import QtQuick.Layouts
 import Elmiro.Frame
 import Elmiro.Player
 
-// One comment with its replies; timestamps in the text jump in the video.
+// One comment with its replies; timestamps in the text jump in the video. Its entry of the
+// page's comments carries the comment and its texts in the interface language.
 ColumnLayout {
     id: commentRoot
-    property var comment
+    property var entry
+    readonly property var comment: entry.comment
     property var state_
     property bool reply: false
     spacing: 8
@@ -54,7 +56,7 @@ ColumnLayout {
                         onClicked: Shell.openExternal(commentRoot.comment.authorChannelUrl)
                     }
                 }
-                UiText { color: Theme.fg3; font.pixelSize: 12; text: commentRoot.state_.relativeTime(commentRoot.comment.publishedAt) }
+                UiText { color: Theme.fg3; font.pixelSize: 12; objectName: "commentTime"; text: commentRoot.entry.time }
             }
             // The comment's own text is escaped in C++; the only links are its timestamps.
             TextEdit {
@@ -64,7 +66,7 @@ ColumnLayout {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.RichText
-                font.pixelSize: 14
+                font.pointSize: 13.5 * Theme.pointsPerPixel
                 color: Theme.fg
                 selectionColor: Theme.accentSoft
                 selectedTextColor: Theme.fg
@@ -73,10 +75,13 @@ ColumnLayout {
                 HoverHandler { cursorShape: parent.hoveredLink !== "" ? Qt.ArrowCursor : Qt.IBeamCursor }
             }
             Row {
-                visible: commentRoot.comment.likeCount > 0
+                objectName: "commentLikes"
+                visible: commentRoot.entry.likes !== ""
                 spacing: 4
+                Accessible.role: Accessible.StaticText
+                Accessible.name: commentRoot.entry.likesLabel
                 Icon { name: "thumbs-up"; size: 13 }
-                UiText { font.pixelSize: 12; color: Theme.fg2; text: commentRoot.state_.count(commentRoot.comment.likeCount) }
+                UiText { font.pixelSize: 12; color: Theme.fg2; text: commentRoot.entry.likes }
             }
         }
     }
@@ -87,16 +92,15 @@ ColumnLayout {
         Layout.leftMargin: 44
         spacing: 8
         Repeater {
-            model: commentRoot.reply ? [] : commentRoot.state_.replies(commentRoot.comment)
+            model: commentRoot.reply ? [] : commentRoot.entry.replies
             Loader {
                 required property var modelData
                 Layout.fillWidth: true
-                source: "CommentItem.qml"
-                onLoaded: { item.comment = modelData; item.state_ = commentRoot.state_; item.reply = true }
+                Component.onCompleted: setSource("CommentItem.qml", { entry: modelData, state_: commentRoot.state_, reply: true })
             }
         }
         UiButton {
-            readonly property int more: commentRoot.reply ? 0 : commentRoot.state_.moreReplies(commentRoot.comment)
+            readonly property int more: commentRoot.reply ? 0 : commentRoot.entry.more
             visible: more > 0
             variant: "link"; size: "sm"
             text: Texts.t("comments.moreReplies", { count: more })

@@ -50,13 +50,16 @@ Rectangle {
                 anchors.leftMargin: Qt.platform.os === "osx" ? 78 : 12
                 anchors.rightMargin: 4
                 spacing: 2
-                UiText {
+                // 12.5 px: a fractional size is a point size, on a text without a pixel size
+                // of its own.
+                Text {
                     id: floatTitle
                     objectName: "floatTitle"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: FloatPlayer.video.title || ""
                     color: Qt.rgba(1, 1, 1, 0.85)
-                    font.pixelSize: 13
+                    font.pointSize: 12.5 * Theme.pointsPerPixel
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -50,6 +50,14 @@ Item {
         }
     }
 
+    // The mini player floats over the page with the theme's shadow.
+    BoxShadow {
+        objectName: "miniShadow"
+        visible: root.mode === "mini"
+        target: container
+        radius: 16
+    }
+
     Item {
         id: container
         objectName: "playerContainer"
@@ -100,10 +108,15 @@ Item {
                     onClicked: Player.openWatchPage()
                     contentItem: Column {
                         topPadding: 4
-                        UiText {
+                        // 12.5 px: a fractional size is a point size, on a text without a
+                        // pixel size of its own.
+                        Text {
+                            objectName: "miniTitleText"
                             width: parent.width
+                            textFormat: Text.PlainText
+                            color: Theme.fg
                             text: Player.video.title || ""
-                            font.pixelSize: 13
+                            font.pointSize: 12.5 * Theme.pointsPerPixel
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                             maximumLineCount: 1

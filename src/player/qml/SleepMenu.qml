@@ -51,6 +51,7 @@ AbstractButton {
             }
         }
         UiMenuItem {
+            objectName: "sleepAtEnd"
             checkable: true
             checked: AutoplaySleep.sleepAtEnd
             text: Texts.t("sleep.end")

@@ -54,6 +54,7 @@ Item {
         playlistData: playlistQuery.data
         channelVideos: channelQuery.data
         knownTags: (topicsQuery.data || []).concat(speakersQuery.data || [])
+        commentItems: commentsQuery.status === "success" ? commentsQuery.data.items : []
     }
 
     Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
@@ -277,13 +278,13 @@ Item {
             }
 
             // Title and meta line.
-            UiText {
+            SelectableText {
                 objectName: "watchTitle"
                 Layout.fillWidth: true
                 text: page.known ? page.video.title : ""
                 font.pixelSize: 21
                 font.weight: Font.Bold
-                wrapMode: Text.Wrap
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Heading
             }
             Flow {
@@ -467,21 +468,23 @@ Item {
                 }
             }
 
-            // Support prompt.
+            // Support prompt: the sentence wraps in a narrow column rather than being cut.
             Rectangle {
+                objectName: "supportPrompt"
                 visible: !page.upcoming
                 Layout.fillWidth: true
-                Layout.preferredHeight: 48
+                Layout.preferredHeight: Math.max(48, supportRow.implicitHeight + 16)
                 radius: 12
                 color: Theme.surface
                 border.width: 1
                 border.color: Theme.line
                 RowLayout {
+                    id: supportRow
                     anchors.fill: parent
                     anchors.leftMargin: 14
                     anchors.rightMargin: 8
                     Icon { name: "heart"; size: 16; color: Theme.accent }
-                    UiText { Layout.fillWidth: true; elide: Text.ElideRight; text: Texts.t("video.supportPrompt") }
+                    UiText { objectName: "supportText"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: Texts.t("video.supportPrompt") }
                     UiButton {
                         variant: "primary"; size: "sm"
                         text: Texts.t("video.openOnYouTube")
@@ -606,11 +609,11 @@ Item {
                     text: Texts.t("comments.empty"); color: Theme.fg2
                 }
                 Repeater {
-                    model: commentsQuery.status === "success" ? commentsQuery.data.items : []
+                    model: watch.comments
                     CommentItem {
                         required property var modelData
                         Layout.fillWidth: true
-                        comment: modelData
+                        entry: modelData
                         state_: watch
                     }
                 }
@@ -694,7 +697,9 @@ Item {
                         spacing: 2
                         model: watch.playlistVideos
                         currentIndex: watch.position
-                        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Center)
+                        // The current row's top one third down the box whenever the position
+                        // changes.
+                        ListPlacement { view: playlistRows; index: watch.position; fraction: 1 / 3 }
                         delegate: PlaylistRow {
                             required property var modelData
                             required index
