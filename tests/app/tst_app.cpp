@@ -682,21 +682,6 @@ void TestApp::scheduledSwitchForcedByTheAddressWritesNothing()
 }
 
 namespace {
-// The main window talks to the catalogue stand-in for as long as it lives.
-class ServiceConfig {
-public:
-    explicit ServiceConfig(const QString& apiUrl) : m_saved(AppConfig::current())
-    {
-        AppConfig config = m_saved;
-        config.apiUrl = apiUrl;
-        AppConfig::setCurrent(config);
-    }
-    ~ServiceConfig() { AppConfig::setCurrent(m_saved); }
-
-private:
-    AppConfig m_saved;
-};
-
 // The video-list requests of a feed in the stand-in's log: their cursors, in order.
 QStringList feedCursors(const QJsonArray& log)
 {

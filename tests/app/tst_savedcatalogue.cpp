@@ -19,21 +19,6 @@ using namespace elmiro;
 
 namespace {
 
-// The main window talks to `apiUrl` (empty: the demo catalogue) for as long as it lives.
-class ServiceConfig {
-public:
-    explicit ServiceConfig(const QString& apiUrl) : m_saved(AppConfig::current())
-    {
-        AppConfig config = m_saved;
-        config.apiUrl = apiUrl;
-        AppConfig::setCurrent(config);
-    }
-    ~ServiceConfig() { AppConfig::setCurrent(m_saved); }
-
-private:
-    AppConfig m_saved;
-};
-
 // The rows of the home page as the viewer sees them: each shown row's key and its videos.
 QStringList shownRows(const HomePageModel* model)
 {

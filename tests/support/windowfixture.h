@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appconfig.h"
 #include "eventbus.h"
 #include "frameinstall.h"
 #include "keyvaluedatabase.h"
@@ -25,6 +26,21 @@ QQuickItem* findItem(QQuickItem* parent, const QString& name);
 QList<QQuickItem*> findItems(QQuickItem* parent, const QString& name);
 // The item and every item above it visible, with a width.
 bool isShown(const QQuickItem* item);
+
+// The windows made while it lives talk to `apiUrl` (empty: the demo catalogue).
+class ServiceConfig {
+public:
+    explicit ServiceConfig(const QString& apiUrl) : m_saved(AppConfig::current())
+    {
+        AppConfig config = m_saved;
+        config.apiUrl = apiUrl;
+        AppConfig::setCurrent(config);
+    }
+    ~ServiceConfig() { AppConfig::setCurrent(m_saved); }
+
+private:
+    AppConfig m_saved;
+};
 
 // The application's real windows over a fresh data directory, driven in-process: the
 // storage, the frame's process-wide part, a bus, the window host and its main window.
