@@ -71,6 +71,8 @@ private:
     // Opens the storage again at `path`, after the test has put its file there.
     void reopenStorage(const QString& path);
     void start(bool consented = true);
+    // A floating window of 480 × 300 for video "x", opened without taking the focus.
+    WindowSession* openFloating();
 };
 
 void TestApp::init()
@@ -88,6 +90,15 @@ void TestApp::start(bool consented)
     if (consented)
         consent();
     WindowFixture::start();
+}
+
+WindowSession* TestApp::openFloating()
+{
+    const QJsonObject args{{"label", "float"},   {"url", "index.html#/float?v=x"},
+                           {"title", "Elmiro"},  {"width", 480},
+                           {"height", 300},      {"minWidth", 320},
+                           {"minHeight", 200},   {"focus", false}};
+    return m_host->openFloatWindowNow(args).isOk() ? m_host->window("float") : nullptr;
 }
 
 void TestApp::reopenStorage(const QString& path)
@@ -154,12 +165,7 @@ void TestApp::floatingWindowKeepsItsStartSnapshot()
 {
     Storage(m_db).writeRaw("sv.settings.v1", R"({"theme":"light","uiLanguage":"ru"})");
     start();
-    QJsonObject args{{"label", "float"},   {"url", "index.html#/float?v=x"},
-                     {"title", "Elmiro"},  {"width", 480},
-                     {"height", 300},      {"minWidth", 320},
-                     {"minHeight", 200},   {"focus", false}};
-    QVERIFY(m_host->openFloatWindowNow(args).isOk());
-    WindowSession* floating = m_host->window("float");
+    WindowSession* floating = openFloating();
     QVERIFY(floating);
     QCOMPARE(floating->service<Texts>()->language(), QStringLiteral("ru"));
 
@@ -478,12 +484,7 @@ void TestApp::textSizeScalesTheWholeWindowAndIsKept()
     QCOMPARE(m_main->view()->contentItem()->scale(), 1.75);
     // The floating page measures its own window (it moves it and stores its size): it is
     // not scaled.
-    QJsonObject args{{"label", "float"},   {"url", "index.html#/float?v=x"},
-                     {"title", "Elmiro"},  {"width", 480},
-                     {"height", 300},      {"minWidth", 320},
-                     {"minHeight", 200},   {"focus", false}};
-    QVERIFY(m_host->openFloatWindowNow(args).isOk());
-    WindowSession* floating = m_host->window("float");
+    WindowSession* floating = openFloating();
     QVERIFY(floating);
     QTRY_COMPARE(floating->view()->rootObject()->size(), QSizeF(480, 300));
     QCOMPARE(floating->view()->contentItem()->scale(), 1.0);
