@@ -1,0 +1,81 @@
+#pragma once
+
+#include "feedpagemodel.h"
+#include "peoplerules.h"
+
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace elmiro {
+
+// The videos of one speaker or topic; a speaker's split into series tabs.
+class TagPageModel : public elmiro::FeedPageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY inputChanged FINAL) // "person", "topic"
+    Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY inputChanged FINAL)
+    // The address's "group" value: the series chosen first.
+    Q_PROPERTY(QString groupParam READ groupParam WRITE setGroupParam NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant tag READ tag NOTIFY viewChanged FINAL)
+    Q_PROPERTY(bool found READ isFound NOTIFY viewChanged FINAL)
+    Q_PROPERTY(bool unknown READ isUnknown NOTIFY viewChanged FINAL)
+    // Whether the feed may run: a speaker's waits for the series.
+    Q_PROPERTY(bool feedReady READ isFeedReady NOTIFY viewChanged FINAL)
+    // A speaker's series tabs: [{key, label, count, slugs, role}].
+    Q_PROPERTY(QVariantList series READ series NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QString seriesKey READ seriesKey WRITE setSeriesKey NOTIFY viewChanged FINAL)
+    // The follow button: {following, enabled, label, tooltip, icon}.
+    Q_PROPERTY(QVariantMap follow READ follow NOTIFY followChanged FINAL)
+
+public:
+    explicit TagPageModel(QObject* parent = nullptr);
+
+    QString kind() const { return m_kind; }
+    void setKind(const QString& kind);
+    QString slug() const { return m_slug; }
+    void setSlug(const QString& slug);
+    QString groupParam() const { return m_groupParam; }
+    void setGroupParam(const QString& group);
+    QVariant tag() const { return m_tag; }
+    bool isFound() const { return m_tag.isValid(); }
+    bool isUnknown() const { return m_unknown; }
+    bool isFeedReady() const { return m_feedReady; }
+    QVariantList series() const { return m_seriesList; }
+    QString seriesKey() const { return m_seriesKey; }
+    void setSeriesKey(const QString& key);
+    QVariantMap follow() const { return m_follow; }
+
+    Q_INVOKABLE void toggleFollow();
+
+signals:
+    void inputChanged();
+    void viewChanged();
+    void followChanged();
+
+protected:
+    void startPage() override;
+    VideoQuery makeQuery(const FilterState& filters, const QStringList& languages) const override;
+
+private:
+    void recompute();
+    void recomputeFollow();
+    const SpeakerSeries* currentSeries() const;
+
+    CatalogueQuery* m_tags;
+    CatalogueQuery* m_categories;
+    QString m_kind = QStringLiteral("person");
+    QString m_slug;
+    QString m_groupParam;
+    QVariant m_tag;
+    QString m_tagTitle;
+    bool m_unknown = false;
+    bool m_feedReady = false;
+    QList<SpeakerSeries> m_series;
+    QVariantList m_seriesList;
+    QString m_seriesKey;
+    QVariantMap m_follow;
+};
+
+} // namespace elmiro
