@@ -12,6 +12,7 @@
 #include "storage.h"
 #include "texts.h"
 #include "watchrules.h"
+#include "watchstate.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

@@ -17,6 +17,7 @@
 #include "texts.h"
 #include "theme.h"
 #include "watchrules.h"
+#include "watchstate.h"
 #include "windowfixture.h"
 
 #include <QAccessible>

@@ -1,4 +1,5 @@
 #include "watchrules.h"
+#include "watchstate.h"
 
 #include "texts.h"
 

@@ -1,0 +1,694 @@
+#include "watchstate.h"
+
+#include "autoplaysleep.h"
+#include "librarystore.h"
+#include "playercontroller.h"
+#include "playlistorderstore.h"
+#include "formatting.h"
+#include "router.h"
+#include "scrolling.h"
+#include "shell.h"
+#include "texts.h"
+#include "vocabulary.h"
+#include "windowsession.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QQuickItem>
+
+#include <utility>
+
+namespace elmiro::player {
+
+namespace {
+
+QList<Video> videoList(const QVariant& value)
+{
+    QList<Video> out;
+    for (const QVariant& v : value.toList()) {
+        if (v.metaType() == QMetaType::fromType<Video>())
+            out.append(v.value<Video>());
+    }
+    return out;
+}
+
+QVariantList toVariants(const QList<Video>& videos)
+{
+    QVariantList out;
+    for (const Video& v : videos)
+        out.append(QVariant::fromValue(v));
+    return out;
+}
+
+
+} // namespace
+
+WatchState::WatchState(QObject* parent)
+    : QObject(parent)
+{
+    m_countdownTimer.setInterval(1000);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &WatchState::tickCountdown);
+    m_chapterTimer.setInterval(1000);
+    connect(&m_chapterTimer, &QTimer::timeout, this, &WatchState::refreshChapter);
+}
+
+WatchState::~WatchState()
+{
+    if (m_player && m_countdown > 0)
+        m_player->clearUpNext();
+    if (m_player)
+        m_player->offerNext(this, {}, {});
+}
+
+void WatchState::setServices(PlayerController* player, AutoplaySleep* autoplay,
+                             AutoplayChain* chain, LibraryStore* library,
+                             PlaylistOrderStore* order, Router* router)
+{
+    m_player = player;
+    m_autoplay = autoplay;
+    m_chain = chain;
+    m_library = library;
+    m_order = order;
+    m_router = router;
+    if (player) {
+        connect(player, &PlayerController::stateChanged, this, &WatchState::playerChanged);
+        connect(player, &PlayerController::floatingVideoIdChanged, this,
+                &WatchState::derivedChanged);
+    }
+    if (order)
+        connect(order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
+}
+
+void WatchState::setTexts(Texts* texts)
+{
+    if (m_texts)
+        disconnect(m_texts, nullptr, this, nullptr);
+    m_texts = texts;
+    if (texts) {
+        connect(texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
+        connect(texts, &Texts::languageChanged, this, &WatchState::refreshComments);
+        connect(texts, &Texts::languageChanged, this, &WatchState::derivedChanged);
+    }
+    refreshTexts();
+    refreshComments();
+}
+
+void WatchState::componentComplete()
+{
+    m_complete = true;
+    if (!m_player) {
+        if (WindowSession* s = WindowSession::of(qmlEngine(this))) {
+            setServices(s->service<PlayerController>(), s->service<AutoplaySleep>(),
+                        s->service<AutoplayChain>(), s->service<LibraryStore>(),
+                        s->service<PlaylistOrderStore>(), s->service<Router>());
+            setTexts(s->service<Texts>());
+            m_shell = s->service<Shell>();
+        }
+    }
+    if (m_chain && !m_videoId.isEmpty())
+        m_chain->pageOpened(m_videoId);
+    m_chapterTimer.start();
+    if (m_player)
+        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
+    recompute();
+}
+
+void WatchState::setVideoId(const QString& id)
+{
+    if (id == m_videoId)
+        return;
+    m_videoId = id;
+    if (m_complete && m_chain)
+        m_chain->pageOpened(id);
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setListParam(const QString& list)
+{
+    if (list == m_listParam)
+        return;
+    m_listParam = list;
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setVideo(const QVariant& video)
+{
+    m_videoValue = video;
+    m_video = video.metaType() == QMetaType::fromType<Video>() ? video.value<Video>() : Video();
+    if (hasVideo() && !m_resumeStart) {
+        // Taken once per page: the player may already be showing this video.
+        const bool loaded = m_player && m_player->videoId() == m_video.id;
+        m_resumeStart = loaded || !m_library ? 0 : m_library->resumePosition(m_video.id);
+    }
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setStats(const QVariant& stats)
+{
+    m_stats = stats;
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setPlaylistData(const QVariant& data)
+{
+    m_playlistData = data;
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setChannelVideos(const QVariant& videos)
+{
+    m_channelVideosValue = videos;
+    m_channelVideos = videoList(videos);
+    emit inputChanged();
+    recompute();
+}
+
+void WatchState::setKnownTags(const QVariant& tags)
+{
+    m_knownTagsValue = tags;
+    m_knownTags = fromVariantList<Tag>(tags);
+    emit knownTagsChanged();
+    emit derivedChanged();
+}
+
+bool WatchState::hasTags(const QString& kind) const
+{
+    for (const TagRef& t : m_video.tags.value_or(QList<TagRef>()))
+        if (t.kind == kind)
+            return true;
+    return false;
+}
+
+void WatchState::recompute()
+{
+    const QString playlistId =
+        hasVideo() ? choosePlaylist(m_pickedPlaylist, m_listParam, m_video) : QString();
+    if (playlistId != m_playlistId) {
+        m_playlistId = playlistId;
+        emit playlistIdChanged();
+    }
+    const QVariantMap pl = m_playlistData.toMap();
+    QList<Video> videos = videoList(pl.value(QStringLiteral("videos")));
+    if (m_order)
+        videos = m_order->orderedVideos(m_playlistId, videos);
+    m_playlistVideos = videos;
+    m_position = -1;
+    for (int i = 0; i < videos.size(); ++i) {
+        if (videos.at(i).id == m_videoId) {
+            m_position = i;
+            break;
+        }
+    }
+    m_related = relatedVideos(m_channelVideos, m_videoId);
+    m_next = hasVideo() ? autoplayNext(m_video, m_playlistId, m_playlistVideos, m_position,
+                                       m_related, m_chain ? m_chain->left : QSet<QString>())
+                        : std::nullopt;
+    // The desktop's "next" goes where autoplay would.
+    if (m_player)
+        m_player->offerNext(this, m_videoId,
+                            m_next ? std::function<void()>([this] { goNext(); }) : nullptr);
+    QList<Chapter> chapters;
+    for (const QVariant& c : m_stats.toMap().value(QStringLiteral("chapters")).toList()) {
+        const QVariantMap m = c.toMap();
+        const QVariant start = m.value(QStringLiteral("start"));
+        bool isNumber = false;
+        const double seconds = start.typeId() == QMetaType::QString ? 0 : start.toDouble(&isNumber);
+        chapters.append({isNumber ? seconds : qQNaN(), m.value(QStringLiteral("title")).toString()});
+    }
+    m_chapters = visibleChapters(chapters, m_video.durationSeconds);
+    emit derivedChanged();
+    refreshTexts();
+    refreshChapter();
+    updateCountdown();
+    syncSlot();
+}
+
+QVariantList WatchState::playlistVideosList() const
+{
+    return toVariants(m_playlistVideos);
+}
+
+QVariantList WatchState::otherPlaylists() const
+{
+    QVariantList out;
+    for (const PlaylistRef& p : m_video.playlists.value_or(QList<PlaylistRef>())) {
+        if (p.id != m_playlistId)
+            out.append(QVariantMap{{QStringLiteral("id"), p.id},
+                                   {QStringLiteral("title"), p.title},
+                                   {QStringLiteral("videoCount"), p.videoCount}});
+    }
+    return out;
+}
+
+QVariantList WatchState::relatedList() const
+{
+    return toVariants(m_related);
+}
+
+QVariantMap WatchState::nextMap() const
+{
+    if (!m_next)
+        return {};
+    return {{QStringLiteral("id"), m_next->video.id},
+            {QStringLiteral("title"), m_next->video.title},
+            {QStringLiteral("address"), m_next->address}};
+}
+
+QVariantMap WatchState::playlistNext() const
+{
+    if (m_position < 0 || m_position + 1 >= m_playlistVideos.size())
+        return {};
+    const Video& v = m_playlistVideos.at(m_position + 1);
+    return {{QStringLiteral("title"), v.title},
+            {QStringLiteral("address"), elmiro::watchAddress(v.id, m_playlistId)}};
+}
+
+QVariantMap WatchState::playlistPrevious() const
+{
+    if (m_position <= 0)
+        return {};
+    const Video& v = m_playlistVideos.at(m_position - 1);
+    return {{QStringLiteral("title"), v.title},
+            {QStringLiteral("address"), elmiro::watchAddress(v.id, m_playlistId)}};
+}
+
+void WatchState::setResumeHidden(bool hidden)
+{
+    if (hidden == m_resumeHidden)
+        return;
+    m_resumeHidden = hidden;
+    emit derivedChanged();
+}
+
+bool WatchState::failedHere() const
+{
+    return m_player && m_player->isFailed() && m_player->videoId() == m_video.id;
+}
+
+QString WatchState::blockName() const
+{
+    if (!hasVideo())
+        return {};
+    switch (playerBlock(m_video, m_player && m_player->isConfigured(),
+                        m_player ? m_player->floatingVideoId() : QString(), failedHere())) {
+    case PlayerBlock::Player:
+        return QStringLiteral("player");
+    case PlayerBlock::InFloat:
+        return QStringLiteral("float");
+    case PlayerBlock::NotConfigured:
+        return QStringLiteral("notConfigured");
+    case PlayerBlock::Unavailable:
+        return QStringLiteral("unavailable");
+    }
+    return {};
+}
+
+bool WatchState::canRetry() const
+{
+    return hasVideo() && m_player && m_player->isConfigured()
+           && (m_player->isFailed() || m_player->isSlow()) && m_player->videoId() == m_video.id
+           && isYoutubeId(m_video.youtubeId) && m_video.embeddable;
+}
+
+bool WatchState::isSlow() const
+{
+    return hasVideo() && m_player && m_player->isSlow() && m_player->videoId() == m_video.id
+           && blockName() == u"player";
+}
+
+void WatchState::retry()
+{
+    if (!canRetry())
+        return;
+    m_player->load(QVariant::fromValue(m_video), m_player->currentTime(), true);
+    if (m_slot)
+        m_player->attachSlot(m_slot, m_video.id);
+}
+
+QVariantList WatchState::chapters() const
+{
+    QVariantList out;
+    for (const Chapter& c : m_chapters)
+        out.append(QVariantMap{{QStringLiteral("start"), c.start},
+                               {QStringLiteral("title"), c.title}});
+    return out;
+}
+
+void WatchState::attach(QObject* slot)
+{
+    if (!m_player || !hasVideo())
+        return;
+    m_player->load(QVariant::fromValue(m_video), resumeStart());
+    m_player->attachSlot(slot, m_video.id);
+}
+
+void WatchState::detach(QObject* slot)
+{
+    if (m_player)
+        m_player->releaseSlot(slot);
+}
+
+void WatchState::setSlot(QObject* slot)
+{
+    if (m_slot == slot)
+        return;
+    m_slot = slot;
+    emit inputChanged();
+    syncSlot();
+}
+
+void WatchState::syncSlot()
+{
+    if (m_syncing || !m_complete || !m_slot)
+        return;
+    m_syncing = true;
+    const bool playsHere = hasVideo() && blockName() == u"player";
+    if (playsHere && !m_attached) {
+        // Whenever it becomes able to play here: on arrival, or back from the floating
+        // window. A page that is on its way out never takes the player back.
+        m_attached = true;
+        attach(m_slot);
+    } else if (!playsHere && m_attached && !failedHere()) {
+        // A video given up here keeps the page's slot while the page shows why: the page's
+        // going then closes it.
+        m_attached = false;
+        detach(m_slot);
+    }
+    m_syncing = false;
+}
+
+void WatchState::pickPlaylist(const QString& id)
+{
+    m_pickedPlaylist = id;
+    recompute();
+}
+
+void WatchState::startOver()
+{
+    m_resumeStart = 0;
+    m_resumeSpent = false;
+    emit derivedChanged();
+    if (m_player && hasVideo())
+        m_player->load(QVariant::fromValue(m_video), 0, true);
+}
+
+bool WatchState::seekTo(double seconds)
+{
+    return m_player && m_player->seekTo(m_videoId, seconds);
+}
+
+QString WatchState::watchAddress(double seconds) const
+{
+    return youtubeWatchUrl(m_video.youtubeId,
+                           seconds > 0 ? std::optional<double>(seconds) : std::nullopt);
+}
+
+QString WatchState::commentHtml(const QString& text, const QString& linkColor) const
+{
+    return elmiro::player::commentHtml(text, m_video.durationSeconds, linkColor);
+}
+
+bool WatchState::openCommentLink(const QString& link)
+{
+    const std::optional<int> seconds = timestampOfLink(link);
+    if (!seconds || !seekTo(*seconds))
+        return false;
+    if (auto* block = qobject_cast<QQuickItem*>(m_slot.data()); block && m_shell)
+        m_shell->scrollIntoView(block);
+    return true;
+}
+
+void WatchState::playerChanged()
+{
+    if (!m_player)
+        return;
+    const QString ended = m_player->ended();
+    if (ended == m_videoId && m_seenEnded != ended) {
+        // Decided with the sleep choice as it stands at the moment the video ended.
+        m_allowedAtEnd = m_autoplay && m_autoplay->autoplayAllowed();
+    }
+    if (ended != m_videoId)
+        m_cancelled = false;
+    m_seenEnded = ended;
+    emit derivedChanged();
+    refreshResumeNotice();
+    updateCountdown();
+    syncSlot();
+}
+
+void WatchState::refreshChapter()
+{
+    int current = -1;
+    if (m_player && m_player->videoId() == m_videoId)
+        current = currentChapter(m_chapters, m_player->currentTime());
+    if (current != m_currentChapter) {
+        m_currentChapter = current;
+        emit currentChapterChanged();
+    }
+    refreshResumeNotice();
+}
+
+void WatchState::refreshResumeNotice()
+{
+    if (m_resumeSpent || resumeStart() <= 0 || !m_player || m_player->videoId() != m_videoId
+        || m_videoId.isEmpty())
+        return;
+    if (!resumeNoticeSpent(resumeStart(), m_player->currentTime(), m_player->ended() == m_videoId))
+        return;
+    m_resumeSpent = true;
+    emit derivedChanged();
+}
+
+void WatchState::refreshTexts()
+{
+    const QString language = m_texts ? m_texts->language() : QString();
+    MetaTexts next;
+    if (hasVideo()) {
+        if (m_video.liveStatus == u"upcoming" && !m_video.scheduledStartAt.isEmpty())
+            next.published = m_texts ? m_texts->translate(
+                                      QStringLiteral("reminders.startsAt"),
+                                      {{QStringLiteral("time"),
+                                        formatDateTime(m_video.scheduledStartAt, language)}})
+                                : QString();
+        else
+            next.published = formatRelativeTime(m_video.publishedAt, language,
+                                           QDateTime::currentMSecsSinceEpoch());
+    }
+    const QVariantMap stats = m_stats.toMap();
+    // A count the service left out or sent as anything but a number is not shown.
+    auto number = [&](const char* key) -> std::optional<double> {
+        bool ok = false;
+        const QVariant v = stats.value(QLatin1StringView(key));
+        const double d = v.typeId() == QMetaType::QString ? 0 : v.toDouble(&ok);
+        return ok && v.isValid() && !v.isNull() ? std::optional<double>(d) : std::nullopt;
+    };
+    if (const auto n = number("viewCount"); n && m_texts)
+        next.views = m_texts->translate(QStringLiteral("video.views"),
+                                   {{QStringLiteral("count"), *n},
+                                    {QStringLiteral("value"), formatCount(*n, language)}});
+    if (const auto n = number("likeCount")) {
+        next.likes = formatCount(*n, language);
+        if (m_texts)
+            next.likesLabel = m_texts->translate(QStringLiteral("video.likes"),
+                                            {{QStringLiteral("count"), *n}});
+    }
+    if (std::exchange(m_metaTexts, next) != next)
+        emit textsChanged();
+}
+
+void WatchState::setCommentItems(const QVariant& items)
+{
+    m_commentItems = items;
+    emit commentItemsChanged();
+    refreshComments();
+}
+
+QVariantMap WatchState::commentEntry(const Comment& comment, const QString& language) const
+{
+    QVariantMap entry{
+        {QStringLiteral("comment"), QVariant::fromValue(comment)},
+        {QStringLiteral("time"),
+         formatRelativeTime(comment.publishedAt, language, QDateTime::currentMSecsSinceEpoch())},
+        {QStringLiteral("more"), moreReplies(QVariant::fromValue(comment))},
+    };
+    QString likes;
+    QString likesLabel;
+    if (comment.likeCount > 0) {
+        likes = formatCount(comment.likeCount, language);
+        if (m_texts)
+            likesLabel = m_texts->translate(QStringLiteral("video.likes"),
+                                            {{QStringLiteral("count"), comment.likeCount}});
+    }
+    entry.insert(QStringLiteral("likes"), likes);
+    entry.insert(QStringLiteral("likesLabel"), likesLabel);
+    QVariantList replies;
+    for (const Comment& r : comment.replies)
+        replies.append(commentEntry(r, language));
+    entry.insert(QStringLiteral("replies"), replies);
+    return entry;
+}
+
+void WatchState::refreshComments()
+{
+    const QString language = m_texts ? m_texts->language() : QString();
+    QVariantList next;
+    // The query's items are comments; anything else among them is not one.
+    for (const QVariant& item : m_commentItems.toList())
+        if (item.metaType() == QMetaType::fromType<Comment>())
+            next.append(commentEntry(item.value<Comment>(), language));
+    if (next.isEmpty() && m_comments.isEmpty())
+        return;
+    m_comments = next;
+    emit commentsChanged();
+}
+
+void WatchState::updateCountdown()
+{
+    const bool applies = m_player && !m_videoId.isEmpty() && m_player->ended() == m_videoId
+        && m_player->slot() && !m_player->isMini() && m_next && !m_cancelled && m_allowedAtEnd;
+    if (applies && m_countdown == 0) {
+        m_countdown = 5;
+        m_countdownTimer.start();
+        emit countdownChanged();
+    } else if (!applies && m_countdown > 0) {
+        m_countdown = 0;
+        m_countdownTimer.stop();
+        emit countdownChanged();
+        if (m_player)
+            m_player->clearUpNext();
+        return;
+    }
+    if (m_countdown > 0 && m_player && m_next) {
+        m_player->setUpNext(m_next->video.title, m_countdown);
+        m_player->setUpNextActions([this] { cancelCountdown(); }, [this] { goNext(); });
+    }
+}
+
+void WatchState::tickCountdown()
+{
+    if (m_countdown <= 1) {
+        goNext();
+        return;
+    }
+    --m_countdown;
+    emit countdownChanged();
+    updateCountdown();
+}
+
+void WatchState::cancelCountdown()
+{
+    m_cancelled = true;
+    updateCountdown();
+}
+
+void WatchState::goNext()
+{
+    if (!m_next || !m_player)
+        return;
+    const NextVideo next = *m_next;
+    m_countdownTimer.stop();
+    m_countdown = 0;
+    m_player->clearUpNext();
+    emit countdownChanged();
+    if (m_chain) {
+        m_chain->left.insert(m_videoId);
+        m_chain->lastTarget = next.video.id;
+    }
+    if (m_player->isFullscreen())
+        m_player->continueInFullscreen(next.video.id);
+    m_player->requestStart(next.video.id);
+    if (m_router)
+        m_router->push(next.address);
+}
+
+} // namespace elmiro::player
+
+namespace elmiro::player {
+
+double WatchState::chapterRowScroll(double contentX, double rowWidth, double contentWidth,
+                                    int index)
+{
+    constexpr double entryWidth = 208;
+    constexpr double gap = 8;
+    if (index < 0)
+        return contentX;
+    const double start = index * (entryWidth + gap);
+    return scrollToStart({contentX, rowWidth, contentWidth - rowWidth, 0}, start,
+                         start + entryWidth, gap);
+}
+
+bool WatchState::copyLink() const
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || m_video.youtubeId.isEmpty())
+        return false;
+    const QString address = youtubeWatchUrl(m_video.youtubeId);
+    clipboard->setText(address);
+    return clipboard->text() == address;
+}
+
+QString WatchState::duration(double seconds) const
+{
+    return formatDuration(seconds);
+}
+
+QString WatchState::count(double value) const
+{
+    return formatCount(value, m_texts ? m_texts->language() : QString());
+}
+
+QString WatchState::relativeTime(const QString& time) const
+{
+    return formatRelativeTime(time, m_texts ? m_texts->language() : QString(),
+                              QDateTime::currentMSecsSinceEpoch());
+}
+
+QString WatchState::dateTime(const QString& time) const
+{
+    return formatDateTime(time, m_texts ? m_texts->language() : QString());
+}
+
+QVariantList WatchState::tags(const QString& kind) const
+{
+    QVariantList out;
+    const QString language = m_texts ? m_texts->language() : QString();
+    for (const TagRef& t : m_video.tags.value_or(QList<TagRef>())) {
+        if (t.kind == kind)
+            out.append(QVariantMap{{QStringLiteral("slug"), t.slug},
+                                   {QStringLiteral("title"), tagRefTitle(t, m_knownTags, language)}});
+    }
+    return out;
+}
+
+bool WatchState::hasYoutubeId() const
+{
+    return isYoutubeId(m_video.youtubeId);
+}
+
+QString WatchState::categoryIcon(const QString& slug) const
+{
+    return elmiro::categoryIcon(slug);
+}
+
+QString WatchState::topicIcon(const QString& slug) const
+{
+    return elmiro::topicIcon(slug);
+}
+
+int WatchState::moreReplies(const QVariant& comment)
+{
+    if (comment.metaType() != QMetaType::fromType<Comment>())
+        return 0;
+    const Comment c = comment.value<Comment>();
+    // The catalogue's count may be anything a JSON number can be; only what fits is a count.
+    const double more = c.replyCount - double(c.replies.size());
+    return more >= 1 ? int(std::min(more, 1e9)) : 0;
+}
+
+} // namespace elmiro::player

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "entities.h"
+#include "playerprotocol.h"
+#include "watchrules.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QSet>
+#include <QTimer>
+
+namespace elmiro {
+class LibraryStore;
+class PlaylistOrderStore;
+class Texts;
+class Router;
+class Shell;
+}
+
+namespace elmiro::player {
+
+class AutoplaySleep;
+class PlayerController;
+
+// The state of one watch page: the choices made once per video id, the player block, the
+// chapters and the autoplay countdown.
+class WatchState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QString listParam READ listParam WRITE setListParam NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant video READ videoValue WRITE setVideo NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant stats READ stats WRITE setStats NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant playlistData READ playlistData WRITE setPlaylistData NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant channelVideos READ channelVideos WRITE setChannelVideos NOTIFY inputChanged FINAL)
+    // The catalogue's speakers and topics: the titles of the video's own are theirs.
+    Q_PROPERTY(QVariant knownTags READ knownTags WRITE setKnownTags NOTIFY knownTagsChanged FINAL)
+    // The video has speakers, topics: the page asks for the catalogue's then.
+    Q_PROPERTY(bool hasSpeakers READ hasSpeakers NOTIFY inputChanged FINAL)
+    Q_PROPERTY(bool hasTopics READ hasTopics NOTIFY inputChanged FINAL)
+
+    Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
+    Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(int position READ position NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantList otherPlaylists READ otherPlaylists NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantList related READ relatedList NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantMap next READ nextMap NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantMap playlistNext READ playlistNext NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantMap playlistPrevious READ playlistPrevious NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(double resumeStart READ resumeStart NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY derivedChanged FINAL)
+    // The resume notice shows: a start to resume from, neither hidden nor spent.
+    Q_PROPERTY(bool resumeShown READ resumeShown NOTIFY derivedChanged FINAL)
+    // The meta line in the interface language, rebuilt when it changes: when the video came
+    // out (or, upcoming, when it starts), its views and its likes; empty when unknown.
+    Q_PROPERTY(QString publishedText READ publishedText NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString viewsText READ viewsText NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString likesText READ likesText NOTIFY textsChanged FINAL)
+    // The likes said in words ("56 likes"): the tooltip and accessible name of the count.
+    Q_PROPERTY(QString likesLabel READ likesLabel NOTIFY textsChanged FINAL)
+    // The loaded comments (the comments query's items) and what the page shows of each in
+    // the interface language, rebuilt when either changes: one entry per comment with the
+    // `comment`, its `time`, its `likes` and `likesLabel` (empty at no likes), its `replies`
+    // (entries of the same form) and how many `more` replies YouTube has.
+    Q_PROPERTY(QVariant commentItems READ commentItems WRITE setCommentItems NOTIFY commentItemsChanged FINAL)
+    Q_PROPERTY(QVariantList comments READ comments NOTIFY commentsChanged FINAL)
+    Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
+    // The player gave this video up here (the page failed or went), or it is taking long to
+    // load: it may try again.
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
+    // The player here is still waiting for its frame after a long while.
+    Q_PROPERTY(bool slow READ isSlow NOTIFY derivedChanged FINAL)
+    // The video can be opened on YouTube (its id has YouTube's form).
+    Q_PROPERTY(bool hasYoutubeId READ hasYoutubeId NOTIFY inputChanged FINAL)
+    // The video's speakers and topics: slug and title of each.
+    Q_PROPERTY(QVariantList speakers READ speakers NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantList topics READ topics NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
+    Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
+    // The page's player block: covered by the player whenever the video can play here.
+    Q_PROPERTY(QObject* slot READ slot WRITE setSlot NOTIFY inputChanged FINAL)
+
+public:
+    explicit WatchState(QObject* parent = nullptr);
+    ~WatchState() override;
+
+    // For tests: explicit collaborators instead of the window's.
+    void setServices(PlayerController* player, AutoplaySleep* autoplay, AutoplayChain* chain,
+                     LibraryStore* library, PlaylistOrderStore* order, Router* router);
+    void setTexts(Texts* texts);
+
+    QString videoId() const { return m_videoId; }
+    void setVideoId(const QString& id);
+    QString listParam() const { return m_listParam; }
+    void setListParam(const QString& list);
+    QVariant videoValue() const { return m_videoValue; }
+    void setVideo(const QVariant& video);
+    QVariant stats() const { return m_stats; }
+    void setStats(const QVariant& stats);
+    QVariant playlistData() const { return m_playlistData; }
+    void setPlaylistData(const QVariant& data);
+    QVariant channelVideos() const { return m_channelVideosValue; }
+    void setChannelVideos(const QVariant& videos);
+    QVariant knownTags() const { return m_knownTagsValue; }
+    void setKnownTags(const QVariant& tags);
+    bool hasSpeakers() const { return hasTags(QStringLiteral("person")); }
+    bool hasTopics() const { return hasTags(QStringLiteral("topic")); }
+
+    QString playlistId() const { return m_playlistId; }
+    QVariantList playlistVideosList() const;
+    int position() const { return m_position; }
+    QVariantList otherPlaylists() const;
+    QVariantList relatedList() const;
+    QVariantMap nextMap() const;
+    QVariantMap playlistNext() const;
+    QVariantMap playlistPrevious() const;
+    double resumeStart() const { return m_resumeStart.value_or(0); }
+    bool resumeHidden() const { return m_resumeHidden; }
+    void setResumeHidden(bool hidden);
+    bool resumeShown() const { return resumeStart() > 0 && !m_resumeHidden && !m_resumeSpent; }
+    QString publishedText() const { return m_metaTexts.published; }
+    QString viewsText() const { return m_metaTexts.views; }
+    QString likesText() const { return m_metaTexts.likes; }
+    QString likesLabel() const { return m_metaTexts.likesLabel; }
+    QVariant commentItems() const { return m_commentItems; }
+    void setCommentItems(const QVariant& items);
+    QVariantList comments() const { return m_comments; }
+    QString blockName() const;
+    bool canRetry() const;
+    bool isSlow() const;
+    QVariantList chapters() const;
+    int currentChapterIndex() const { return m_currentChapter; }
+    int countdown() const { return m_countdown; }
+    QObject* slot() const { return m_slot; }
+    void setSlot(QObject* slot);
+
+    // The block became able to play here: load the video and cover the slot.
+    Q_INVOKABLE void attach(QObject* slot);
+    Q_INVOKABLE void detach(QObject* slot);
+    Q_INVOKABLE void pickPlaylist(const QString& id);
+    Q_INVOKABLE void startOver();
+    // Loads the video anew in a new frame, from where it stood.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void cancelCountdown();
+    Q_INVOKABLE void goNext();
+    Q_INVOKABLE bool seekTo(double seconds);
+    // Where the chapter row (entries 208 px wide, 8 px apart) scrolls to when the current
+    // chapter changes: the entry 8 px from the row's left edge unless it shows whole.
+    Q_INVOKABLE static double chapterRowScroll(double contentX, double rowWidth,
+                                               double contentWidth, int index);
+    // A comment's text as escaped rich text with its timestamps as links.
+    Q_INVOKABLE QString commentHtml(const QString& text, const QString& linkColor) const;
+    // A link of a comment was activated: a timestamp seeks there and brings the player
+    // into view, the viewer being down among the comments.
+    Q_INVOKABLE bool openCommentLink(const QString& link);
+    Q_INVOKABLE QString watchAddress(double seconds) const;
+    // Copies the video's address without a position; true when it reached the clipboard.
+    Q_INVOKABLE bool copyLink() const;
+    // Texts of the page in the interface language.
+    Q_INVOKABLE QString duration(double seconds) const;
+    Q_INVOKABLE QString count(double value) const;
+    Q_INVOKABLE QString relativeTime(const QString& time) const;
+    Q_INVOKABLE QString dateTime(const QString& time) const;
+    // Tags of the video of one kind ("person" or "topic"): slug and title.
+    QVariantList tags(const QString& kind) const;
+    QVariantList speakers() const { return tags(QStringLiteral("person")); }
+    QVariantList topics() const { return tags(QStringLiteral("topic")); }
+    bool hasYoutubeId() const;
+    Q_INVOKABLE QString categoryIcon(const QString& slug) const;
+    Q_INVOKABLE QString topicIcon(const QString& slug) const;
+    // How many more replies YouTube has than the comment carries.
+    static int moreReplies(const QVariant& comment);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void inputChanged();
+    void derivedChanged();
+    void playlistIdChanged();
+    void currentChapterChanged();
+    void countdownChanged();
+    void textsChanged();
+    void knownTagsChanged();
+    void commentItemsChanged();
+    void commentsChanged();
+
+private:
+    void recompute();
+    void playerChanged();
+    void updateCountdown();
+    void tickCountdown();
+    void refreshChapter();
+    void refreshResumeNotice();
+    void refreshTexts();
+    void refreshComments();
+    QVariantMap commentEntry(const Comment& comment, const QString& language) const;
+    void syncSlot();
+    bool hasVideo() const { return m_video.isValid(); }
+    bool hasTags(const QString& kind) const;
+    // The player gave up the video of this page.
+    bool failedHere() const;
+
+    QPointer<PlayerController> m_player;
+    QPointer<AutoplaySleep> m_autoplay;
+    QPointer<AutoplayChain> m_chain;
+    QPointer<LibraryStore> m_library;
+    QPointer<PlaylistOrderStore> m_order;
+    QPointer<Router> m_router;
+    QPointer<Texts> m_texts;
+    QPointer<Shell> m_shell;
+
+    QString m_videoId;
+    QString m_listParam;
+    QVariant m_videoValue;
+    Video m_video;
+    QVariant m_stats;
+    QVariant m_playlistData;
+    QVariant m_channelVideosValue;
+    QList<Video> m_channelVideos;
+    QVariant m_knownTagsValue;
+    QList<Tag> m_knownTags;
+
+    QString m_pickedPlaylist;
+    QString m_playlistId;
+    QList<Video> m_playlistVideos;
+    int m_position = -1;
+    QList<Video> m_related;
+    std::optional<NextVideo> m_next;
+    std::optional<double> m_resumeStart;
+    bool m_resumeHidden = false;
+    bool m_resumeSpent = false;
+    // The meta line's texts, rebuilt together.
+    struct MetaTexts {
+        QString published;
+        QString views;
+        QString likes;
+        QString likesLabel;
+        bool operator==(const MetaTexts&) const = default;
+    };
+    MetaTexts m_metaTexts;
+    QVariant m_commentItems;
+    QVariantList m_comments;
+    QList<Chapter> m_chapters;
+    int m_currentChapter = -1;
+
+    QString m_seenEnded;
+    bool m_allowedAtEnd = false;
+    bool m_cancelled = false;
+    int m_countdown = 0;
+    QTimer m_countdownTimer;
+    QTimer m_chapterTimer;
+    bool m_complete = false;
+    QPointer<QObject> m_slot;
+    bool m_attached = false;
+    bool m_syncing = false;
+};
+
+} // namespace elmiro::player
