@@ -28,11 +28,13 @@ Item {
     onWidthChanged: Player.setWindowWidth(width)
     Component.onCompleted: Player.setWindowWidth(width)
 
-    SlotTracker { id: tracker }
-    FrameAnimation {
-        running: root.mode === "slot"
-        onTriggered: tracker.track(Player.slot, Shell.scroller, root)
-        onRunningChanged: if (running) tracker.track(Player.slot, Shell.scroller, root)
+    // The cover of the page's slot, followed only while the slot moves.
+    SlotTracker {
+        id: tracker
+        active: root.mode === "slot"
+        slotItem: Player.slot
+        scroller: Shell.scroller
+        space: root
     }
 
     // The pointer over our own content brings the click overlay back. Watched at the
