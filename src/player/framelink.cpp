@@ -1,5 +1,7 @@
 #include "framelink.h"
 
+#include <algorithm>
+
 #include "webpages.h"
 
 namespace elmiro::player {
@@ -15,6 +17,7 @@ PlayerFrameLink::PlayerFrameLink(QObject* parent)
 {
     connect(m_page, &FramePageSide::hostChanged, this, &PlayerFrameLink::hostChanged);
     connect(m_page, &FramePageSide::tabbableChanged, this, &PlayerFrameLink::tabbableChanged);
+    connect(m_page, &FramePageSide::cornersChanged, this, &PlayerFrameLink::cornersChanged);
 }
 
 QUrl PlayerFrameLink::page() const
@@ -69,6 +72,18 @@ void FramePageSide::setTabbable(bool on)
         return;
     m_tabbable = on;
     emit tabbableChanged();
+}
+
+void FramePageSide::setCorners(double top, double bottom)
+{
+    // A radius is never negative, nor more than half a 16:9 picture of any size shown.
+    top = std::clamp(top, 0.0, 64.0);
+    bottom = std::clamp(bottom, 0.0, 64.0);
+    if (top == m_topRadius && bottom == m_bottomRadius)
+        return;
+    m_topRadius = top;
+    m_bottomRadius = bottom;
+    emit cornersChanged();
 }
 
 void FramePageSide::created(const QString& frameId)

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
     void aStillWindowDrawsNothing_data();
     void aStillWindowDrawsNothing();
     void theCoverFollowsTheSlotAsItMoves();
+    void theVideoIsDrawnAsItComes();
 
 public:
     TestStillWindow()
@@ -192,6 +194,53 @@ void TestStillWindow::theCoverFollowsTheSlotAsItMoves()
     resize(QSize(900, 760));
     QTRY_VERIFY(rectOf(slot) != wide);
     QTRY_COMPARE(rectOf(container), expected());
+}
+
+void TestStillWindow::theVideoIsDrawnAsItComes()
+{
+    start();
+    auto* player = m_main->service<PlayerController>();
+    openPausedVideo();
+    player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 10000);
+    QQuickItem* view = item(QStringLiteral("playerWebView"));
+    QVERIFY(view);
+    // Nothing above the web view draws it into a texture of its own first: a frame of the
+    // video is one frame of the window.
+    const auto layered = [view] {
+        QStringList found;
+        for (QQuickItem* i = view; i; i = i->parentItem())
+            if (QQmlProperty::read(i, QStringLiteral("layer.enabled")).toBool())
+                found << (i->objectName().isEmpty() ? QString::fromLatin1(i->metaObject()->className())
+                                                    : i->objectName());
+        return found;
+    };
+    const auto corners = [view] {
+        return QPair<double, double>(view->property("topRadius").toDouble(),
+                                     view->property("bottomRadius").toDouble());
+    };
+    using Corners = QPair<double, double>;
+    // The page in the view rounds the picture as the player's place wants it.
+    QCOMPARE(layered(), QStringList());
+    QTRY_COMPARE(corners(), Corners(16, 16));
+
+    // Under the top bar the picture's top is a straight cut.
+    auto* scroller = m_main->service<Shell>()->scroller();
+    scroller->setProperty("contentY", 120);
+    QTRY_COMPARE(corners(), Corners(0, 16));
+    scroller->setProperty("contentY", 0);
+    QTRY_COMPARE(corners(), Corners(16, 16));
+
+    player->toggleFullscreen();
+    QTRY_COMPARE(player->mode(), QStringLiteral("fullscreen"));
+    QTRY_COMPARE(corners(), Corners(0, 0));
+    player->toggleFullscreen();
+    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+
+    m_main->service<Router>()->push(QStringLiteral("/"));
+    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QCOMPARE(layered(), QStringList());
+    QTRY_COMPARE(corners(), Corners(0, 16));
 }
 
 int main(int argc, char* argv[])
