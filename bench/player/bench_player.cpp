@@ -6,9 +6,12 @@
 //   bench_player app <home|watch-paused|watch-playing|mini-playing|float-playing> <player> <s>
 //       the application's windows, in-process as the tests make them, the stand-in
 //       player service at <player> (http://127.0.0.1:port)
-//   bench_player floor <width> <height> <player> <s>
+//   bench_player floor <window w> <h> <view x> <y> <w> <h> <player> <s>
 //       a bare QQuickView of that size with one WebEngineView playing the stand-in page
-// Prints one line: "cpu <percent> mem <MiB> view <w>x<h> fps <window>=<frames/s> ...".
+//       where ours is
+// Prints one line: "cpu <percent> own <percent> mem <MiB> window <w>x<h> view <x>,<y>,<w>x<h>
+// fps <window>=<frames/s> ...": the tree's CPU, this process's alone, and the window and
+// web view of the one that shows the video.
 
 #include "appconfig.h"
 #include "floatpage.h"
@@ -133,7 +136,8 @@ qint64 treePssKib()
 }
 
 // Frames swapped by each window over the span, then the figures of the tree.
-void measure(const QList<QPair<QString, QQuickWindow*>>& windows, QSize view, int seconds)
+void measure(const QList<QPair<QString, QQuickWindow*>>& windows, QSize window, QRect view,
+             int seconds)
 {
     QList<std::shared_ptr<std::atomic<int>>> counts;
     QObject context;
@@ -152,18 +156,23 @@ void measure(const QList<QPair<QString, QQuickWindow*>>& windows, QSize view, in
     qint64 ticks = 0;
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         ticks += it.value() - before.value(it.key(), 0);
-    const double cpu = 100.0 * double(ticks) / double(sysconf(_SC_CLK_TCK)) / elapsed;
-    std::printf("cpu %.1f mem %lld view %dx%d fps", cpu, treePssKib() / 1024, view.width(),
-                view.height());
+    const int self = int(getpid());
+    const auto percent = [&](qint64 t) {
+        return 100.0 * double(t) / double(sysconf(_SC_CLK_TCK)) / elapsed;
+    };
+    std::printf("cpu %.1f own %.1f mem %lld window %dx%d view %d,%d,%dx%d fps", percent(ticks),
+                percent(after.value(self) - before.value(self)), treePssKib() / 1024,
+                window.width(), window.height(), view.x(), view.y(), view.width(), view.height());
     for (qsizetype i = 0; i < windows.size(); ++i)
         std::printf(" %s=%.1f", qPrintable(windows[i].first), counts[i]->load() / elapsed);
     std::printf("\n");
     std::fflush(stdout);
 }
 
-QSize sizeOf(QQuickItem* item)
+QRect placeOf(QQuickItem* item)
 {
-    return item ? QSize(qRound(item->width()), qRound(item->height())) : QSize();
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect()
+                : QRect();
 }
 
 // The application's windows, driven as a viewer would into the state.
@@ -214,18 +223,19 @@ public:
         }
         // Pictures, the page's own transitions and the first frames of the video settle.
         runFor(3000);
-        WindowSession* viewer = floating ? floating : main;
-        const QSize view =
-            sizeOf(findItem(viewer->view()->contentItem(), QStringLiteral("playerWebView")));
+        QQuickView* viewer = (floating ? floating : main)->view();
+        const QRect view =
+            state == u"home" ? QRect()
+                             : placeOf(findItem(viewer->contentItem(), QStringLiteral("playerWebView")));
         QList<QPair<QString, QQuickWindow*>> windows{{QStringLiteral("main"), main->view()}};
         if (floating)
             windows << qMakePair(QStringLiteral("float"), static_cast<QQuickWindow*>(floating->view()));
-        measure(windows, view, seconds);
+        measure(windows, viewer->size(), view, seconds);
     }
 };
 
 // The floor: a bare window with the stand-in's page playing in one web view.
-int runFloor(QSize size, const QString& player, int seconds)
+int runFloor(QSize size, QRect place, const QString& player, int seconds)
 {
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -233,34 +243,43 @@ int runFloor(QSize size, const QString& player, int seconds)
     component.setData(R"qml(
         import QtQuick
         import QtWebEngine
-        WebEngineView {
+        Rectangle {
+            id: root
             property bool playing: false
-            backgroundColor: "black"
-            settings.playbackRequiresUserGesture: false
-            settings.showScrollBars: false
-            onLoadingChanged: function (info) {
-                if (info.status === WebEngineView.LoadSucceededStatus)
-                    runJavaScript("document.getElementById('v').play().then(() => true)")
+            property alias web: web
+            color: "white"
+            WebEngineView {
+                id: web
+                backgroundColor: "black"
+                settings.playbackRequiresUserGesture: false
+                settings.showScrollBars: false
+                onLoadingChanged: function (info) {
+                    if (info.status === WebEngineView.LoadSucceededStatus)
+                        runJavaScript("document.getElementById('v').play().then(() => true)")
+                }
             }
             Timer {
-                interval: 200; repeat: true; running: !parent.playing
-                onTriggered: parent.runJavaScript(
+                interval: 200; repeat: true; running: !root.playing
+                onTriggered: web.runJavaScript(
                     "(function () { const v = document.getElementById('v');"
                     + " return !!v && !v.paused && v.currentTime > 0.5; })()",
-                    function (r) { parent.playing = r === true })
+                    function (r) { root.playing = r === true })
             }
         })qml", QUrl());
     auto* root = qobject_cast<QQuickItem*>(component.create());
     if (!root)
         fail(qPrintable(component.errorString()));
+    auto* web = root->property("web").value<QQuickItem*>();
     view.setContent(QUrl(), &component, root);
     view.resize(size);
     view.show();
-    root->setProperty("url", QUrl(player + QStringLiteral("/?v=floor&start=0&fs=0")));
+    web->setPosition(place.topLeft());
+    web->setSize(place.size());
+    web->setProperty("url", QUrl(player + QStringLiteral("/?v=floor&start=0&fs=0")));
     if (!runUntil([root] { return root->property("playing").toBool(); }, 60000))
         fail("the bare window's video did not start");
     runFor(3000);
-    measure({{QStringLiteral("bare"), &view}}, size, seconds);
+    measure({{QStringLiteral("bare"), &view}}, size, place, seconds);
     return 0;
 }
 
@@ -274,14 +293,16 @@ int main(int argc, char* argv[])
             a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
-    if (args.size() == 5 && args[0] == u"floor") {
+    if (args.size() == 9 && args[0] == u"floor") {
         QtWebEngineQuick::initialize();
         QGuiApplication app(argc, argv);
-        return runFloor(QSize(args[1].toInt(), args[2].toInt()), args[3], args[4].toInt());
+        return runFloor(QSize(args[1].toInt(), args[2].toInt()),
+                        QRect(args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt()),
+                        args[7], args[8].toInt());
     }
     if (args.size() != 4 || args[0] != u"app") {
         std::fprintf(stderr, "usage: bench_player app STATE PLAYER SECONDS | "
-                             "floor WIDTH HEIGHT PLAYER SECONDS\n");
+                             "floor WIDTH HEIGHT X Y VIEW_WIDTH VIEW_HEIGHT PLAYER SECONDS\n");
         return 1;
     }
     QGuiApplication app(argc, argv);

@@ -58,38 +58,46 @@ field() {
     fi
 }
 
-printf '%-15s %9s %9s %13s %9s %9s %9s %9s %11s\n' state "CPU %" "floor %" "CPU ratio" \
-    "main f/s" "float f/s" "floor f/s" "MiB" "above floor"
+printf '%-15s %7s %7s %7s %7s %9s %9s %9s %7s %7s %6s\n' state "CPU %" "(own)" "floor %" \
+    "(own)" "ratio" "main f/s" "float f/s" "floor f/s" "MiB" "above"
 for state in "${STATES[@]}"; do
     : >"$DATA/app" ; : >"$DATA/floor"
     for _ in $(seq 1 "$RUNS"); do
         line=$("$BENCH" app "$state" "$PLAYER" "$SPAN" 2>"$DATA/err" | tail -n 1) ||
             { echo "$state: the run failed" >&2; tail -n 5 "$DATA/err" >&2; exit 1; }
         echo "$line" >>"$DATA/app"
-        view=$(sed -n 's/.* view \([0-9]*x[0-9]*\).*/\1/p' <<<"$line")
-        # A state without a web view has no floor.
-        if [ -n "$view" ] && [ "$view" != 0x0 ] && [ "$view" != -1x-1 ]; then
-            "$BENCH" floor "${view%x*}" "${view#*x}" "$PLAYER" "$SPAN" 2>"$DATA/err" | tail -n 1 \
-                >>"$DATA/floor" || { echo "$state: the floor failed" >&2; tail -n 5 "$DATA/err" >&2; exit 1; }
+        # The floor: a window of our window's size, its web view where ours is. A state
+        # without a web view has none.
+        read -r ww wh vx vy vw vh < <(sed -n \
+            's/.* window \([0-9]*\)x\([0-9]*\) view \(-*[0-9]*\),\(-*[0-9]*\),\([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4 \5 \6/p' \
+            <<<"$line")
+        if [ -n "${vw:-}" ] && [ "$vw" -gt 0 ]; then
+            "$BENCH" floor "$ww" "$wh" "$vx" "$vy" "$vw" "$vh" "$PLAYER" "$SPAN" 2>"$DATA/err" \
+                | tail -n 1 >>"$DATA/floor" ||
+                { echo "$state: the floor failed" >&2; tail -n 5 "$DATA/err" >&2; exit 1; }
         fi
     done
     cpu=$(field "$DATA/app" cpu | median)
+    own=$(field "$DATA/app" own | median)
     mem=$(field "$DATA/app" mem | median)
     main=$(field "$DATA/app" "" main | median)
-    float=$(field "$DATA/app" "" float | median)
+    float=-
+    grep -q ' float=' "$DATA/app" && float=$(field "$DATA/app" "" float | median)
     if [ -s "$DATA/floor" ]; then
         fcpu=$(field "$DATA/floor" cpu | median)
+        fown=$(field "$DATA/floor" own | median)
         fmem=$(field "$DATA/floor" mem | median)
         ffps=$(field "$DATA/floor" "" bare | median)
         ratio=$(awk -v a="$cpu" -v b="$fcpu" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }')
         above=$(( mem - fmem ))
     else
-        fcpu=- ffps=- ratio=- above=-
+        fcpu=- fown=- ffps=- ratio=- above=-
     fi
-    printf '%-15s %9s %9s %13s %9s %9s %9s %9s %11s   (%s)\n' "$state" "$cpu" "$fcpu" "$ratio" \
-        "$main" "${float:--}" "$ffps" "$mem" "$above" \
-        "$(sed -n '1s/.* view \([0-9x-]*\).*/view \1/p' "$DATA/app")"
+    printf '%-15s %7s %7s %7s %7s %9s %9s %9s %9s %7s %6s   (%s)\n' "$state" "$cpu" "$own" \
+        "$fcpu" "$fown" "$ratio" "$main" "$float" "$ffps" "$mem" "$above" \
+        "$(sed -n '1s/.*\(window [0-9x]* view [0-9x,-]*\).*/\1/p' "$DATA/app")"
 done
-echo "median of $RUNS runs of ${SPAN} s each, alternating with the floor"
+echo "median of $RUNS runs of ${SPAN} s each, alternating with the floor; CPU of the process"
+echo "tree (own: the process with the windows), MiB: Pss of the tree, above: above the floor's"
 echo "goals: 0 frames/s from our windows while nothing moves (home, watch-paused);"
 echo "       CPU while playing within 1.2x the floor (watch, mini and float playing)"
