@@ -7,7 +7,7 @@
 # Medians, the application's CPU as a ratio of the floor's and its memory above it.
 # Builds the optimised development preset first; runs in a private X server of its own
 # unless DISPLAY is set (Mesa's llvmpipe under Xvfb).
-#   bench/player/run.sh [runs] [seconds] [states...]
+#   bench/player/run.sh [runs] [seconds] [states...]     (3 runs of 20 s, all states)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 RUNS=${1:-3}
@@ -16,7 +16,8 @@ shift $(( $# > 2 ? 2 : $# ))
 STATES=("$@")
 [ ${#STATES[@]} -gt 0 ] || STATES=(home watch-paused watch-playing mini-playing float-playing)
 PRESET=${ELMIRO_PRESET:-profile}
-BENCH="build/$PRESET/bench/player/bench_player"
+# BENCH_PLAYER names another build of the program (an older one, for a before-and-after).
+BENCH=${BENCH_PLAYER:-build/$PRESET/bench/player/bench_player}
 
 if [ -z "${BENCH_PLAYER_INNER:-}" ]; then
     cmake --preset "$PRESET" >/dev/null
