@@ -43,7 +43,8 @@ cleanup() {
 trap cleanup EXIT
 # One stand-in player service for every run, outside the measured trees; no sound, so
 # that neither side depends on an audio device.
-python3 tools/player-standin/standin.py --port 0 --seconds 600 --silent >"$DATA/port" &
+python3 tools/player-standin/standin.py --port 0 --seconds 600 --silent >"$DATA/port" \
+    2>"$DATA/standin.log" &
 STANDIN_PID=$!
 for _ in $(seq 1 100); do [ -s "$DATA/port" ] && break; sleep 0.1; done
 PLAYER="http://127.0.0.1:$(head -n 1 "$DATA/port")"
@@ -67,15 +68,17 @@ for state in "${STATES[@]}"; do
         line=$("$BENCH" app "$state" "$PLAYER" "$SPAN" 2>"$DATA/err" | tail -n 1) ||
             { echo "$state: the run failed" >&2; tail -n 5 "$DATA/err" >&2; exit 1; }
         echo "$line" >>"$DATA/app"
-        # The floor: a window of our window's size, its web view where ours is. A state
-        # without a web view has none.
+        echo "$state app: $line" >>"$DATA/runs"
+        # The floor: a window of our window's size, its web view where ours is, playing.
+        # A state where nothing plays has none.
         read -r ww wh vx vy vw vh < <(sed -n \
             's/.* window \([0-9]*\)x\([0-9]*\) view \(-*[0-9]*\),\(-*[0-9]*\),\([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4 \5 \6/p' \
             <<<"$line")
-        if [ -n "${vw:-}" ] && [ "$vw" -gt 0 ]; then
+        if [[ $state == *-playing ]] && [ -n "${vw:-}" ] && [ "$vw" -gt 0 ]; then
             "$BENCH" floor "$ww" "$wh" "$vx" "$vy" "$vw" "$vh" "$PLAYER" "$SPAN" 2>"$DATA/err" \
                 | tail -n 1 >>"$DATA/floor" ||
                 { echo "$state: the floor failed" >&2; tail -n 5 "$DATA/err" >&2; exit 1; }
+            echo "$state floor: $(tail -n 1 "$DATA/floor")" >>"$DATA/runs"
         fi
     done
     cpu=$(field "$DATA/app" cpu | median)
@@ -100,5 +103,7 @@ for state in "${STATES[@]}"; do
 done
 echo "median of $RUNS runs of ${SPAN} s each, alternating with the floor; CPU of the process"
 echo "tree (own: the process with the windows), MiB: Pss of the tree, above: above the floor's"
+echo "runs, in the order they ran:"
+sed 's/^/  /' "$DATA/runs"
 echo "goals: 0 frames/s from our windows while nothing moves (home, watch-paused);"
 echo "       CPU while playing within 1.2x the floor (watch, mini and float playing)"
