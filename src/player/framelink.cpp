@@ -1,8 +1,8 @@
 #include "framelink.h"
 
-#include <algorithm>
-
 #include "webpages.h"
+
+#include <algorithm>
 
 namespace elmiro::player {
 

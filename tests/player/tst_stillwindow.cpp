@@ -33,7 +33,9 @@ QStringList animationsRunningUnseen(QQuickItem* root)
     QList<QQuickItem*> pending{root};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeLast();
-        pending << item->childItems();
+        // Inside the web view are the engine's own items, none of ours.
+        if (item->objectName() != u"playerWebView")
+            pending << item->childItems();
         for (QObject* child : item->children()) {
             if (child->inherits("QQuickAbstractAnimation") && child->property("running").toBool()
                 && !isShown(item))
