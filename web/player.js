@@ -49,6 +49,13 @@
     frame.contentWindow.postMessage(envelope, link.playerOrigin);
   }
 
+  // The picture's corners as the window wants them (none in a window of its own).
+  function round() {
+    const top = Math.max(0, Number(link.topRadius) || 0) + "px";
+    const bottom = Math.max(0, Number(link.bottomRadius) || 0) + "px";
+    document.body.style.borderRadius = top + " " + top + " " + bottom + " " + bottom;
+  }
+
   function start() {
     new QWebChannel(qt.webChannelTransport, function (channel) {
       link = channel.objects.link;
@@ -58,6 +65,8 @@
         if (frame)
           frame.tabIndex = link.tabbable ? 0 : -1;
       });
+      link.cornersChanged.connect(round);
+      round();
       showFrame();
     });
   }

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -22,6 +24,7 @@ PlayerFrameLink::PlayerFrameLink(QObject* parent)
 {
     connect(m_page, &FramePageSide::hostChanged, this, &PlayerFrameLink::hostChanged);
     connect(m_page, &FramePageSide::tabbableChanged, this, &PlayerFrameLink::tabbableChanged);
+    connect(m_page, &FramePageSide::cornersChanged, this, &PlayerFrameLink::cornersChanged);
 }
 
 PlayerFrameLink::~PlayerFrameLink()
@@ -87,6 +90,18 @@ void FramePageSide::setTabbable(bool on)
         return;
     m_tabbable = on;
     emit tabbableChanged();
+}
+
+void FramePageSide::setCorners(double top, double bottom)
+{
+    // A radius is never negative, nor more than half a 16:9 picture of any size shown.
+    top = std::clamp(top, 0.0, 64.0);
+    bottom = std::clamp(bottom, 0.0, 64.0);
+    if (top == m_topRadius && bottom == m_bottomRadius)
+        return;
+    m_topRadius = top;
+    m_bottomRadius = bottom;
+    emit cornersChanged();
 }
 
 void FramePageSide::created(const QString& frameId)

@@ -20,6 +20,10 @@ class FramePageSide : public QObject {
     Q_PROPERTY(QString frameTitle READ frameTitle NOTIFY frameChanged FINAL)
     Q_PROPERTY(QString playerOrigin READ playerOrigin NOTIFY hostChanged FINAL)
     Q_PROPERTY(bool tabbable READ isTabbable WRITE setTabbable NOTIFY tabbableChanged FINAL)
+    // The rounding of the picture's top and bottom corners, in pixels: the page draws it,
+    // so that the window shows the web view's frames as they come, with nothing over them.
+    Q_PROPERTY(double topRadius READ topRadius NOTIFY cornersChanged FINAL)
+    Q_PROPERTY(double bottomRadius READ bottomRadius NOTIFY cornersChanged FINAL)
 
 public:
     explicit FramePageSide(QObject* parent = nullptr);
@@ -32,6 +36,9 @@ public:
     QString playerOrigin() const { return m_host ? m_host->playerOrigin() : QString(); }
     bool isTabbable() const { return m_tabbable; }
     void setTabbable(bool on);
+    double topRadius() const { return m_topRadius; }
+    double bottomRadius() const { return m_bottomRadius; }
+    void setCorners(double top, double bottom);
 
     // From the page: the frame it made, and each message that passed its filter.
     Q_INVOKABLE void created(const QString& frameId);
@@ -41,11 +48,14 @@ signals:
     void hostChanged();
     void frameChanged();
     void tabbableChanged();
+    void cornersChanged();
     void post(const QString& frameId, const QJsonObject& envelope);
 
 private:
     QPointer<FrameHost> m_host;
     bool m_tabbable = true;
+    double m_topRadius = 0;
+    double m_bottomRadius = 0;
 };
 
 // The web view's side of a frame host: which host it serves, the object it gives to our
@@ -56,6 +66,8 @@ class PlayerFrameLink : public QObject {
     QML_ELEMENT
     Q_PROPERTY(elmiro::player::FrameHost* host READ host WRITE setHost NOTIFY hostChanged FINAL)
     Q_PROPERTY(bool tabbable READ isTabbable WRITE setTabbable NOTIFY tabbableChanged FINAL)
+    Q_PROPERTY(double topRadius READ topRadius WRITE setTopRadius NOTIFY cornersChanged FINAL)
+    Q_PROPERTY(double bottomRadius READ bottomRadius WRITE setBottomRadius NOTIFY cornersChanged FINAL)
     Q_PROPERTY(QObject* pageSide READ pageSide CONSTANT FINAL)
     Q_PROPERTY(QUrl page READ page CONSTANT FINAL)
 
@@ -70,6 +82,10 @@ public:
     void setHost(FrameHost* host);
     bool isTabbable() const { return m_page->isTabbable(); }
     void setTabbable(bool on);
+    double topRadius() const { return m_page->topRadius(); }
+    void setTopRadius(double radius) { m_page->setCorners(radius, bottomRadius()); }
+    double bottomRadius() const { return m_page->bottomRadius(); }
+    void setBottomRadius(double radius) { m_page->setCorners(topRadius(), radius); }
     QObject* pageSide() const { return m_page; }
     // Our host page, the one address the view's main frame shows.
     QUrl page() const;
@@ -82,6 +98,7 @@ public:
 signals:
     void hostChanged();
     void tabbableChanged();
+    void cornersChanged();
     // The view is to load our page (again).
     void pageWanted();
 

@@ -9,9 +9,13 @@ WebEngineView {
     id: view
     property alias host: link.host
     property alias tabbable: link.tabbable
+    property alias topRadius: link.topRadius
+    property alias bottomRadius: link.bottomRadius
 
     objectName: "playerWebView"
-    backgroundColor: "black"
+    // Our page draws the black picture area, rounded as asked: outside its corners the
+    // window shows through.
+    backgroundColor: "transparent"
     webChannel: channel
     settings.playbackRequiresUserGesture: false
     settings.showScrollBars: false

@@ -29,11 +29,13 @@ Item {
     onWidthChanged: Player.setWindowWidth(width)
     Component.onCompleted: Player.setWindowWidth(width)
 
-    SlotTracker { id: tracker }
-    FrameAnimation {
-        running: root.mode === "slot"
-        onTriggered: tracker.track(Player.slot, Shell.scroller, root)
-        onRunningChanged: if (running) tracker.track(Player.slot, Shell.scroller, root)
+    // The cover of the page's slot, followed only while the slot moves.
+    SlotTracker {
+        id: tracker
+        active: root.mode === "slot"
+        slotItem: Player.slot
+        scroller: Shell.scroller
+        space: root
     }
 
     // The pointer over our own content brings the click overlay back. Watched at the
@@ -163,15 +165,10 @@ Item {
                   : parent.height - root.upNextHeight
 
             // Rounded corners of the picture: all four in the page, the bottom two in the mini
-            // player and under the top bar, where the top edge is a straight cut.
+            // player and under the top bar, where the top edge is a straight cut. The page in
+            // the web view rounds them, so that each of its frames is drawn once, as it is.
+            readonly property bool rounded: root.mode === "slot" || root.mode === "mini"
             readonly property bool roundTop: root.mode === "slot" && tracker.clip === 0
-            layer.enabled: root.mode === "slot" || root.mode === "mini"
-            layer.effect: ShaderEffect {
-                readonly property size size: Qt.size(width, height)
-                readonly property rect crop: Qt.rect(0, 0, 1, 1)
-                readonly property vector4d radii: videoArea.roundTop ? Qt.vector4d(16, 16, 16, 16) : Qt.vector4d(0, 0, 16, 16)
-                fragmentShader: "qrc:/qt/qml/Elmiro/Frame/shaders/rounded.frag.qsb"
-            }
 
             WebViewLoader {
                 id: frameLoader
@@ -184,6 +181,8 @@ Item {
                 onLoaded: {
                     item.host = Player
                     item.tabbable = Qt.binding(function () { return root.mode !== "parked" })
+                    item.topRadius = Qt.binding(function () { return videoArea.roundTop ? 16 : 0 })
+                    item.bottomRadius = Qt.binding(function () { return videoArea.rounded ? 16 : 0 })
                 }
             }
             ClickOverlay {
