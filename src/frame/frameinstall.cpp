@@ -23,6 +23,10 @@
 #include <QQuickView>
 #include <QTranslator>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace elmiro {
 
 namespace {
@@ -103,6 +107,17 @@ void FrameRuntime::applyApplicationDefaults()
         if (!qEnvironmentVariableIsSet(name))
             qputenv(name, "512");
     }
+
+    // The C library gives each thread that allocates while another holds the allocator a
+    // heap of its own (up to eight per core), and keeps what a heap once held: the
+    // scene graph's render threads, the web engine's, the storage writer, the fonts'
+    // and the image readers each grew one, over 10 MiB of the process while a video
+    // plays. Two heaps serve these threads, which seldom allocate at once. Only the
+    // C library's allocator knows the setting; another leaves it alone.
+#if defined(__GLIBC__)
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, kHeapsAtMost);
+#endif
 
     // A window asks for its next frame with an update request, which the platform holds
     // back 5 ms to gather more changes. The scene graph gathers them anyway (a frame takes
