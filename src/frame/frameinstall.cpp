@@ -128,6 +128,13 @@ void FrameRuntime::applyApplicationDefaults()
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
+void FrameRuntime::giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 void FrameRuntime::prepareFonts()
 {
     (void)QFontDatabase::families();

@@ -13,6 +13,8 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <unistd.h>
+
 #include <cstdio>
 #endif
 
@@ -36,6 +38,18 @@ int allocatorHeaps()
         ++heaps;
     std::free(text);
     return heaps;
+}
+
+// The pages of this process in memory, in KiB.
+qint64 residentKib()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? qint64(resident) * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 #endif
 
@@ -78,6 +92,40 @@ private slots:
         const int after = allocatorHeaps();
         QVERIFY2(after <= FrameRuntime::kHeapsAtMost,
                  qPrintable(QStringLiteral("%1 heaps").arg(after)));
+#endif
+    }
+
+    // What a burst of allocations left free between the few it kept goes back to the
+    // system: freed in the middle of a heap, the allocator would keep it.
+    void freedMemoryGoesBack()
+    {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("another allocator keeps its own pages");
+#else
+        constexpr int blocks = 20000;
+        constexpr size_t blockSize = 2048;
+        std::vector<char*> all;
+        all.reserve(blocks);
+        for (int i = 0; i < blocks; ++i) {
+            all.push_back(static_cast<char*>(std::malloc(blockSize)));
+            std::memset(all.back(), 1, blockSize);
+        }
+        // One block in eight stays, so no heap ends in free space it could give back.
+        for (int i = 0; i < blocks; ++i) {
+            if (i % 8 != 0) {
+                std::free(all[size_t(i)]);
+                all[size_t(i)] = nullptr;
+            }
+        }
+        const qint64 before = residentKib();
+        QVERIFY(before > 0);
+        FrameRuntime::giveBackFreedMemory();
+        const qint64 after = residentKib();
+        for (char* p : all)
+            std::free(p);
+        // About three quarters of the 40 MiB were whole free pages.
+        QVERIFY2(before - after >= 15 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB before, %2 KiB after").arg(before).arg(after)));
 #endif
     }
 };
