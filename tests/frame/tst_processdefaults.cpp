@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <barrier>
 #include <cstdlib>
 #include <cstring>
@@ -89,9 +90,11 @@ private slots:
             });
         }
         running.clear();
+        // Threads that allocated before the setting (the platform's own, made with the
+        // application object) may have a heap each already; no thread makes one more.
         const int after = allocatorHeaps();
-        QVERIFY2(after <= FrameRuntime::kHeapsAtMost,
-                 qPrintable(QStringLiteral("%1 heaps").arg(after)));
+        QVERIFY2(after <= std::max(before, FrameRuntime::kHeapsAtMost),
+                 qPrintable(QStringLiteral("%1 heaps, %2 before").arg(after).arg(before)));
 #endif
     }
 
