@@ -40,7 +40,9 @@ int allocatorHeaps()
     std::free(text);
     return heaps;
 }
+#endif
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // The pages of this process in memory, in KiB.
 qint64 residentKib()
 {
