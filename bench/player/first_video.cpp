@@ -13,6 +13,7 @@
 //   bench_first_video [settle ms]
 #include "appconfig.h"
 #include "first_video_memory.h"
+#include "frameinstall.h"
 #include "playercontroller.h"
 #include "playerinstall.h"
 #include "playerstandin.h"
@@ -184,6 +185,9 @@ private:
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
+    // What the application sets before its first window (the scene graph's atlas size
+    // among them), so that the window measured here is the one a viewer gets.
+    FrameRuntime::applyApplicationDefaults();
     elmiro::startSharedGlContext();
     const int settle = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 3000;
     Session session;

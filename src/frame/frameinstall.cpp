@@ -25,6 +25,10 @@
 #include <QQuickView>
 #include <QTranslator>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace elmiro {
 
 namespace {
@@ -106,6 +110,17 @@ void FrameRuntime::applyApplicationDefaults()
             qputenv(name, "512");
     }
 
+    // The C library gives each thread that allocates while another holds the allocator a
+    // heap of its own (up to eight per core), and keeps what a heap once held: the
+    // scene graph's render threads, the web engine's, the storage writer, the fonts'
+    // and the image readers each grew one, over 10 MiB of the process while a video
+    // plays. Two heaps serve these threads, which seldom allocate at once. Only the
+    // C library's allocator knows the setting; another leaves it alone.
+#if defined(__GLIBC__)
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, kHeapsAtMost);
+#endif
+
     // A window asks for its next frame with an update request, which the platform holds
     // back 5 ms to gather more changes. The scene graph gathers them anyway (a frame takes
     // what changed up to its synchronisation, one frame at a time), so the wait only came
@@ -113,6 +128,13 @@ void FrameRuntime::applyApplicationDefaults()
     // went out 5 ms later than it could. Read once, at the first update request.
     if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
+void FrameRuntime::giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void FrameRuntime::prepareFonts()

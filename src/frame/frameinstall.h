@@ -27,8 +27,16 @@ public:
     // Returns once every write still queued for storage is committed.
     void flush();
     // Process-wide defaults, set once the application object exists: the font stack and
-    // size of the interface, the scene graph's texture atlas, no delay on frame requests.
+    // size of the interface, the scene graph's texture atlas, the C library's number of
+    // heaps, no delay on frame requests.
     static void applyApplicationDefaults();
+    // The heaps the C library's allocator shares among all threads.
+    static constexpr int kHeapsAtMost = 2;
+    // Hands the whole pages that freed allocations left inside the allocator's heaps back
+    // to the system (the allocator gives back only what is freed at a heap's end). For
+    // the moment after a burst of allocations has ended, such as a page loaded. Any
+    // thread; takes a few milliseconds.
+    static void giveBackFreedMemory();
     // Reads the system's font list and the fallbacks of the interface's font for the
     // scripts of its languages, which the first text laid out would otherwise wait for
     // (fontconfig reads its configuration, and sorts every installed font for each

@@ -2,6 +2,7 @@
 
 #include "autoplaysleep.h"
 #include "bounds.h"
+#include "frameinstall.h"
 #include "floatlink.h"
 #include "hostbridge.h"
 #include "librarystore.h"
@@ -114,7 +115,14 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
             return;
         m_webWanted = false;
         emit webWantedChanged();
+        m_giveBackTimer.start();
     });
+    // The engine allocates on many threads while it loads a page or lets one go, and frees
+    // most of it by the time the video plays or the view has gone; the allocator would
+    // keep those pages for the rest of the process.
+    m_giveBackTimer.setSingleShot(true);
+    m_giveBackTimer.setInterval(2000);
+    connect(&m_giveBackTimer, &QTimer::timeout, this, &FrameRuntime::giveBackFreedMemory);
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(250);
     connect(&m_focusTimer, &QTimer::timeout, this, &PlayerController::checkFocusHandOver);
@@ -459,6 +467,7 @@ void PlayerController::handleEvent(const PlayerEvent& e)
             m_pendingStart.clear();
             send(QStringLiteral("play"));
         }
+        m_giveBackTimer.start();
         emit frameReady();
         return;
     }

@@ -258,6 +258,9 @@ private:
     QTimer m_focusTimer;
     QTimer m_readyTimer; // from the frame's showing until its "ready"
     QTimer m_webIdleTimer; // from the last video's close until the web view goes
+    // From a page's "ready" or the web view's going until the memory that the engine's
+    // setting up or taking down freed is handed back.
+    QTimer m_giveBackTimer;
     bool m_webWanted = false;
     double m_duration = 0; // as the page last reported it
     QPointer<QObject> m_nextPage;
