@@ -16,6 +16,9 @@ ShaderEffect {
     width: target ? target.width + 2 * reach : 0
     height: target ? target.height + 2 * reach : 0
     Accessible.ignored: true
+    // Drawn once into a texture of its own and kept while its size and colour stay: the
+    // window draws every frame of a playing video, and the blur is worked out per pixel.
+    layer.enabled: true
 
     readonly property size size: Qt.size(width, height)
     readonly property vector4d box: Qt.vector4d(reach, reach, width - reach, height - reach)
