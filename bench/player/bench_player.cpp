@@ -18,6 +18,7 @@
 #include "frameinstall.h"
 #include "playercontroller.h"
 #include "playerinstall.h"
+#include "processtree.h"
 #include "router.h"
 #include "settings.h"
 #include "sharedglcontext.h"
@@ -78,42 +79,21 @@ void runFor(int ms)
 }
 
 // This process and every process under it.
-QList<int> processTree()
+QList<qint64> processTree()
 {
-    QMap<int, QList<int>> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const int pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // The name in parentheses may hold spaces: the fields after its end.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children[fields[1].toInt()] << pid;
-    }
-    QList<int> tree{int(getpid())};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        tree << children.value(tree[i]);
-    return tree;
+    const qint64 self = getpid();
+    return QList<qint64>{self} + processtree::below(self, processtree::parents());
 }
 
 // CPU time of each process of the tree, in clock ticks (user and system).
 QMap<int, qint64> cpuTicks()
 {
     QMap<int, qint64> ticks;
-    for (int pid : processTree()) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    for (qint64 pid : processTree()) {
+        const QList<QByteArray> fields = processtree::statFields(pid);
         // utime and stime are the 14th and 15th fields, the 12th and 13th after the name.
         if (fields.size() > 12)
-            ticks[pid] = fields[11].toLongLong() + fields[12].toLongLong();
+            ticks[int(pid)] = fields[11].toLongLong() + fields[12].toLongLong();
     }
     return ticks;
 }
@@ -123,15 +103,8 @@ QMap<int, qint64> cpuTicks()
 qint64 treePssKib()
 {
     qint64 kib = 0;
-    for (int pid : processTree()) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
+    for (qint64 pid : processTree())
+        kib += processtree::pssKib(pid);
     return kib;
 }
 

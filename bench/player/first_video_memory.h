@@ -9,6 +9,8 @@
 // A helper the measuring program started itself (a stand-in server) is left out, with
 // what runs below it.
 
+#include "processtree.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -80,47 +82,8 @@ inline bool addFrames(qint64 pid, std::unordered_set<uint64_t>* frames)
 
 inline TreeMemory treeMemory(qint64 except = 0)
 {
-    QMap<qint64, qint64> parentOf;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (after.size() >= 2)
-            parentOf.insert(pid, after.at(1).toLongLong());
-    }
-    const auto pss = [](qint64 pid) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            return qint64(0);
-        for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                return line.mid(4).trimmed().split(' ').first().toLongLong();
-        }
-        return qint64(0);
-    };
     const qint64 self = QCoreApplication::applicationPid();
-    QList<qint64> below;
-    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
-        if (it.key() == except)
-            continue;
-        QSet<qint64> seen;
-        for (qint64 p = it.value(); p > 1 && !seen.contains(p); p = parentOf.value(p)) {
-            seen.insert(p);
-            if (p == except)
-                break;
-            if (p == self) {
-                below.append(it.key());
-                break;
-            }
-        }
-    }
+    const QList<qint64> below = elmiro::processtree::below(self, elmiro::processtree::parents(), except);
     TreeMemory m;
     m.processes = int(below.size());
     std::unordered_set<uint64_t> frames;
@@ -134,10 +97,10 @@ inline TreeMemory treeMemory(qint64 except = 0)
             return m;
         }
     }
-    m.ownKib = pss(self);
+    m.ownKib = elmiro::processtree::pssKib(self);
     m.treeKib = m.ownKib;
     for (qint64 pid : below)
-        m.treeKib += pss(pid);
+        m.treeKib += elmiro::processtree::pssKib(pid);
     return m;
 }
 

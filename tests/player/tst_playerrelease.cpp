@@ -4,6 +4,7 @@
 #include "playercontroller.h"
 #include "playerinstall.h"
 #include "playerstandin.h"
+#include "processtree.h"
 #include "router.h"
 #include "settings.h"
 #include "sharedglcontext.h"
@@ -33,36 +34,11 @@ namespace {
 // command line: every process below ours that is no child of it.
 int renderers()
 {
-    QMap<qint64, qint64> parentOf;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid …": the name may hold spaces and brackets.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (after.size() >= 2)
-            parentOf.insert(pid, after.at(1).toLongLong());
-    }
+    const QMap<qint64, qint64> parentOf = processtree::parents();
     const qint64 self = QCoreApplication::applicationPid();
     int count = 0;
-    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
-        if (it.value() == self)
-            continue;
-        QSet<qint64> seen;
-        for (qint64 p = it.value(); p > 1 && !seen.contains(p); p = parentOf.value(p)) {
-            seen.insert(p);
-            if (p == self) {
-                ++count;
-                break;
-            }
-        }
-    }
+    for (qint64 pid : processtree::below(self, parentOf))
+        count += parentOf.value(pid) != self;
     return count;
 }
 
