@@ -8,6 +8,8 @@
 #include "texts.h"
 #include "windowsession.h"
 
+#include <utility>
+
 namespace elmiro {
 
 namespace {
@@ -48,36 +50,35 @@ QStringList idsOf(const QList<LibraryEntry>& entries)
 } // namespace
 
 LibraryPageState::LibraryPageState(QObject* parent)
-    : QObject(parent)
+    : WindowObject(parent)
 {}
 
 LibraryPageState::~LibraryPageState() = default;
 
-void LibraryPageState::componentComplete()
+void LibraryPageState::takeServices(const WindowSession& session)
 {
-    if (m_library)
-        return;
-    WindowSession* session = WindowSession::of(qmlEngine(this));
-    if (!session)
-        return;
-    attach(session->service<LibraryStore>(), session->service<Router>(), session->service<Texts>(),
-           session->service<CatalogueQueries>());
+    m_library = session.service<LibraryStore>();
+    m_router = session.service<Router>();
+    m_texts = session.service<Texts>();
 }
 
 void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* texts,
                               CatalogueQueries* queries)
 {
+    if (isAttached())
+        return;
     m_library = library;
     m_router = router;
     m_texts = texts;
-    m_queries = queries;
-    if (m_queries) {
+    begin(queries);
+}
+
+void LibraryPageState::start()
+{
+    if (catalogueQueries()) {
         // The full list: a favourite channel stays listed even when it is hidden.
-        m_channels = new CatalogueQuery(this);
-        m_channels->setName(QStringLiteral("channels"));
+        m_channels = addQuery(QStringLiteral("channels"), {}, false);
         m_channels->setFiltered(false);
-        m_channels->setEnabled(false);
-        m_channels->setQueries(m_queries);
         connect(m_channels, &CatalogueQuery::stateChanged, this, &LibraryPageState::readList);
     }
     connect(this, &LibraryPageState::pagesChanged, this, &LibraryPageState::syncQueries);
@@ -100,7 +101,7 @@ void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* text
 
 void LibraryPageState::syncQueries()
 {
-    if (!m_queries)
+    if (!catalogueQueries())
         return readList();
     const int wanted = isVideoTab() ? m_pages : 0;
     while (m_pageQueries.size() > wanted)
@@ -108,11 +109,8 @@ void LibraryPageState::syncQueries()
     for (int i = 0; i < wanted; ++i) {
         const QStringList ids = pageIds(i);
         if (i == m_pageQueries.size()) {
-            auto* query = new CatalogueQuery(this);
-            query->setName(QStringLiteral("videos-by-ids"));
-            query->setParams(QVariant(ids));
-            query->setEnabled(!ids.isEmpty());
-            query->setQueries(m_queries);
+            CatalogueQuery* query =
+                addQuery(QStringLiteral("videos-by-ids"), QVariant(ids), !ids.isEmpty());
             connect(query, &CatalogueQuery::stateChanged, this, &LibraryPageState::readList);
             m_pageQueries.append(query);
         } else {
@@ -151,17 +149,10 @@ void LibraryPageState::readList()
     const QString view = viewFor(firstStatus, int(videos.size()));
     const bool more = isVideoTab() && hasMore() && !moreFailed
         && (view == u"grid" || view == u"unavailable");
-    if (view == m_view && videos == m_videos && loadingMore == m_loadingMore
-        && moreFailed == m_moreFailed && more == m_showsMore && channelsLoaded == m_channelsLoaded
-        && channels == m_favoriteChannels)
+    Shown shown{view, videos, loadingMore, moreFailed, more, channelsLoaded, channels};
+    if (shown == m_shown)
         return;
-    m_view = view;
-    m_showsMore = more;
-    m_videos = videos;
-    m_loadingMore = loadingMore;
-    m_moreFailed = moreFailed;
-    m_channelsLoaded = channelsLoaded;
-    m_favoriteChannels = channels;
+    m_shown = std::move(shown);
     emit listChanged();
 }
 

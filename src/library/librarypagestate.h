@@ -1,9 +1,10 @@
 #pragma once
 
+#include "windowobject.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
 
@@ -19,10 +20,9 @@ class Texts;
 // ids of the shown list in pages of 48 with one catalogue query per page, the videos and
 // favourite channels they give, what the list area shows, and the clear-history button
 // that asks for a second click.
-class LibraryPageState : public QObject, public QQmlParserStatus {
+class LibraryPageState : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString tab READ tab NOTIFY tabChanged FINAL)
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY tabsChanged FINAL)
     Q_PROPERTY(bool isVideoTab READ isVideoTab NOTIFY tabChanged FINAL)
@@ -43,6 +43,18 @@ class LibraryPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool showsMore READ showsMore NOTIFY listChanged FINAL)
     Q_PROPERTY(bool channelsLoaded READ channelsLoaded NOTIFY listChanged FINAL)
     Q_PROPERTY(QVariantList favoriteChannels READ favoriteChannels NOTIFY listChanged FINAL)
+
+    // What the list area shows, computed together from the page queries.
+    struct Shown {
+        QString view = QStringLiteral("empty");
+        QVariantList videos;
+        bool loadingMore = false;
+        bool moreFailed = false;
+        bool showsMore = false;
+        bool channelsLoaded = false;
+        QVariantList favoriteChannels;
+        bool operator==(const Shown&) const = default;
+    };
 
 public:
     static constexpr int kPageSize = 48;
@@ -78,13 +90,13 @@ public:
     // The list area for the state of the first page's query and how many videos all
     // pages gave.
     QString viewFor(const QString& firstStatus, int videoCount) const;
-    QString view() const { return m_view; }
-    QVariantList videos() const { return m_videos; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool moreFailed() const { return m_moreFailed; }
-    bool showsMore() const { return m_showsMore; }
-    bool channelsLoaded() const { return m_channelsLoaded; }
-    QVariantList favoriteChannels() const { return m_favoriteChannels; }
+    QString view() const { return m_shown.view; }
+    QVariantList videos() const { return m_shown.videos; }
+    bool isLoadingMore() const { return m_shown.loadingMore; }
+    bool moreFailed() const { return m_shown.moreFailed; }
+    bool showsMore() const { return m_shown.showsMore; }
+    bool channelsLoaded() const { return m_shown.channelsLoaded; }
+    QVariantList favoriteChannels() const { return m_shown.favoriteChannels; }
     // The favourite channels found in the catalogue's channel list (a "channels" query's
     // data), in favourites order.
     QVariantList channelsInOrder(const QVariant& channels) const;
@@ -95,9 +107,6 @@ public:
     Q_INVOKABLE void pressClearHistory();
     Q_INVOKABLE void disarmClearHistory();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void tabChanged();
     void tabsChanged();
@@ -107,6 +116,8 @@ signals:
     void listChanged();
 
 private:
+    void takeServices(const WindowSession& session) override;
+    void start() override;
     void readTab();
     void readIds();
     void setArmed(bool armed);
@@ -116,16 +127,9 @@ private:
     QPointer<LibraryStore> m_library;
     QPointer<Router> m_router;
     QPointer<Texts> m_texts;
-    QPointer<CatalogueQueries> m_queries;
     QList<CatalogueQuery*> m_pageQueries;
     CatalogueQuery* m_channels = nullptr;
-    QString m_view = QStringLiteral("empty");
-    QVariantList m_videos;
-    bool m_loadingMore = false;
-    bool m_moreFailed = false;
-    bool m_showsMore = false;
-    bool m_channelsLoaded = false;
-    QVariantList m_favoriteChannels;
+    Shown m_shown;
     QString m_tab = QStringLiteral("saved");
     QStringList m_ids;
     int m_pages = 1;
