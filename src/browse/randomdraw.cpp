@@ -13,23 +13,24 @@
 namespace elmiro {
 
 RandomDraw::RandomDraw(QObject* parent)
-    : QObject(parent)
+    : WindowObject(parent)
 {}
 
-void RandomDraw::componentComplete()
+void RandomDraw::takeServices(const WindowSession& session)
 {
-    if (m_client)
-        return;
-    if (WindowSession* session = WindowSession::of(qmlEngine(this)))
-        setup(session->service<CatalogueClient>(), session->service<Settings>(),
-              session->service<LibraryStore>());
+    m_client = session.service<CatalogueClient>();
+    m_settings = session.service<Settings>();
+    m_library = session.service<LibraryStore>();
 }
 
-void RandomDraw::setup(CatalogueClient* client, Settings* settings, LibraryStore* library)
+void RandomDraw::attach(CatalogueClient* client, Settings* settings, LibraryStore* library)
 {
+    if (isAttached())
+        return;
     m_client = client;
     m_settings = settings;
     m_library = library;
+    begin(nullptr);
 }
 
 void RandomDraw::draw(const QVariant& filters)

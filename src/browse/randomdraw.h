@@ -1,9 +1,10 @@
 #pragma once
 
+#include "windowobject.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
 
@@ -16,10 +17,9 @@ class Settings;
 // The random page's draw: one random video under the page's filters, never one of the
 // last 20 drawn and, with "Unwatched only", none of the history. The memory lives as
 // long as the element, so every visit of the page starts afresh.
-class RandomDraw : public QObject, public QQmlParserStatus {
+class RandomDraw : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     // "idle", "found", "empty" or "error".
     Q_PROPERTY(QString state READ state NOTIFY changed FINAL)
     Q_PROPERTY(QVariant video READ video NOTIFY changed FINAL)
@@ -31,8 +31,8 @@ class RandomDraw : public QObject, public QQmlParserStatus {
 public:
     explicit RandomDraw(QObject* parent = nullptr);
 
-    // For C++ use and tests.
-    void setup(CatalogueClient* client, Settings* settings, LibraryStore* library);
+    // For C++ use and tests: the collaborators to work with instead of the window's.
+    void attach(CatalogueClient* client, Settings* settings, LibraryStore* library);
 
     QString state() const { return m_state; }
     QVariant video() const { return m_video; }
@@ -43,13 +43,13 @@ public:
     // Asks for one video with the page's filter state; ignored while a draw runs.
     Q_INVOKABLE void draw(const QVariant& filters);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void changed();
 
 private:
+    void takeServices(const WindowSession& session) override;
+    void start() override {}
+
     QPointer<CatalogueClient> m_client;
     QPointer<Settings> m_settings;
     QPointer<LibraryStore> m_library;

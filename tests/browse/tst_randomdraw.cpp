@@ -30,7 +30,7 @@ void TestRandomDraw::init()
     setUpStores(QStringLiteral("uk_UA"), [] { return qint64(1000); });
     m_client = std::make_unique<FakeCatalogueClient>();
     m_draw = std::make_unique<RandomDraw>();
-    m_draw->setup(m_client.get(), m_settings.get(), m_library.get());
+    m_draw->attach(m_client.get(), m_settings.get(), m_library.get());
 }
 
 void TestRandomDraw::cleanup()
