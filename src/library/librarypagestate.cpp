@@ -146,9 +146,9 @@ void LibraryPageState::readList()
     const bool channelsLoaded = m_channels && m_channels->status() == u"success";
     const QVariantList channels =
         channelsLoaded ? channelsInOrder(m_channels->data()) : QVariantList();
-    const QString view = viewFor(firstStatus, int(videos.size()));
+    const View view = viewFor(firstStatus, int(videos.size()));
     const bool more = isVideoTab() && hasMore() && !moreFailed
-        && (view == u"grid" || view == u"unavailable");
+        && (view == View::Grid || view == View::Unavailable);
     Shown shown{view, videos, loadingMore, moreFailed, more, channelsLoaded, channels};
     if (shown == m_shown)
         return;
@@ -304,17 +304,17 @@ void LibraryPageState::showMore()
     emit pagesChanged();
 }
 
-QString LibraryPageState::viewFor(const QString& firstStatus, int videoCount) const
+LibraryPageState::View LibraryPageState::viewFor(const QString& firstStatus, int videoCount) const
 {
     if (m_ids.isEmpty())
-        return QStringLiteral("empty");
+        return View::Empty;
     if (videoCount > 0)
-        return QStringLiteral("grid");
+        return View::Grid;
     if (firstStatus == u"error")
-        return QStringLiteral("error");
+        return View::Error;
     if (firstStatus == u"success")
-        return QStringLiteral("unavailable");
-    return QStringLiteral("loading");
+        return View::Unavailable;
+    return View::Loading;
 }
 
 QVariantList LibraryPageState::channelsInOrder(const QVariant& channels) const

@@ -34,8 +34,8 @@ class LibraryPageState : public elmiro::WindowObject {
     Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY tabChanged FINAL)
     Q_PROPERTY(bool showsClearHistory READ showsClearHistory NOTIFY idsChanged FINAL)
     Q_PROPERTY(bool clearArmed READ clearArmed NOTIFY clearArmedChanged FINAL)
-    // What the list area shows: "empty", "loading", "error", "unavailable" or "grid".
-    Q_PROPERTY(QString view READ view NOTIFY listChanged FINAL)
+    // What the list area shows.
+    Q_PROPERTY(View view READ view NOTIFY listChanged FINAL)
     Q_PROPERTY(QVariantList videos READ videos NOTIFY listChanged FINAL)
     Q_PROPERTY(bool loadingMore READ isLoadingMore NOTIFY listChanged FINAL)
     Q_PROPERTY(bool moreFailed READ moreFailed NOTIFY listChanged FINAL)
@@ -44,9 +44,14 @@ class LibraryPageState : public elmiro::WindowObject {
     Q_PROPERTY(bool channelsLoaded READ channelsLoaded NOTIFY listChanged FINAL)
     Q_PROPERTY(QVariantList favoriteChannels READ favoriteChannels NOTIFY listChanged FINAL)
 
+public:
+    enum class View { Empty, Loading, Error, Unavailable, Grid };
+    Q_ENUM(View)
+
+private:
     // What the list area shows, computed together from the page queries.
     struct Shown {
-        QString view = QStringLiteral("empty");
+        View view = View::Empty;
         QVariantList videos;
         bool loadingMore = false;
         bool moreFailed = false;
@@ -89,8 +94,8 @@ public:
     Q_INVOKABLE void showMore();
     // The list area for the state of the first page's query and how many videos all
     // pages gave.
-    QString viewFor(const QString& firstStatus, int videoCount) const;
-    QString view() const { return m_shown.view; }
+    View viewFor(const QString& firstStatus, int videoCount) const;
+    View view() const { return m_shown.view; }
     QVariantList videos() const { return m_shown.videos; }
     bool isLoadingMore() const { return m_shown.loadingMore; }
     bool moreFailed() const { return m_shown.moreFailed; }

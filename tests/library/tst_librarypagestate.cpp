@@ -143,13 +143,14 @@ void TestLibraryPageState::listView_data()
     QTest::addColumn<int>("ids");
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("videos");
-    QTest::addColumn<QString>("view");
-    QTest::newRow("empty list") << 0 << "pending" << 0 << "empty";
-    QTest::newRow("loading") << 3 << "pending" << 0 << "loading";
-    QTest::newRow("failed") << 3 << "error" << 0 << "error";
-    QTest::newRow("none known any more") << 3 << "success" << 0 << "unavailable";
-    QTest::newRow("some known") << 3 << "success" << 1 << "grid";
-    QTest::newRow("refetch failed, cards stay") << 3 << "error" << 2 << "grid";
+    QTest::addColumn<LibraryPageState::View>("view");
+    using View = LibraryPageState::View;
+    QTest::newRow("empty list") << 0 << "pending" << 0 << View::Empty;
+    QTest::newRow("loading") << 3 << "pending" << 0 << View::Loading;
+    QTest::newRow("failed") << 3 << "error" << 0 << View::Error;
+    QTest::newRow("none known any more") << 3 << "success" << 0 << View::Unavailable;
+    QTest::newRow("some known") << 3 << "success" << 1 << View::Grid;
+    QTest::newRow("refetch failed, cards stay") << 3 << "error" << 2 << View::Grid;
 }
 
 void TestLibraryPageState::listView()
@@ -230,12 +231,12 @@ void TestLibraryPageState::showMoreFollowsTheIdsPastUnavailableVideos()
     m_page->attach(m_library.get(), m_router.get(), m_texts.get(), &queries);
     QCOMPARE(client.calls.size(), 1);
     QCOMPARE(client.calls[0].args.toArray().size(), 48);
-    QCOMPARE(m_page->view(), "loading");
+    QCOMPARE(m_page->view(), LibraryPageState::View::Loading);
     QVERIFY(!m_page->showsMore());
 
     // None of the newest 48 is in the catalogue any more: the older two stay reachable.
     client.succeed(0, QList<Video>{});
-    QCOMPARE(m_page->view(), "unavailable");
+    QCOMPARE(m_page->view(), LibraryPageState::View::Unavailable);
     QVERIFY(m_page->showsMore());
     m_page->showMore();
     QCOMPARE(client.calls.size(), 2);
@@ -244,7 +245,7 @@ void TestLibraryPageState::showMoreFollowsTheIdsPastUnavailableVideos()
     Video kept;
     kept.id = "v0";
     client.succeed(1, QList<Video>{kept});
-    QCOMPARE(m_page->view(), "grid");
+    QCOMPARE(m_page->view(), LibraryPageState::View::Grid);
     QCOMPARE(m_page->videos().size(), 1);
     QVERIFY(!m_page->showsMore());
 
