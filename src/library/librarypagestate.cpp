@@ -144,12 +144,11 @@ void LibraryPageState::readList()
     const QString firstStatus =
         m_pageQueries.isEmpty() ? QStringLiteral("pending") : m_pageQueries.first()->status();
     const bool channelsLoaded = m_channels && m_channels->status() == u"success";
-    const QVariantList channels =
-        channelsLoaded ? channelsInOrder(m_channels->data()) : QVariantList();
+    QList<Channel> channels = channelsLoaded ? channelsInOrder(m_channels->data()) : QList<Channel>();
     const View view = viewFor(firstStatus, int(videos.size()));
     const bool more = isVideoTab() && hasMore() && !moreFailed
         && (view == View::Grid || view == View::Unavailable);
-    Shown shown{view, videos, loadingMore, moreFailed, more, channelsLoaded, channels};
+    Shown shown{view, videos, loadingMore, moreFailed, more, channelsLoaded, std::move(channels)};
     if (shown == m_shown)
         return;
     m_shown = std::move(shown);
@@ -230,9 +229,9 @@ void LibraryPageState::readIds()
         setArmed(false);
 }
 
-QVariantList LibraryPageState::tabs() const
+QList<TabRow> LibraryPageState::tabs() const
 {
-    QVariantList out;
+    QList<TabRow> out;
     const LibraryState empty;
     const LibraryState& s = m_library ? m_library->state() : empty;
     for (const TabInfo& t : kTabs) {
@@ -250,13 +249,8 @@ QVariantList LibraryPageState::tabs() const
             count = s.history.size();
         else if (key == u"channels")
             count = s.favoriteChannels.size();
-        out << QVariantMap{
-            {QStringLiteral("key"), key},
-            {QStringLiteral("label"),
-             m_texts ? m_texts->translate(QLatin1StringView(t.label)) : QString()},
-            {QStringLiteral("icon"), QLatin1StringView(t.icon)},
-            {QStringLiteral("count"), int(count)},
-        };
+        out << TabRow{key, m_texts ? m_texts->translate(QLatin1StringView(t.label)) : QString(),
+                      QLatin1StringView(t.icon), int(count)};
     }
     return out;
 }
@@ -317,13 +311,15 @@ LibraryPageState::View LibraryPageState::viewFor(const QString& firstStatus, int
     return View::Loading;
 }
 
-QVariantList LibraryPageState::channelsInOrder(const QVariant& channels) const
+QList<Channel> LibraryPageState::channelsInOrder(const QVariant& channels) const
 {
-    QHash<QString, QVariant> byId;
+    QHash<QString, Channel> byId;
     const QVariantList list = channels.toList();
-    for (const QVariant& c : list)
-        byId.insert(c.value<Channel>().id, c);
-    QVariantList out;
+    for (const QVariant& c : list) {
+        Channel channel = c.value<Channel>();
+        byId.insert(channel.id, std::move(channel));
+    }
+    QList<Channel> out;
     if (!m_library)
         return out;
     for (const LibraryEntry& e : m_library->state().favoriteChannels) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entities.h"
+#include "tabrow.h"
 #include "windowobject.h"
 
 #include <QObject>
@@ -24,7 +26,7 @@ class LibraryPageState : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString tab READ tab NOTIFY tabChanged FINAL)
-    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY tabsChanged FINAL)
+    Q_PROPERTY(QList<TabRow> tabs READ tabs NOTIFY tabsChanged FINAL)
     Q_PROPERTY(bool isVideoTab READ isVideoTab NOTIFY tabChanged FINAL)
     Q_PROPERTY(QStringList ids READ ids NOTIFY idsChanged FINAL)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY pagesChanged FINAL)
@@ -42,7 +44,7 @@ class LibraryPageState : public elmiro::WindowObject {
     // "Show more" follows the ids: shown while ids are left, whatever the pages gave.
     Q_PROPERTY(bool showsMore READ showsMore NOTIFY listChanged FINAL)
     Q_PROPERTY(bool channelsLoaded READ channelsLoaded NOTIFY listChanged FINAL)
-    Q_PROPERTY(QVariantList favoriteChannels READ favoriteChannels NOTIFY listChanged FINAL)
+    Q_PROPERTY(QList<Channel> favoriteChannels READ favoriteChannels NOTIFY listChanged FINAL)
 
 public:
     enum class View { Empty, Loading, Error, Unavailable, Grid };
@@ -57,7 +59,7 @@ private:
         bool moreFailed = false;
         bool showsMore = false;
         bool channelsLoaded = false;
-        QVariantList favoriteChannels;
+        QList<Channel> favoriteChannels;
         bool operator==(const Shown&) const = default;
     };
 
@@ -76,7 +78,7 @@ public:
     static const QStringList& tabKeys();
 
     QString tab() const { return m_tab; }
-    QVariantList tabs() const;
+    QList<TabRow> tabs() const;
     bool isVideoTab() const { return m_tab != u"channels"; }
     QStringList ids() const { return m_ids; }
     int pageCount() const { return m_pages; }
@@ -101,10 +103,10 @@ public:
     bool moreFailed() const { return m_shown.moreFailed; }
     bool showsMore() const { return m_shown.showsMore; }
     bool channelsLoaded() const { return m_shown.channelsLoaded; }
-    QVariantList favoriteChannels() const { return m_shown.favoriteChannels; }
+    QList<Channel> favoriteChannels() const { return m_shown.favoriteChannels; }
     // The favourite channels found in the catalogue's channel list (a "channels" query's
     // data), in favourites order.
-    QVariantList channelsInOrder(const QVariant& channels) const;
+    QList<Channel> channelsInOrder(const QVariant& channels) const;
     // "Try again" under the first page's error, and under a later page's.
     Q_INVOKABLE void retry();
     Q_INVOKABLE void retryMore();

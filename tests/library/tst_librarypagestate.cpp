@@ -86,12 +86,13 @@ void TestLibraryPageState::tabFromAddress()
     m_library->toggleSaved("s2");
     make(location);
     QTEST(m_page->tab(), "tab");
-    const QVariantList tabs = m_page->tabs();
+    const QList<TabRow> tabs = m_page->tabs();
     QCOMPARE(tabs.size(), 6);
-    QCOMPARE(tabs[0].toMap().value("label"), "Saved videos");
-    QCOMPARE(tabs[0].toMap().value("count"), 2);
-    QCOMPARE(tabs[1].toMap().value("count"), 1);
-    QCOMPARE(tabs[5].toMap().value("key"), "channels");
+    QCOMPARE(tabs[0].label, "Saved videos");
+    QCOMPARE(tabs[0].count, 2);
+    QCOMPARE(tabs[1].count, 1);
+    QCOMPARE(tabs[5].key, "channels");
+    QCOMPARE(tabs[5].icon, "heart");
 }
 
 void TestLibraryPageState::switchingTabsReplacesTheEntry()
@@ -211,8 +212,8 @@ void TestLibraryPageState::favouriteChannelsInFavouritesOrder()
         catalogue << QVariant::fromValue(c);
     }
     QStringList ids;
-    for (const QVariant& c : m_page->channelsInOrder(catalogue))
-        ids << c.value<Channel>().id;
+    for (const Channel& c : m_page->channelsInOrder(catalogue))
+        ids << c.id;
     QCOMPARE(ids, (QStringList{"c2", "c1"}));
     QVERIFY(m_page->channelsInOrder(QVariant()).isEmpty());
 }
