@@ -28,6 +28,10 @@ class LibraryPageState : public elmiro::WindowObject {
     Q_PROPERTY(QString tab READ tab NOTIFY tabChanged FINAL)
     Q_PROPERTY(QList<TabRow> tabs READ tabs NOTIFY tabsChanged FINAL)
     Q_PROPERTY(bool isVideoTab READ isVideoTab NOTIFY tabChanged FINAL)
+    // The cards offer the history's actions (history and continue watching) and the
+    // continue-watching ones (continue watching).
+    Q_PROPERTY(bool historyActions READ historyActions NOTIFY tabChanged FINAL)
+    Q_PROPERTY(bool continueActions READ continueActions NOTIFY tabChanged FINAL)
     Q_PROPERTY(QStringList ids READ ids NOTIFY idsChanged FINAL)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY pagesChanged FINAL)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY pagesChanged FINAL)
@@ -80,6 +84,8 @@ public:
     QString tab() const { return m_tab; }
     QList<TabRow> tabs() const;
     bool isVideoTab() const { return m_tab != u"channels"; }
+    bool historyActions() const { return m_tab == u"history" || continueActions(); }
+    bool continueActions() const { return m_tab == u"continue"; }
     QStringList ids() const { return m_ids; }
     int pageCount() const { return m_pages; }
     bool hasMore() const { return qsizetype(m_pages) * kPageSize < m_ids.size(); }

@@ -13,6 +13,7 @@
 #include "texts.h"
 
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace elmiro;
@@ -25,6 +26,8 @@ private slots:
     void init();
     void tabFromAddress_data();
     void tabFromAddress();
+    void cardActionsFollowTheTab_data();
+    void cardActionsFollowTheTab();
     void switchingTabsReplacesTheEntry();
     void pagesOfFortyEight();
     void listView_data();
@@ -76,6 +79,30 @@ void TestLibraryPageState::tabFromAddress_data()
                              << "saved";
     QTest::newRow("case matters") << "/library?tab=Later"
                                   << "saved";
+}
+
+void TestLibraryPageState::cardActionsFollowTheTab_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<bool>("continuing");
+    QTest::newRow("saved") << "saved" << false << false;
+    QTest::newRow("later") << "later" << false << false;
+    QTest::newRow("history") << "history" << true << false;
+    QTest::newRow("continue") << "continue" << true << true;
+    QTest::newRow("channels") << "channels" << false << false;
+}
+
+void TestLibraryPageState::cardActionsFollowTheTab()
+{
+    QFETCH(QString, tab);
+    make("/library");
+    QSignalSpy changed(m_page.get(), &LibraryPageState::tabChanged);
+    m_page->selectTab(tab);
+    QCOMPARE(m_page->tab(), tab);
+    QCOMPARE(changed.isEmpty(), tab == u"saved");
+    QTEST(m_page->historyActions(), "history");
+    QTEST(m_page->continueActions(), "continuing");
 }
 
 void TestLibraryPageState::tabFromAddress()

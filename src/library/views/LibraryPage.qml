@@ -89,8 +89,8 @@ Column {
         width: page.width
         visible: pageState.isVideoTab && page.view === LibraryPageState.Grid
         videos: visible ? pageState.videos : []
-        historyActions: pageState.tab === "history" || pageState.tab === "continue"
-        continueActions: pageState.tab === "continue"
+        historyActions: pageState.historyActions
+        continueActions: pageState.continueActions
     }
     LoadErrorPanel {
         objectName: "libraryMoreError"
