@@ -20,8 +20,8 @@ class Settings;
 class RandomDraw : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
-    // "idle", "found", "empty" or "error".
-    Q_PROPERTY(QString state READ state NOTIFY changed FINAL)
+    Q_PROPERTY(State state READ state NOTIFY changed FINAL)
+    // The video found, or null.
     Q_PROPERTY(QVariant video READ video NOTIFY changed FINAL)
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed FINAL)
     // Whether any draw of this visit found a video.
@@ -29,16 +29,20 @@ class RandomDraw : public elmiro::WindowObject {
     Q_PROPERTY(QStringList draws READ draws NOTIFY changed FINAL)
 
 public:
+    // What the last draw gave; Idle before the first.
+    enum class State { Idle, Found, Empty, Error };
+    Q_ENUM(State)
+
     explicit RandomDraw(QObject* parent = nullptr);
 
     // For C++ use and tests: the collaborators to work with instead of the window's.
     void attach(CatalogueClient* client, Settings* settings, LibraryStore* library);
 
-    QString state() const { return m_state; }
-    QVariant video() const { return m_video; }
-    bool isBusy() const { return m_busy; }
-    bool hasFound() const { return m_hasFound; }
-    QStringList draws() const { return m_draws; }
+    State state() const { return m_drawn.state; }
+    QVariant video() const { return m_drawn.video; }
+    bool isBusy() const { return m_drawn.busy; }
+    bool hasFound() const { return m_drawn.hasFound; }
+    QStringList draws() const { return m_drawn.draws; }
 
     // Asks for one video with the page's filter state; ignored while a draw runs.
     Q_INVOKABLE void draw(const QVariant& filters);
@@ -50,14 +54,21 @@ private:
     void takeServices(const WindowSession& session) override;
     void start() override {}
 
+    // What the element shows, changed as one.
+    struct Drawn {
+        State state = State::Idle;
+        QVariant video;
+        bool busy = false;
+        bool hasFound = false;
+        QStringList draws;
+        bool operator==(const Drawn&) const = default;
+    };
+    void publish(Drawn next);
+
     QPointer<CatalogueClient> m_client;
     QPointer<Settings> m_settings;
     QPointer<LibraryStore> m_library;
-    QString m_state = QStringLiteral("idle");
-    QVariant m_video;
-    bool m_busy = false;
-    bool m_hasFound = false;
-    QStringList m_draws;
+    Drawn m_drawn;
 };
 
 } // namespace elmiro
