@@ -26,7 +26,7 @@ class LibraryPageState : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString tab READ tab NOTIFY tabChanged FINAL)
-    Q_PROPERTY(QList<TabRow> tabs READ tabs NOTIFY tabsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::TabRow> tabs READ tabs NOTIFY tabsChanged FINAL)
     Q_PROPERTY(bool isVideoTab READ isVideoTab NOTIFY tabChanged FINAL)
     // The cards offer the history's actions (history and continue watching) and the
     // continue-watching ones (continue watching).
@@ -48,7 +48,7 @@ class LibraryPageState : public elmiro::WindowObject {
     // "Show more" follows the ids: shown while ids are left, whatever the pages gave.
     Q_PROPERTY(bool showsMore READ showsMore NOTIFY listChanged FINAL)
     Q_PROPERTY(bool channelsLoaded READ channelsLoaded NOTIFY listChanged FINAL)
-    Q_PROPERTY(QList<Channel> favoriteChannels READ favoriteChannels NOTIFY listChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Channel> favoriteChannels READ favoriteChannels NOTIFY listChanged FINAL)
 
 public:
     enum class View { Empty, Loading, Error, Unavailable, Grid };
