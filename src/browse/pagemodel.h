@@ -1,10 +1,10 @@
 #pragma once
 
 #include "queryelement.h"
+#include "windowobject.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 
 namespace elmiro {
 
@@ -36,37 +36,23 @@ struct PageServices {
 // Derived models name their base with its namespace (`elmiro::PageModel`): the QML
 // compiler learns a type's base from that name, and compiles bindings to its
 // properties only when it can follow the chain.
-class PageModel : public QObject, public QQmlParserStatus {
+class PageModel : public elmiro::WindowObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_INTERFACES(QQmlParserStatus)
 
 public:
     explicit PageModel(QObject* parent = nullptr);
 
     void attach(const PageServices& services);
-    bool isAttached() const { return m_attached; }
-
-    // The window's services are known from the start, so outputs made from the inputs
-    // alone (a feed's query) are right before any query of the page subscribes; the
-    // model starts once QML has set its inputs.
-    void classBegin() override;
-    void componentComplete() override;
 
 protected:
-    // Called once the services are known: subscribe the queries, compute the outputs.
-    virtual void start() = 0;
     // The window's services; known before the model starts when QML builds it.
     const PageServices& services() const { return m_services; }
-    // A query owned by the model; it runs once the model has started.
-    CatalogueQuery* addQuery(const QString& name, const QVariant& params = {}, bool enabled = true);
 
 private:
-    bool findServices();
+    void takeServices(const WindowSession& session) override;
 
     PageServices m_services;
-    QList<CatalogueQuery*> m_pending;
-    bool m_attached = false;
 };
 
 } // namespace elmiro

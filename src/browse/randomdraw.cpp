@@ -10,31 +10,40 @@
 
 #include <QJSValue>
 
+#include <utility>
+
 namespace elmiro {
 
 RandomDraw::RandomDraw(QObject* parent)
-    : QObject(parent)
+    : WindowObject(parent)
 {}
 
-void RandomDraw::componentComplete()
+void RandomDraw::takeServices(const WindowSession& session)
 {
-    if (m_client)
-        return;
-    if (WindowSession* session = WindowSession::of(qmlEngine(this)))
-        setup(session->service<CatalogueClient>(), session->service<Settings>(),
-              session->service<LibraryStore>());
+    m_client = session.service<CatalogueClient>();
+    m_settings = session.service<Settings>();
+    m_library = session.service<LibraryStore>();
 }
 
-void RandomDraw::setup(CatalogueClient* client, Settings* settings, LibraryStore* library)
+void RandomDraw::attach(CatalogueClient* client, Settings* settings, LibraryStore* library)
 {
+    if (isAttached())
+        return;
     m_client = client;
     m_settings = settings;
     m_library = library;
+    begin(nullptr);
+}
+
+void RandomDraw::publish(Drawn next)
+{
+    if (std::exchange(m_drawn, next) != next)
+        emit changed();
 }
 
 void RandomDraw::draw(const QVariant& filters)
 {
-    if (m_busy || !m_client || !m_settings)
+    if (m_drawn.busy || !m_client || !m_settings)
         return;
     const QVariant value = filters.userType() == qMetaTypeId<QJSValue>()
                                ? filters.value<QJSValue>().toVariant()
@@ -45,26 +54,29 @@ void RandomDraw::draw(const QVariant& filters)
     if (m_library)
         for (const LibraryEntry& e : m_library->state().history)
             history << e.id;
-    const QStringList exclude = drawExclusions(m_draws, history, m_settings->unwatchedOnly());
+    const QStringList exclude =
+        drawExclusions(m_drawn.draws, history, m_settings->unwatchedOnly());
 
-    m_busy = true;
-    emit changed();
+    Drawn busy = m_drawn;
+    busy.busy = true;
+    publish(std::move(busy));
     m_client->randomVideo(query, exclude, this, [this](CatalogueResult<std::optional<Video>> r) {
-        m_busy = false;
+        Drawn next = m_drawn;
+        next.busy = false;
         if (!r.isOk()) {
-            m_state = QStringLiteral("error");
-            m_video = QVariant();
+            next.state = State::Error;
+            next.video = QVariant();
         } else if (!*r.value) {
-            m_state = QStringLiteral("empty");
-            m_video = QVariant();
+            next.state = State::Empty;
+            next.video = QVariant();
         } else {
             const Video& v = **r.value;
-            m_draws = rememberDraw(m_draws, v.id);
-            m_state = QStringLiteral("found");
-            m_video = QVariant::fromValue(v);
-            m_hasFound = true;
+            next.draws = rememberDraw(next.draws, v.id);
+            next.state = State::Found;
+            next.video = QVariant::fromValue(v);
+            next.hasFound = true;
         }
-        emit changed();
+        publish(std::move(next));
     });
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "windowobject.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
 
@@ -16,12 +17,11 @@ class Settings;
 // The random page's draw: one random video under the page's filters, never one of the
 // last 20 drawn and, with "Unwatched only", none of the history. The memory lives as
 // long as the element, so every visit of the page starts afresh.
-class RandomDraw : public QObject, public QQmlParserStatus {
+class RandomDraw : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    // "idle", "found", "empty" or "error".
-    Q_PROPERTY(QString state READ state NOTIFY changed FINAL)
+    Q_PROPERTY(State state READ state NOTIFY changed FINAL)
+    // The video found, or null.
     Q_PROPERTY(QVariant video READ video NOTIFY changed FINAL)
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed FINAL)
     // Whether any draw of this visit found a video.
@@ -29,35 +29,46 @@ class RandomDraw : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QStringList draws READ draws NOTIFY changed FINAL)
 
 public:
+    // What the last draw gave; Idle before the first.
+    enum class State { Idle, Found, Empty, Error };
+    Q_ENUM(State)
+
     explicit RandomDraw(QObject* parent = nullptr);
 
-    // For C++ use and tests.
-    void setup(CatalogueClient* client, Settings* settings, LibraryStore* library);
+    // For C++ use and tests: the collaborators to work with instead of the window's.
+    void attach(CatalogueClient* client, Settings* settings, LibraryStore* library);
 
-    QString state() const { return m_state; }
-    QVariant video() const { return m_video; }
-    bool isBusy() const { return m_busy; }
-    bool hasFound() const { return m_hasFound; }
-    QStringList draws() const { return m_draws; }
+    State state() const { return m_drawn.state; }
+    QVariant video() const { return m_drawn.video; }
+    bool isBusy() const { return m_drawn.busy; }
+    bool hasFound() const { return m_drawn.hasFound; }
+    QStringList draws() const { return m_drawn.draws; }
 
     // Asks for one video with the page's filter state; ignored while a draw runs.
     Q_INVOKABLE void draw(const QVariant& filters);
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 signals:
     void changed();
 
 private:
+    void takeServices(const WindowSession& session) override;
+    void start() override {}
+
+    // What the element shows, changed as one.
+    struct Drawn {
+        State state = State::Idle;
+        QVariant video;
+        bool busy = false;
+        bool hasFound = false;
+        QStringList draws;
+        bool operator==(const Drawn&) const = default;
+    };
+    void publish(Drawn next);
+
     QPointer<CatalogueClient> m_client;
     QPointer<Settings> m_settings;
     QPointer<LibraryStore> m_library;
-    QString m_state = QStringLiteral("idle");
-    QVariant m_video;
-    bool m_busy = false;
-    bool m_hasFound = false;
-    QStringList m_draws;
+    Drawn m_drawn;
 };
 
 } // namespace elmiro

@@ -11,33 +11,37 @@
 namespace elmiro {
 
 RandomFind::RandomFind(QObject* parent)
-    : QObject(parent)
+    : WindowObject(parent)
 {}
 
 RandomFind::~RandomFind() = default;
 
-void RandomFind::componentComplete()
+void RandomFind::takeServices(const WindowSession& session)
 {
-    if (m_queries)
-        return;
-    WindowSession* session = WindowSession::of(qmlEngine(this));
-    if (session)
-        setup(session->service<CatalogueQueries>(), session->service<Settings>());
+    m_settings = session.service<Settings>();
 }
 
-void RandomFind::setup(CatalogueQueries* queries, Settings* settings)
+void RandomFind::attach(CatalogueQueries* queries, Settings* settings)
 {
-    m_queries = queries;
-    if (settings)
-        connect(settings, &Settings::contentLanguagesChanged, this, &RandomFind::resubscribe);
+    if (isAttached())
+        return;
+    m_settings = settings;
+    begin(queries);
+}
+
+void RandomFind::start()
+{
+    if (m_settings)
+        connect(m_settings, &Settings::contentLanguagesChanged, this, &RandomFind::resubscribe);
     resubscribe();
 }
 
 void RandomFind::resubscribe()
 {
-    if (!m_queries)
+    CatalogueQueries* queries = catalogueQueries();
+    if (!queries)
         return;
-    VideoQuery query = m_queries->effectiveVideoQuery({});
+    VideoQuery query = queries->effectiveVideoQuery({});
     query.contentType = QStringLiteral("video");
     query.excludeUpcoming = true;
     const QString key = QueryCache::makeKey(QStringLiteral("random-find"),
@@ -48,7 +52,7 @@ void RandomFind::resubscribe()
     // Only "another" or a new key draws again; a start shows the last pick at once.
     options.staleMs = std::numeric_limits<qint64>::max();
     options.kept = CatalogueQueries::keptVideo();
-    CatalogueClient* client = &m_queries->client();
+    CatalogueClient* client = &queries->client();
     auto fetcher = [client, query](QObject* ctx, const std::optional<QString>&,
                                    std::function<void(FetchOutcome)> done) {
         client->randomVideo(query, {}, ctx, [done](CatalogueResult<std::optional<Video>> r) {
@@ -61,7 +65,7 @@ void RandomFind::resubscribe()
         });
     };
     disconnect(m_entryConnection);
-    m_sub = m_queries->cache().subscribe(key, options, fetcher);
+    m_sub = queries->cache().subscribe(key, options, fetcher);
     m_entryConnection = connect(m_sub->entry(), &QueryEntry::changed, this, &RandomFind::changed);
     emit changed();
 }
@@ -83,7 +87,7 @@ bool RandomFind::isFetching() const
 void RandomFind::another()
 {
     if (m_sub && m_sub->entry() && !isFetching())
-        m_queries->cache().refetch(m_sub->entry());
+        catalogueQueries()->cache().refetch(m_sub->entry());
 }
 
 } // namespace elmiro

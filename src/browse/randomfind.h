@@ -1,10 +1,11 @@
 #pragma once
 
 #include "querycache.h"
+#include "windowobject.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QVariant>
 
 #include <memory>
@@ -16,10 +17,9 @@ class Settings;
 
 // The home page's random find: one drawn video per set of video languages that never
 // goes stale, so it stays while the viewer comes and goes; `another()` draws again.
-class RandomFind : public QObject, public QQmlParserStatus {
+class RandomFind : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariant video READ video NOTIFY changed FINAL) // a video or null
     Q_PROPERTY(bool isFetching READ isFetching NOTIFY changed FINAL)
 
@@ -27,23 +27,22 @@ public:
     explicit RandomFind(QObject* parent = nullptr);
     ~RandomFind() override;
 
-    // For C++ use and tests.
-    void setup(CatalogueQueries* queries, Settings* settings);
+    // For C++ use and tests: the collaborators to work with instead of the window's.
+    void attach(CatalogueQueries* queries, Settings* settings);
 
     QVariant video() const;
     bool isFetching() const;
     Q_INVOKABLE void another();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void changed();
 
 private:
+    void takeServices(const WindowSession& session) override;
+    void start() override;
     void resubscribe();
 
-    CatalogueQueries* m_queries = nullptr;
+    QPointer<Settings> m_settings;
     std::unique_ptr<QuerySubscription> m_sub;
     QMetaObject::Connection m_entryConnection;
 };

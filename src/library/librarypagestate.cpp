@@ -8,6 +8,8 @@
 #include "texts.h"
 #include "windowsession.h"
 
+#include <utility>
+
 namespace elmiro {
 
 namespace {
@@ -48,36 +50,35 @@ QStringList idsOf(const QList<LibraryEntry>& entries)
 } // namespace
 
 LibraryPageState::LibraryPageState(QObject* parent)
-    : QObject(parent)
+    : WindowObject(parent)
 {}
 
 LibraryPageState::~LibraryPageState() = default;
 
-void LibraryPageState::componentComplete()
+void LibraryPageState::takeServices(const WindowSession& session)
 {
-    if (m_library)
-        return;
-    WindowSession* session = WindowSession::of(qmlEngine(this));
-    if (!session)
-        return;
-    attach(session->service<LibraryStore>(), session->service<Router>(), session->service<Texts>(),
-           session->service<CatalogueQueries>());
+    m_library = session.service<LibraryStore>();
+    m_router = session.service<Router>();
+    m_texts = session.service<Texts>();
 }
 
 void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* texts,
                               CatalogueQueries* queries)
 {
+    if (isAttached())
+        return;
     m_library = library;
     m_router = router;
     m_texts = texts;
-    m_queries = queries;
-    if (m_queries) {
+    begin(queries);
+}
+
+void LibraryPageState::start()
+{
+    if (catalogueQueries()) {
         // The full list: a favourite channel stays listed even when it is hidden.
-        m_channels = new CatalogueQuery(this);
-        m_channels->setName(QStringLiteral("channels"));
+        m_channels = addQuery(QStringLiteral("channels"), {}, false);
         m_channels->setFiltered(false);
-        m_channels->setEnabled(false);
-        m_channels->setQueries(m_queries);
         connect(m_channels, &CatalogueQuery::stateChanged, this, &LibraryPageState::readList);
     }
     connect(this, &LibraryPageState::pagesChanged, this, &LibraryPageState::syncQueries);
@@ -100,7 +101,7 @@ void LibraryPageState::attach(LibraryStore* library, Router* router, Texts* text
 
 void LibraryPageState::syncQueries()
 {
-    if (!m_queries)
+    if (!catalogueQueries())
         return readList();
     const int wanted = isVideoTab() ? m_pages : 0;
     while (m_pageQueries.size() > wanted)
@@ -108,11 +109,8 @@ void LibraryPageState::syncQueries()
     for (int i = 0; i < wanted; ++i) {
         const QStringList ids = pageIds(i);
         if (i == m_pageQueries.size()) {
-            auto* query = new CatalogueQuery(this);
-            query->setName(QStringLiteral("videos-by-ids"));
-            query->setParams(QVariant(ids));
-            query->setEnabled(!ids.isEmpty());
-            query->setQueries(m_queries);
+            CatalogueQuery* query =
+                addQuery(QStringLiteral("videos-by-ids"), QVariant(ids), !ids.isEmpty());
             connect(query, &CatalogueQuery::stateChanged, this, &LibraryPageState::readList);
             m_pageQueries.append(query);
         } else {
@@ -146,22 +144,14 @@ void LibraryPageState::readList()
     const QString firstStatus =
         m_pageQueries.isEmpty() ? QStringLiteral("pending") : m_pageQueries.first()->status();
     const bool channelsLoaded = m_channels && m_channels->status() == u"success";
-    const QVariantList channels =
-        channelsLoaded ? channelsInOrder(m_channels->data()) : QVariantList();
-    const QString view = viewFor(firstStatus, int(videos.size()));
+    QList<Channel> channels = channelsLoaded ? channelsInOrder(m_channels->data()) : QList<Channel>();
+    const View view = viewFor(firstStatus, int(videos.size()));
     const bool more = isVideoTab() && hasMore() && !moreFailed
-        && (view == u"grid" || view == u"unavailable");
-    if (view == m_view && videos == m_videos && loadingMore == m_loadingMore
-        && moreFailed == m_moreFailed && more == m_showsMore && channelsLoaded == m_channelsLoaded
-        && channels == m_favoriteChannels)
+        && (view == View::Grid || view == View::Unavailable);
+    Shown shown{view, videos, loadingMore, moreFailed, more, channelsLoaded, std::move(channels)};
+    if (shown == m_shown)
         return;
-    m_view = view;
-    m_showsMore = more;
-    m_videos = videos;
-    m_loadingMore = loadingMore;
-    m_moreFailed = moreFailed;
-    m_channelsLoaded = channelsLoaded;
-    m_favoriteChannels = channels;
+    m_shown = std::move(shown);
     emit listChanged();
 }
 
@@ -239,9 +229,9 @@ void LibraryPageState::readIds()
         setArmed(false);
 }
 
-QVariantList LibraryPageState::tabs() const
+QList<TabRow> LibraryPageState::tabs() const
 {
-    QVariantList out;
+    QList<TabRow> out;
     const LibraryState empty;
     const LibraryState& s = m_library ? m_library->state() : empty;
     for (const TabInfo& t : kTabs) {
@@ -259,13 +249,8 @@ QVariantList LibraryPageState::tabs() const
             count = s.history.size();
         else if (key == u"channels")
             count = s.favoriteChannels.size();
-        out << QVariantMap{
-            {QStringLiteral("key"), key},
-            {QStringLiteral("label"),
-             m_texts ? m_texts->translate(QLatin1StringView(t.label)) : QString()},
-            {QStringLiteral("icon"), QLatin1StringView(t.icon)},
-            {QStringLiteral("count"), int(count)},
-        };
+        out << TabRow{key, m_texts ? m_texts->translate(QLatin1StringView(t.label)) : QString(),
+                      QLatin1StringView(t.icon), int(count)};
     }
     return out;
 }
@@ -313,26 +298,28 @@ void LibraryPageState::showMore()
     emit pagesChanged();
 }
 
-QString LibraryPageState::viewFor(const QString& firstStatus, int videoCount) const
+LibraryPageState::View LibraryPageState::viewFor(const QString& firstStatus, int videoCount) const
 {
     if (m_ids.isEmpty())
-        return QStringLiteral("empty");
+        return View::Empty;
     if (videoCount > 0)
-        return QStringLiteral("grid");
+        return View::Grid;
     if (firstStatus == u"error")
-        return QStringLiteral("error");
+        return View::Error;
     if (firstStatus == u"success")
-        return QStringLiteral("unavailable");
-    return QStringLiteral("loading");
+        return View::Unavailable;
+    return View::Loading;
 }
 
-QVariantList LibraryPageState::channelsInOrder(const QVariant& channels) const
+QList<Channel> LibraryPageState::channelsInOrder(const QVariant& channels) const
 {
-    QHash<QString, QVariant> byId;
+    QHash<QString, Channel> byId;
     const QVariantList list = channels.toList();
-    for (const QVariant& c : list)
-        byId.insert(c.value<Channel>().id, c);
-    QVariantList out;
+    for (const QVariant& c : list) {
+        Channel channel = c.value<Channel>();
+        byId.insert(channel.id, std::move(channel));
+    }
+    QList<Channel> out;
     if (!m_library)
         return out;
     for (const LibraryEntry& e : m_library->state().favoriteChannels) {

@@ -11,28 +11,33 @@
 namespace elmiro {
 
 SettingsController::SettingsController(QObject* parent)
-    : QObject(parent)
+    : WindowObject(parent)
 {}
 
-void SettingsController::componentComplete()
+void SettingsController::takeServices(const WindowSession& session)
 {
-    if (m_settings)
-        return;
-    WindowSession* session = WindowSession::of(qmlEngine(this));
-    if (!session)
-        return;
-    attach(session->service<Settings>(), session->service<LibraryStore>(),
-           session->service<FollowsStore>(), session->service<Texts>(), session->bridge());
+    m_settings = session.service<Settings>();
+    m_library = session.service<LibraryStore>();
+    m_follows = session.service<FollowsStore>();
+    m_texts = session.service<Texts>();
+    m_bridge = session.bridge();
 }
 
 void SettingsController::attach(Settings* settings, LibraryStore* library, FollowsStore* follows,
                                 Texts* texts, HostBridge* bridge)
 {
+    if (isAttached())
+        return;
     m_settings = settings;
     m_library = library;
     m_follows = follows;
     m_texts = texts;
     m_bridge = bridge;
+    begin(nullptr);
+}
+
+void SettingsController::start()
+{
     if (m_library) {
         connect(m_library, &LibraryStore::favoriteChannelsChanged, this,
                 &SettingsController::notifyNoteChanged);
@@ -57,11 +62,6 @@ void SettingsController::attach(Settings* settings, LibraryStore* library, Follo
     emit clearChanged();
     emit historyChanged();
     emit notificationsChanged();
-}
-
-bool SettingsController::isAttached() const
-{
-    return !m_settings.isNull();
 }
 
 QString SettingsController::notifyNote() const

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "windowobject.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QVariant>
 
 namespace elmiro {
@@ -17,11 +18,10 @@ class Texts;
 // What the settings page decides: the notification switches with their permission
 // request, the note under them, the hidden-channel rows, and the two-step button that
 // clears the local data. Its state (the refusal, the armed button) lasts while the page
-// is shown. The page creates one; it finds its window's stores when it is complete.
-class SettingsController : public QObject, public QQmlParserStatus {
+// is shown. The page creates one; it finds its window's stores.
+class SettingsController : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool notifyDenied READ notifyDenied NOTIFY notifyDeniedChanged FINAL)
     Q_PROPERTY(bool askingPermission READ askingPermission NOTIFY askingPermissionChanged FINAL)
     Q_PROPERTY(QString notifyNote READ notifyNote NOTIFY notifyNoteChanged FINAL)
@@ -54,7 +54,6 @@ public:
     QString clearDataHint() const;
     QString clearDataLabel() const;
     bool canClearHistory() const;
-    bool isAttached() const;
     QVariantMap notifications() const;
     QVariant channels() const { return m_channels; }
     void setChannels(const QVariant& channels);
@@ -73,9 +72,6 @@ public:
     // Whether the catalogue's categories (a "categories" query's data) hold `slug`.
     Q_INVOKABLE static bool hasCategory(const QVariant& categories, const QString& slug);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void notifyDeniedChanged();
     void askingPermissionChanged();
@@ -86,6 +82,8 @@ signals:
     void hiddenChannelsChanged();
 
 private:
+    void takeServices(const WindowSession& session) override;
+    void start() override;
     void apply(const QString& which, bool on);
     void setDenied(bool denied);
 

@@ -464,6 +464,12 @@ void TestLibraryPages::libraryTabsInTheAddress()
     m_main->service<Router>()->replace("/library?tab=nonsense");
     QTRY_VERIFY(shown("libraryEmpty"));
     QVERIFY(shown("tab_saved"));
+    // A tab shows its row: the label, and the count of its list beside it.
+    QStringList laterTexts;
+    for (QQuickItem* i : everyItem(item("tab_later")))
+        if (isShown(i) && i->property("text").isValid())
+            laterTexts << i->property("text").toString();
+    QCOMPARE(laterTexts, (QStringList{"Watch later", "2"}));
 
     const int entries = m_main->service<Router>()->length();
     click("tab_history");

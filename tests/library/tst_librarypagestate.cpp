@@ -13,6 +13,7 @@
 #include "texts.h"
 
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace elmiro;
@@ -25,6 +26,8 @@ private slots:
     void init();
     void tabFromAddress_data();
     void tabFromAddress();
+    void cardActionsFollowTheTab_data();
+    void cardActionsFollowTheTab();
     void switchingTabsReplacesTheEntry();
     void pagesOfFortyEight();
     void listView_data();
@@ -78,6 +81,30 @@ void TestLibraryPageState::tabFromAddress_data()
                                   << "saved";
 }
 
+void TestLibraryPageState::cardActionsFollowTheTab_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<bool>("continuing");
+    QTest::newRow("saved") << "saved" << false << false;
+    QTest::newRow("later") << "later" << false << false;
+    QTest::newRow("history") << "history" << true << false;
+    QTest::newRow("continue") << "continue" << true << true;
+    QTest::newRow("channels") << "channels" << false << false;
+}
+
+void TestLibraryPageState::cardActionsFollowTheTab()
+{
+    QFETCH(QString, tab);
+    make("/library");
+    QSignalSpy changed(m_page.get(), &LibraryPageState::tabChanged);
+    m_page->selectTab(tab);
+    QCOMPARE(m_page->tab(), tab);
+    QCOMPARE(changed.isEmpty(), tab == u"saved");
+    QTEST(m_page->historyActions(), "history");
+    QTEST(m_page->continueActions(), "continuing");
+}
+
 void TestLibraryPageState::tabFromAddress()
 {
     QFETCH(QString, location);
@@ -86,12 +113,13 @@ void TestLibraryPageState::tabFromAddress()
     m_library->toggleSaved("s2");
     make(location);
     QTEST(m_page->tab(), "tab");
-    const QVariantList tabs = m_page->tabs();
+    const QList<TabRow> tabs = m_page->tabs();
     QCOMPARE(tabs.size(), 6);
-    QCOMPARE(tabs[0].toMap().value("label"), "Saved videos");
-    QCOMPARE(tabs[0].toMap().value("count"), 2);
-    QCOMPARE(tabs[1].toMap().value("count"), 1);
-    QCOMPARE(tabs[5].toMap().value("key"), "channels");
+    QCOMPARE(tabs[0].label, "Saved videos");
+    QCOMPARE(tabs[0].count, 2);
+    QCOMPARE(tabs[1].count, 1);
+    QCOMPARE(tabs[5].key, "channels");
+    QCOMPARE(tabs[5].icon, "heart");
 }
 
 void TestLibraryPageState::switchingTabsReplacesTheEntry()
@@ -143,13 +171,14 @@ void TestLibraryPageState::listView_data()
     QTest::addColumn<int>("ids");
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("videos");
-    QTest::addColumn<QString>("view");
-    QTest::newRow("empty list") << 0 << "pending" << 0 << "empty";
-    QTest::newRow("loading") << 3 << "pending" << 0 << "loading";
-    QTest::newRow("failed") << 3 << "error" << 0 << "error";
-    QTest::newRow("none known any more") << 3 << "success" << 0 << "unavailable";
-    QTest::newRow("some known") << 3 << "success" << 1 << "grid";
-    QTest::newRow("refetch failed, cards stay") << 3 << "error" << 2 << "grid";
+    QTest::addColumn<LibraryPageState::View>("view");
+    using View = LibraryPageState::View;
+    QTest::newRow("empty list") << 0 << "pending" << 0 << View::Empty;
+    QTest::newRow("loading") << 3 << "pending" << 0 << View::Loading;
+    QTest::newRow("failed") << 3 << "error" << 0 << View::Error;
+    QTest::newRow("none known any more") << 3 << "success" << 0 << View::Unavailable;
+    QTest::newRow("some known") << 3 << "success" << 1 << View::Grid;
+    QTest::newRow("refetch failed, cards stay") << 3 << "error" << 2 << View::Grid;
 }
 
 void TestLibraryPageState::listView()
@@ -210,8 +239,8 @@ void TestLibraryPageState::favouriteChannelsInFavouritesOrder()
         catalogue << QVariant::fromValue(c);
     }
     QStringList ids;
-    for (const QVariant& c : m_page->channelsInOrder(catalogue))
-        ids << c.value<Channel>().id;
+    for (const Channel& c : m_page->channelsInOrder(catalogue))
+        ids << c.id;
     QCOMPARE(ids, (QStringList{"c2", "c1"}));
     QVERIFY(m_page->channelsInOrder(QVariant()).isEmpty());
 }
@@ -230,12 +259,12 @@ void TestLibraryPageState::showMoreFollowsTheIdsPastUnavailableVideos()
     m_page->attach(m_library.get(), m_router.get(), m_texts.get(), &queries);
     QCOMPARE(client.calls.size(), 1);
     QCOMPARE(client.calls[0].args.toArray().size(), 48);
-    QCOMPARE(m_page->view(), "loading");
+    QCOMPARE(m_page->view(), LibraryPageState::View::Loading);
     QVERIFY(!m_page->showsMore());
 
     // None of the newest 48 is in the catalogue any more: the older two stay reachable.
     client.succeed(0, QList<Video>{});
-    QCOMPARE(m_page->view(), "unavailable");
+    QCOMPARE(m_page->view(), LibraryPageState::View::Unavailable);
     QVERIFY(m_page->showsMore());
     m_page->showMore();
     QCOMPARE(client.calls.size(), 2);
@@ -244,7 +273,7 @@ void TestLibraryPageState::showMoreFollowsTheIdsPastUnavailableVideos()
     Video kept;
     kept.id = "v0";
     client.succeed(1, QList<Video>{kept});
-    QCOMPARE(m_page->view(), "grid");
+    QCOMPARE(m_page->view(), LibraryPageState::View::Grid);
     QCOMPARE(m_page->videos().size(), 1);
     QVERIFY(!m_page->showsMore());
 

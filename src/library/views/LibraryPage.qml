@@ -10,7 +10,7 @@ Column {
     id: page
     objectName: "libraryPage"
     readonly property bool ready: true
-    readonly property string view: pageState.view
+    readonly property int view: pageState.view
     spacing: 0
 
     LibraryPageState { id: pageState }
@@ -56,7 +56,7 @@ Column {
     EmptyState {
         objectName: "libraryEmpty"
         width: page.width
-        visible: (pageState.isVideoTab && page.view === "empty") || (!pageState.isVideoTab && pageState.ids.length === 0)
+        visible: (pageState.isVideoTab && page.view === LibraryPageState.Empty) || (!pageState.isVideoTab && pageState.ids.length === 0)
         iconName: pageState.emptyIcon
         title: Texts.t("library.empty")
         hint: pageState.emptyHint
@@ -65,7 +65,7 @@ Column {
         objectName: "libraryPlaceholders"
         width: page.width
         spacing: 20
-        visible: pageState.isVideoTab && page.view === "loading"
+        visible: pageState.isVideoTab && page.view === LibraryPageState.Loading
         Repeater {
             model: visible ? pageState.placeholderCount : 0
             CardPlaceholder { width: page.cardWidth }
@@ -73,13 +73,13 @@ Column {
     }
     LoadErrorPanel {
         width: page.width
-        visible: pageState.isVideoTab && page.view === "error"
+        visible: pageState.isVideoTab && page.view === LibraryPageState.Error
         onRetry: pageState.retry()
     }
     EmptyState {
         objectName: "libraryUnavailable"
         width: page.width
-        visible: pageState.isVideoTab && page.view === "unavailable"
+        visible: pageState.isVideoTab && page.view === LibraryPageState.Unavailable
         iconName: "circle-alert"
         title: Texts.t("library.unavailable")
         hint: Texts.t("library.unavailableHint")
@@ -87,15 +87,15 @@ Column {
     CardGrid {
         objectName: "libraryGrid"
         width: page.width
-        visible: pageState.isVideoTab && page.view === "grid"
+        visible: pageState.isVideoTab && page.view === LibraryPageState.Grid
         videos: visible ? pageState.videos : []
-        historyActions: pageState.tab === "history" || pageState.tab === "continue"
-        continueActions: pageState.tab === "continue"
+        historyActions: pageState.historyActions
+        continueActions: pageState.continueActions
     }
     LoadErrorPanel {
         objectName: "libraryMoreError"
         width: page.width
-        visible: pageState.isVideoTab && (page.view === "grid" || page.view === "unavailable") && pageState.moreFailed
+        visible: pageState.isVideoTab && (page.view === LibraryPageState.Grid || page.view === LibraryPageState.Unavailable) && pageState.moreFailed
         onRetry: pageState.retryMore()
     }
     Item {
