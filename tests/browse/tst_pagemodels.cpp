@@ -6,6 +6,7 @@
 #include "channelpagemodel.h"
 #include "channelspagemodel.h"
 #include "collectionpagemodel.h"
+#include "feedmodel.h"
 #include "followsstore.h"
 #include "homepagemodel.h"
 #include "itemstates.h"
@@ -76,6 +77,8 @@ private slots:
     void speakersInGroupsWithTabsAndLinks();
     void feedPagesMakeTheirQueryFromTheirInputs();
     void newVideosReadTheAddressOnce();
+    void feedFetchesItsNextPageItself();
+    void feedShowsTheUpcomingBlockFirst();
     void channelPageTabsAndState();
     void subscriberText_data();
     void subscriberText();
@@ -503,6 +506,130 @@ void TestPageModels::newVideosReadTheAddressOnce()
     plain.attach(services());
     QCOMPARE(plain.period(), 24);
     QVERIFY(!plain.showUpcoming());
+}
+
+namespace {
+// Fails the open requests for videos, the cache's own retries included.
+void failVideoLists(FakeCatalogueClient& client, ManualScheduler& clock)
+{
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < client.calls.size(); ++i)
+            if (client.calls[i].op == u"listVideos" && !client.calls[i].answered)
+                client.failCall(i);
+        clock.advance(60'000);
+    }
+}
+
+VideoPage pageOf(const QStringList& ids, std::optional<QString> next)
+{
+    VideoPage page;
+    for (const QString& id : ids)
+        page.items << video(id);
+    page.nextCursor = std::move(next);
+    return page;
+}
+} // namespace
+
+// The feed asks for its next page when a view asks for more: one request at a time, none
+// after the last page, and after a failed page only when the viewer retries.
+void TestPageModels::feedFetchesItsNextPageItself()
+{
+    NewVideosPageModel page;
+    page.attach(services());
+    FeedModel feed;
+    QAbstractItemModelTester tester(&feed);
+    feed.setQuery(page.feedQuery());
+    QVERIFY(!feed.canFetchMore()); // nothing asked yet
+    feed.setQueries(m_queries.get());
+    QCOMPARE(open("listVideos").size(), 1);
+    QCOMPARE(feed.view(), FeedModel::View::Placeholder);
+    QVERIFY(!feed.canFetchMore()); // the first page is loading
+    feed.fetchMore();
+    QCOMPARE(open("listVideos").size(), 1);
+
+    QSignalSpy inserted(&feed, &QAbstractItemModel::rowsInserted);
+    m_client->succeed(open("listVideos").first(), pageOf({"a", "b"}, QStringLiteral("c2")));
+    QCOMPARE(feed.view(), FeedModel::View::Grid);
+    QCOMPARE(feed.moreButton(), FeedModel::MoreButton::ShowMore);
+    QVERIFY(feed.canFetchMore());
+
+    // A view that asks twice while the page loads makes one request.
+    feed.fetchMore();
+    feed.fetchMore();
+    QCOMPARE(open("listVideos").size(), 1);
+    QCOMPARE(m_client->calls.last().args.toObject().value("cursor").toString(), "c2");
+    QCOMPARE(feed.moreButton(), FeedModel::MoreButton::Loading);
+    QVERIFY(!feed.canFetchMore());
+
+    // A failed page waits for the viewer: asking for more sends nothing, "Retry" does.
+    failVideoLists(*m_client, *m_clock);
+    QCOMPARE(feed.moreButton(), FeedModel::MoreButton::Retry);
+    QCOMPARE(feed.view(), FeedModel::View::Grid); // the cards stay
+    QVERIFY(!feed.canFetchMore());
+    feed.fetchMore();
+    QCOMPARE(open("listVideos").size(), 0);
+    feed.showMore();
+    QCOMPARE(open("listVideos").size(), 1);
+
+    // The last page: the rows are appended and nothing more is asked for.
+    m_client->succeed(open("listVideos").first(), pageOf({"c"}, std::nullopt));
+    QCOMPARE(inserted.size(), 2); // the first page, then the last one after it
+    QCOMPARE(inserted.last().at(1).toInt(), 2);
+    QCOMPARE(feed.count(), 3);
+    QCOMPARE(feed.moreButton(), FeedModel::MoreButton::NoButton);
+    QVERIFY(!feed.canFetchMore());
+    feed.fetchMore();
+    feed.showMore();
+    QCOMPARE(open("listVideos").size(), 0);
+
+    // A disabled feed asks for nothing.
+    feed.setQuery(QVariantMap{{"withinHours", 24}});
+    m_client->succeed(open("listVideos").first(), pageOf({"d"}, QStringLiteral("n")));
+    QVERIFY(feed.canFetchMore());
+    feed.setEnabled(false);
+    QVERIFY(!feed.canFetchMore());
+    feed.fetchMore();
+    feed.showMore();
+    QCOMPARE(open("listVideos").size(), 0);
+}
+
+// With the upcoming block first the pages leave upcoming videos out and the block's
+// videos lead the list once it has loaded; a first page that fails shows the error until
+// the viewer retries.
+void TestPageModels::feedShowsTheUpcomingBlockFirst()
+{
+    FeedModel feed;
+    feed.setQueries(m_queries.get());
+    feed.setUpcomingFirst(true);
+    feed.setQuery(QVariantMap{{"withinHours", 24}});
+    const QList<int> asked = open("listVideos");
+    QCOMPARE(asked.size(), 2);
+    int pagesCall = -1;
+    int blockCall = -1;
+    for (int call : asked) {
+        const QJsonObject args = m_client->calls[call].args.toObject();
+        if (args.value("contentType").toString() == u"upcoming")
+            blockCall = call;
+        else if (args.value("excludeUpcoming").toBool())
+            pagesCall = call;
+    }
+    QVERIFY(pagesCall >= 0);
+    QVERIFY(blockCall >= 0);
+    m_client->succeed(blockCall, pageOf({"u1"}, std::nullopt));
+    failVideoLists(*m_client, *m_clock);
+    QCOMPARE(feed.view(), FeedModel::View::Error);
+    QVERIFY(!feed.canFetchMore());
+    feed.reload();
+    QCOMPARE(open("listVideos").size(), 1);
+    m_client->succeed(open("listVideos").first(), pageOf({"p1"}, std::nullopt));
+    QCOMPARE(idsOf(feed.videos()), (QStringList{"u1", "p1"}));
+    QCOMPARE(feed.view(), FeedModel::View::Grid);
+
+    // Without the block the list is the pages alone.
+    feed.setUpcomingFirst(false);
+    for (int call : open("listVideos"))
+        m_client->succeed(call, pageOf({"p1", "p2"}, std::nullopt));
+    QCOMPARE(idsOf(feed.videos()), (QStringList{"p1", "p2"}));
 }
 
 void TestPageModels::channelPageTabsAndState()
