@@ -186,9 +186,4 @@ QStringList Browse::toggleContentType(const QStringList& chosen, const QStringLi
     return elmiro::toggleContentType(chosen, offered, type);
 }
 
-void Browse::writeSwitch(const QString& fullKey, bool on)
-{
-    m_storage.writeRaw(fullKey, on ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
 } // namespace elmiro

@@ -72,7 +72,6 @@ public:
     Q_INVOKABLE QStringList offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const;
     Q_INVOKABLE QStringList toggleContentType(const QStringList& chosen, const QStringList& offered,
                                               const QString& type) const;
-    Q_INVOKABLE void writeSwitch(const QString& fullKey, bool on);
 
 signals:
     void nowChanged();

@@ -77,6 +77,7 @@ private slots:
     void speakersInGroupsWithTabsAndLinks();
     void feedPagesMakeTheirQueryFromTheirInputs();
     void newVideosReadTheAddressOnce();
+    void scheduledSwitchIsStoredOnlyByTheViewer();
     void feedFetchesItsNextPageItself();
     void feedShowsTheUpcomingBlockFirst();
     void channelPageTabsAndState();
@@ -506,6 +507,46 @@ void TestPageModels::newVideosReadTheAddressOnce()
     plain.attach(services());
     QCOMPARE(plain.period(), 24);
     QVERIFY(!plain.showUpcoming());
+}
+
+// Each page keeps its own stored switch; the address may turn it on for one visit, but
+// only the viewer's own choice is written.
+void TestPageModels::scheduledSwitchIsStoredOnlyByTheViewer()
+{
+    const QString newKey = QStringLiteral("sv.new.showUpcoming");
+    const QString feedKey = QStringLiteral("sv.feed.showUpcoming");
+    m_storage->writeRaw(newKey, QStringLiteral("0"));
+    m_storage->writeRaw(feedKey, QStringLiteral("1"));
+    {
+        NewVideosPageModel forced;
+        forced.setTypeParam(QStringLiteral("upcoming"));
+        forced.attach(services());
+        QVERIFY(forced.showUpcoming());
+        forced.setShowUpcoming(false);
+        forced.setShowUpcoming(true);
+    }
+    QCOMPARE(m_storage->readRaw(newKey), QStringLiteral("0"));
+
+    NewVideosPageModel plain;
+    plain.attach(services());
+    QVERIFY(!plain.showUpcoming()); // as stored
+    QSignalSpy query(&plain, &FeedPageModel::feedQueryChanged);
+    plain.chooseUpcoming(true);
+    QVERIFY(plain.showUpcoming());
+    QCOMPARE(query.size(), 1);
+    QCOMPARE(m_storage->readRaw(newKey), QStringLiteral("1"));
+    QCOMPARE(m_storage->readRaw(feedKey), QStringLiteral("1"));
+
+    // The category and tag pages share the feeds' switch.
+    CategoryPageModel category;
+    category.attach(services());
+    QVERIFY(category.showUpcoming());
+    category.chooseUpcoming(false);
+    QCOMPARE(m_storage->readRaw(feedKey), QStringLiteral("0"));
+    TagPageModel tag;
+    tag.attach(services());
+    QVERIFY(!tag.showUpcoming());
+    QCOMPARE(m_storage->readRaw(newKey), QStringLiteral("1"));
 }
 
 namespace {
