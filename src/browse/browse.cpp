@@ -175,11 +175,6 @@ QString Browse::contentTypesLabel(const QStringList& chosen) const
     return labels.join(QStringLiteral(", "));
 }
 
-QStringList Browse::offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const
-{
-    return elmiro::offeredContentTypes(hasShortsCategory, noUpcoming);
-}
-
 QStringList Browse::toggleContentType(const QStringList& chosen, const QStringList& offered,
                                       const QString& type) const
 {

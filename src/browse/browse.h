@@ -69,7 +69,6 @@ public:
     Q_INVOKABLE QString contentTypeTextKey(const QString& type) const;
     // The chosen types' labels joined, or the chip's own label when none is chosen.
     Q_INVOKABLE QString contentTypesLabel(const QStringList& chosen) const;
-    Q_INVOKABLE QStringList offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const;
     Q_INVOKABLE QStringList toggleContentType(const QStringList& chosen, const QStringList& offered,
                                               const QString& type) const;
 

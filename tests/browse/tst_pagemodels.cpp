@@ -7,6 +7,7 @@
 #include "channelspagemodel.h"
 #include "collectionpagemodel.h"
 #include "feedmodel.h"
+#include "filteroptionsmodel.h"
 #include "followsstore.h"
 #include "homepagemodel.h"
 #include "itemstates.h"
@@ -78,6 +79,7 @@ private slots:
     void feedPagesMakeTheirQueryFromTheirInputs();
     void newVideosReadTheAddressOnce();
     void scheduledSwitchIsStoredOnlyByTheViewer();
+    void filterChoicesFollowTheCatalogueAndTheLanguage();
     void feedFetchesItsNextPageItself();
     void feedShowsTheUpcomingBlockFirst();
     void channelPageTabsAndState();
@@ -547,6 +549,70 @@ void TestPageModels::scheduledSwitchIsStoredOnlyByTheViewer()
     tag.attach(services());
     QVERIFY(!tag.showUpcoming());
     QCOMPARE(m_storage->readRaw(newKey), QStringLiteral("1"));
+}
+
+namespace {
+QStringList optionTexts(const QVariantList& options)
+{
+    QStringList out;
+    for (const QVariant& o : options)
+        out << o.value<FilterOption>().text;
+    return out;
+}
+QVariantList optionValues(const QVariantList& options)
+{
+    QVariantList out;
+    for (const QVariant& o : options)
+        out << o.value<FilterOption>().value;
+    return out;
+}
+} // namespace
+
+// Every chip's list starts with its "any" choice; the catalogue's lists fill in as they
+// arrive, a channel's page offers only its own categories, and the texts follow the
+// interface language.
+void TestPageModels::filterChoicesFollowTheCatalogueAndTheLanguage()
+{
+    FilterOptionsModel all;
+    FilterOptionsModel own;
+    own.setCategorySlugs({QStringLiteral("music")});
+    own.setNoUpcoming(true);
+    own.setKinds({QStringLiteral("category"), QStringLiteral("contentType")});
+    QSignalSpy changed(&all, &FilterOptionsModel::optionsChanged);
+    all.attach(services());
+    own.attach(services());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(optionValues(all.periods()), (QVariantList{0, 168, 720, 8760}));
+    QCOMPARE(optionValues(all.durations()), (QVariantList{"", "short", "medium", "long"}));
+    QCOMPARE(optionValues(all.languages()), (QVariantList{"", "uk", "ru", "en"}));
+    QCOMPARE(all.categories().size(), 1); // "any" alone until the categories arrive
+    QCOMPARE(all.channels().size(), 1);
+    QCOMPARE(open("listCategories").size(), 1); // one request for both bars
+    QCOMPARE(open("listChannels").size(), 1); // only the bar with a channel chip asks
+    QVERIFY(!all.contentTypes().contains(QStringLiteral("shorts")));
+
+    m_client->succeed(open("listCategories").first(),
+                      QList<Category>{{"sermons", "Проповіді", 1}, {"music", "Музика", 2},
+                                      {"shorts", "Shorts", 3}});
+    QCOMPARE(optionValues(all.categories()), (QVariantList{"", "sermons", "music", "shorts"}));
+    QCOMPARE(optionTexts(all.categories()).first(), QStringLiteral("All categories"));
+    QCOMPARE(optionValues(own.categories()), (QVariantList{"", "music"}));
+    QVERIFY(all.contentTypes().contains(QStringLiteral("shorts")));
+    QVERIFY(all.contentTypes().contains(QStringLiteral("upcoming")));
+    QVERIFY(!own.contentTypes().contains(QStringLiteral("upcoming")));
+
+    m_client->succeed(open("listChannels").first(),
+                      QList<Channel>{channel("c1", "First"), channel("c2", "Second")});
+    QCOMPARE(optionValues(all.channels()), (QVariantList{"", "c1", "c2"}));
+    QCOMPARE(optionTexts(all.channels()), (QStringList{"All channels", "First", "Second"}));
+
+    changed.clear();
+    m_settings->toggleContentLanguage(QStringLiteral("ru"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(optionValues(all.languages()), (QVariantList{"", "uk", "en"}));
+    const QString before = optionTexts(all.periods()).first();
+    m_settings->update(QJsonObject{{"uiLanguage", "uk"}});
+    QVERIFY(optionTexts(all.periods()).first() != before);
 }
 
 namespace {
