@@ -253,7 +253,7 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     // Every section answered empty: the continue row alone makes the page show rows.
     for (int call : open("listVideos"))
         m_client->succeed(call, VideoPage{});
-    QCOMPARE(model.view(), QStringLiteral("rows"));
+    QCOMPARE(model.view(), HomePageModel::View::Rows);
     for (int row = 0; row < model.sections()->rowCount(); ++row)
         QVERIFY(!model.sections()->data(model.sections()->index(row), VideoRowsModel::ShownRole).toBool());
 }
@@ -305,7 +305,7 @@ void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()
             m_client->failCall(call);
         m_clock->advance(60'000);
     }
-    QCOMPARE(model.view(), QStringLiteral("error"));
+    QCOMPARE(model.view(), HomePageModel::View::Error);
     const auto before = m_client->calls.size();
     model.retry();
     const QList<int> asked = open("listVideos");
@@ -330,7 +330,7 @@ void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()
     m_client->succeed(favourites.first(), page);
     for (int call : open("listVideos"))
         m_client->succeed(call, VideoPage{});
-    QCOMPARE(model.view(), QStringLiteral("rows"));
+    QCOMPARE(model.view(), HomePageModel::View::Rows);
     bool found = false;
     for (int row = 0; row < model.sections()->rowCount(); ++row) {
         const QModelIndex i = model.sections()->index(row);
