@@ -52,15 +52,15 @@ void RandomDraw::draw(const QVariant& filters)
     m_client->randomVideo(query, exclude, this, [this](CatalogueResult<std::optional<Video>> r) {
         m_busy = false;
         if (!r.isOk()) {
-            m_state = QStringLiteral("error");
+            m_state = State::Error;
             m_video = QVariant();
         } else if (!*r.value) {
-            m_state = QStringLiteral("empty");
+            m_state = State::Empty;
             m_video = QVariant();
         } else {
             const Video& v = **r.value;
             m_draws = rememberDraw(m_draws, v.id);
-            m_state = QStringLiteral("found");
+            m_state = State::Found;
             m_video = QVariant::fromValue(v);
             m_hasFound = true;
         }

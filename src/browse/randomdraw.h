@@ -20,8 +20,7 @@ class RandomDraw : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    // "idle", "found", "empty" or "error".
-    Q_PROPERTY(QString state READ state NOTIFY changed FINAL)
+    Q_PROPERTY(State state READ state NOTIFY changed FINAL)
     Q_PROPERTY(QVariant video READ video NOTIFY changed FINAL)
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed FINAL)
     // Whether any draw of this visit found a video.
@@ -29,12 +28,16 @@ class RandomDraw : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QStringList draws READ draws NOTIFY changed FINAL)
 
 public:
+    // Before the first answer, a video found, none under the filters, or a failed draw.
+    enum class State { Idle, Found, Empty, Error };
+    Q_ENUM(State)
+
     explicit RandomDraw(QObject* parent = nullptr);
 
     // For C++ use and tests.
     void setup(CatalogueClient* client, Settings* settings, LibraryStore* library);
 
-    QString state() const { return m_state; }
+    State state() const { return m_state; }
     QVariant video() const { return m_video; }
     bool isBusy() const { return m_busy; }
     bool hasFound() const { return m_hasFound; }
@@ -53,7 +56,7 @@ private:
     QPointer<CatalogueClient> m_client;
     QPointer<Settings> m_settings;
     QPointer<LibraryStore> m_library;
-    QString m_state = QStringLiteral("idle");
+    State m_state = State::Idle;
     QVariant m_video;
     bool m_busy = false;
     bool m_hasFound = false;

@@ -204,7 +204,7 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     m_client->succeed(open("getCollection").first(), std::optional<CollectionWithVideos>(answer));
     QVERIFY(model.isFound());
     QCOMPARE(model.title(), QStringLiteral("Easter"));
-    QCOMPARE(model.body(), QStringLiteral("grid"));
+    QCOMPARE(model.body(), CollectionPageModel::Body::Grid);
     QCOMPARE(idsOf(model.videos()), (QStringList{"a", "b"}));
 
     // "Unwatched only" follows the history as it changes.
@@ -212,10 +212,10 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     m_library->recordWatch(QStringLiteral("a"));
     QCOMPARE(idsOf(model.videos()), QStringList{"b"});
     m_library->recordWatch(QStringLiteral("b"));
-    QCOMPARE(model.body(), QStringLiteral("allWatched"));
+    QCOMPARE(model.body(), CollectionPageModel::Body::AllWatched);
     m_settings->setUnwatchedOnly(false);
     model.setSearchText(QStringLiteral("nothing like it"));
-    QCOMPARE(model.body(), QStringLiteral("noMatch"));
+    QCOMPARE(model.body(), CollectionPageModel::Body::NoMatch);
     QVERIFY(model.hasVideos());
 }
 

@@ -55,7 +55,7 @@ QJsonObject TestRandomDraw::query(int call) const
 
 void TestRandomDraw::drawsFoundEmptyAndFailed()
 {
-    QCOMPARE(m_draw->state(), QStringLiteral("idle"));
+    QCOMPARE(m_draw->state(), RandomDraw::State::Idle);
     const QVariantMap filters{{"language", "ru"}, {"contentTypes", QStringList{"video"}}};
     m_draw->draw(filters);
     QVERIFY(m_draw->isBusy());
@@ -68,7 +68,7 @@ void TestRandomDraw::drawsFoundEmptyAndFailed()
     Video found;
     found.id = QStringLiteral("v1");
     m_client->succeed(0, std::optional<Video>(found));
-    QTRY_COMPARE(m_draw->state(), QStringLiteral("found"));
+    QTRY_COMPARE(m_draw->state(), RandomDraw::State::Found);
     QVERIFY(!m_draw->isBusy());
     QVERIFY(m_draw->hasFound());
     QCOMPARE(m_draw->video().value<Video>().id, QStringLiteral("v1"));
@@ -79,13 +79,13 @@ void TestRandomDraw::drawsFoundEmptyAndFailed()
     m_draw->draw(filters);
     QCOMPARE(excluded(1), (QStringList{"v1", "h1"}));
     m_client->succeed(1, std::optional<Video>());
-    QTRY_COMPARE(m_draw->state(), QStringLiteral("empty"));
+    QTRY_COMPARE(m_draw->state(), RandomDraw::State::Empty);
     QVERIFY(!m_draw->video().isValid());
     QVERIFY(m_draw->hasFound()); // the button keeps saying "Another video"
 
     m_draw->draw(filters);
     m_client->failCall(2);
-    QTRY_COMPARE(m_draw->state(), QStringLiteral("error"));
+    QTRY_COMPARE(m_draw->state(), RandomDraw::State::Error);
     QVERIFY(!m_draw->isBusy());
     m_draw->draw(filters); // the next press tries again
     QCOMPARE(m_client->calls.size(), 4);

@@ -55,15 +55,15 @@ Column {
         width: page.width
         implicitHeight: result.implicitHeight
         Accessible.role: Accessible.StaticText
-        Accessible.name: draw.state === "found" ? draw.video.title
-                       : draw.state === "empty" ? Texts.t("random.empty")
-                       : draw.state === "error" ? Texts.t("common.loadError") : ""
+        Accessible.name: draw.state === RandomDraw.Found ? draw.video.title
+                       : draw.state === RandomDraw.Empty ? Texts.t("random.empty")
+                       : draw.state === RandomDraw.Error ? Texts.t("common.loadError") : ""
         Loader {
             id: result
             width: parent.width
-            sourceComponent: draw.state === "found" ? found
-                           : draw.state === "empty" ? empty
-                           : draw.state === "error" ? failed : null
+            sourceComponent: draw.state === RandomDraw.Found ? found
+                           : draw.state === RandomDraw.Empty ? empty
+                           : draw.state === RandomDraw.Error ? failed : null
         }
     }
     Component {
