@@ -48,7 +48,16 @@ FeedModel::FeedModel(QObject* parent)
 {
 }
 
-FeedModel::~FeedModel() = default;
+// The queries go first, while the model they report to is whole.
+FeedModel::~FeedModel()
+{
+    for (CatalogueQuery* query : {m_pages, m_upcoming}) {
+        if (query) {
+            disconnect(query, nullptr, this, nullptr);
+            delete query;
+        }
+    }
+}
 
 QVariantList FeedModel::videos() const
 {
