@@ -40,33 +40,6 @@ QVariantMap toMap(const QVariant& value)
     return value.toMap();
 }
 
-VideoQuery toQuery(const QVariant& value)
-{
-    return VideoQuery::fromJson(QJsonObject::fromVariantMap(toMap(value)));
-}
-
-QVariantMap fromQuery(const VideoQuery& query)
-{
-    return query.toJson().toVariantMap();
-}
-
-const char* feedViewName(FeedView view)
-{
-    switch (view) {
-    case FeedView::Placeholder:
-        return "placeholder";
-    case FeedView::Error:
-        return "error";
-    case FeedView::Empty:
-        return "empty";
-    case FeedView::AllWatched:
-        return "allWatched";
-    case FeedView::Grid:
-        return "grid";
-    }
-    return "grid";
-}
-
 } // namespace
 
 Browse::Browse(Settings& settings, Texts& texts, LibraryStore& library, Storage& storage,
@@ -172,34 +145,9 @@ void Browse::copyLink(const QVariant& video) const
         clipboard->setText(youtubeWatchUrl(toVideo(video).youtubeId));
 }
 
-QString Browse::feedView(const QString& status, bool hasData, int listCount, int shownCount,
-                         bool hasNextPage) const
+bool Browse::nearFeedEnd(double contentHeight, double scrollOffset, double visibleHeight) const
 {
-    return QLatin1StringView(
-        feedViewName(elmiro::feedView(status, hasData, listCount, shownCount, hasNextPage)));
-}
-
-QString Browse::moreButtonState(bool hasNextPage, bool isFetchingNextPage,
-                                bool nextPageFailed) const
-{
-    return elmiro::moreButtonState(hasNextPage, isFetchingNextPage, nextPageFailed);
-}
-
-bool Browse::shouldFetchNextPage(double contentHeight, double scrollOffset, double visibleHeight,
-                                 bool hasNextPage, bool isFetchingNextPage) const
-{
-    return elmiro::shouldFetchNextPage(contentHeight, scrollOffset, visibleHeight, hasNextPage,
-                                       isFetchingNextPage);
-}
-
-QVariantMap Browse::feedPageQuery(const QVariant& query, bool upcomingFirst) const
-{
-    return fromQuery(elmiro::feedPageQuery(toQuery(query), upcomingFirst));
-}
-
-QVariantMap Browse::upcomingBlockQuery(const QVariant& query) const
-{
-    return fromQuery(elmiro::upcomingBlockQuery(toQuery(query)));
+    return elmiro::nearFeedEnd(contentHeight, scrollOffset, visibleHeight);
 }
 
 QVariantMap Browse::defaultFilters() const
@@ -227,20 +175,10 @@ QString Browse::contentTypesLabel(const QStringList& chosen) const
     return labels.join(QStringLiteral(", "));
 }
 
-QStringList Browse::offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const
-{
-    return elmiro::offeredContentTypes(hasShortsCategory, noUpcoming);
-}
-
 QStringList Browse::toggleContentType(const QStringList& chosen, const QStringList& offered,
                                       const QString& type) const
 {
     return elmiro::toggleContentType(chosen, offered, type);
-}
-
-void Browse::writeSwitch(const QString& fullKey, bool on)
-{
-    m_storage.writeRaw(fullKey, on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace elmiro

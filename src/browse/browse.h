@@ -59,16 +59,9 @@ public:
     Q_INVOKABLE bool openOnSite(const QVariant& video) const;
     Q_INVOKABLE void copyLink(const QVariant& video) const;
 
-    // Feeds
-    Q_INVOKABLE QString feedView(const QString& status, bool hasData, int listCount, int shownCount,
-                                 bool hasNextPage) const;
-    Q_INVOKABLE QString moreButtonState(bool hasNextPage, bool isFetchingNextPage,
-                                        bool nextPageFailed) const;
-    Q_INVOKABLE bool shouldFetchNextPage(double contentHeight, double scrollOffset,
-                                         double visibleHeight, bool hasNextPage,
-                                         bool isFetchingNextPage) const;
-    Q_INVOKABLE QVariantMap feedPageQuery(const QVariant& query, bool upcomingFirst) const;
-    Q_INVOKABLE QVariantMap upcomingBlockQuery(const QVariant& query) const;
+    // Feeds: whether a feed's end is near enough to ask its model for more.
+    Q_INVOKABLE bool nearFeedEnd(double contentHeight, double scrollOffset,
+                                 double visibleHeight) const;
 
     // Filters
     Q_INVOKABLE QVariantMap defaultFilters() const;
@@ -76,10 +69,8 @@ public:
     Q_INVOKABLE QString contentTypeTextKey(const QString& type) const;
     // The chosen types' labels joined, or the chip's own label when none is chosen.
     Q_INVOKABLE QString contentTypesLabel(const QStringList& chosen) const;
-    Q_INVOKABLE QStringList offeredContentTypes(bool hasShortsCategory, bool noUpcoming) const;
     Q_INVOKABLE QStringList toggleContentType(const QStringList& chosen, const QStringList& offered,
                                               const QString& type) const;
-    Q_INVOKABLE void writeSwitch(const QString& fullKey, bool on);
 
 signals:
     void nowChanged();

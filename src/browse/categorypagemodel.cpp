@@ -11,6 +11,7 @@ CategoryPageModel::CategoryPageModel(QObject* parent)
     : FeedPageModel(parent)
     , m_categories(addQuery(QStringLiteral("categories")))
 {
+    setUpcomingKey(QStringLiteral("sv.feed.showUpcoming"));
 }
 
 void CategoryPageModel::setSlug(const QString& slug)

@@ -60,13 +60,16 @@ void CollectionPageModel::recompute()
             history.insert(e.id);
     const bool unwatchedOnly = services().settings && services().settings->unwatchedOnly();
     const CollectionView view = collectionView(all, history, unwatchedOnly, m_search);
-    static const char* names[] = {"empty", "allWatched", "noMatch", "grid"};
+    static_assert(int(CollectionBody::Empty) == int(Body::Empty)
+                  && int(CollectionBody::AllWatched) == int(Body::AllWatched)
+                  && int(CollectionBody::NoMatch) == int(Body::NoMatch)
+                  && int(CollectionBody::Grid) == int(Body::Grid));
 
     m_found = !data.isEmpty();
     m_title = record.title;
     m_description = record.description;
     m_hasVideos = !all.isEmpty();
-    m_body = QLatin1StringView(names[int(view.body)]);
+    m_body = Body(view.body);
     m_videos = toVariantList(view.videos);
     emit viewChanged();
 }

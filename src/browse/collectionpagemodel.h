@@ -20,10 +20,15 @@ class CollectionPageModel : public elmiro::PageModel {
     Q_PROPERTY(QString title READ title NOTIFY viewChanged FINAL)
     Q_PROPERTY(QString description READ description NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool hasVideos READ hasVideos NOTIFY viewChanged FINAL)
-    Q_PROPERTY(QString body READ body NOTIFY viewChanged FINAL) // "empty", "allWatched", "noMatch", "grid"
+    Q_PROPERTY(Body body READ body NOTIFY viewChanged FINAL)
     Q_PROPERTY(QVariantList videos READ videos NOTIFY viewChanged FINAL)
 
 public:
+    // What the body shows: the empty collection, "all watched", no match for the text, or
+    // the grid.
+    enum class Body { Empty, AllWatched, NoMatch, Grid };
+    Q_ENUM(Body)
+
     explicit CollectionPageModel(QObject* parent = nullptr);
 
     QString slug() const { return m_slug; }
@@ -35,7 +40,7 @@ public:
     QString title() const { return m_title; }
     QString description() const { return m_description; }
     bool hasVideos() const { return m_hasVideos; }
-    QString body() const { return m_body; }
+    Body body() const { return m_body; }
     QVariantList videos() const { return m_videos; }
 
 signals:
@@ -56,7 +61,7 @@ private:
     QString m_title;
     QString m_description;
     bool m_hasVideos = false;
-    QString m_body = QStringLiteral("empty");
+    Body m_body = Body::Empty;
     QVariantList m_videos;
 };
 

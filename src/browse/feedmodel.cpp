@@ -1,11 +1,13 @@
 #include "feedmodel.h"
 
+#include "cataloguequeries.h"
 #include "feedrules.h"
 #include "librarystore.h"
 #include "queryelement.h"
 #include "windowsession.h"
 
 #include <QJSValue>
+#include <QJsonObject>
 
 namespace elmiro {
 
@@ -24,7 +26,38 @@ QList<Video> videosOf(const CatalogueQuery* query)
     return out;
 }
 
+VideoQuery toQuery(const QVariantMap& map)
+{
+    return VideoQuery::fromJson(QJsonObject::fromVariantMap(map));
+}
+
+static_assert(int(FeedView::Grid) == int(FeedModel::View::Grid)
+              && int(FeedView::AllWatched) == int(FeedModel::View::AllWatched)
+              && int(FeedView::Empty) == int(FeedModel::View::Empty)
+              && int(FeedView::Error) == int(FeedModel::View::Error)
+              && int(FeedView::Placeholder) == int(FeedModel::View::Placeholder));
+static_assert(int(MoreButton::None) == int(FeedModel::MoreButton::NoButton)
+              && int(MoreButton::Loading) == int(FeedModel::MoreButton::Loading)
+              && int(MoreButton::Retry) == int(FeedModel::MoreButton::Retry)
+              && int(MoreButton::More) == int(FeedModel::MoreButton::ShowMore));
+
 } // namespace
+
+FeedModel::FeedModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+// The queries go first, while the model they report to is whole.
+FeedModel::~FeedModel()
+{
+    for (CatalogueQuery* query : {m_pages, m_upcoming}) {
+        if (query) {
+            disconnect(query, nullptr, this, nullptr);
+            delete query;
+        }
+    }
+}
 
 QVariantList FeedModel::videos() const
 {
@@ -89,27 +122,108 @@ bool FeedModel::replace(const QList<Video>& videos)
     return true;
 }
 
-void FeedModel::bind(QPointer<CatalogueQuery>& slot, CatalogueQuery* query)
+void FeedModel::setQuery(const QVariantMap& query)
 {
-    if (slot == query)
+    if (m_query == query && m_pages)
         return;
-    if (slot)
-        disconnect(slot, nullptr, this, nullptr);
-    slot = query;
-    if (query)
-        connect(query, &CatalogueQuery::stateChanged, this, &FeedModel::rebuild);
+    m_query = query;
+    ensureQueries();
     emit sourcesChanged();
+    updateQueries();
+}
+
+void FeedModel::setUpcomingFirst(bool on)
+{
+    if (m_upcomingFirst == on)
+        return;
+    m_upcomingFirst = on;
+    emit sourcesChanged();
+    updateQueries();
+}
+
+void FeedModel::setEnabled(bool enabled)
+{
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    emit sourcesChanged();
+    updateQueries();
+}
+
+void FeedModel::setQueries(CatalogueQueries* queries)
+{
+    // Once subscribed, the feed's queries stay on their catalogue.
+    if (m_subscribed)
+        return;
+    m_queries = queries;
+    m_complete = true;
+    updateQueries();
+}
+
+void FeedModel::componentComplete()
+{
+    if (m_queries)
+        return;
+    WindowSession* session = WindowSession::of(qmlEngine(this));
+    setQueries(session ? session->service<CatalogueQueries>() : nullptr);
+}
+
+// A model of a fixed list never makes queries; a feed makes its two with its first query.
+void FeedModel::ensureQueries()
+{
+    if (m_pages)
+        return;
+    m_pages = new CatalogueQuery(this);
+    m_pages->setName(QStringLiteral("video-pages"));
+    m_upcoming = new CatalogueQuery(this);
+    m_upcoming->setName(QStringLiteral("videos"));
+    connect(m_pages, &CatalogueQuery::stateChanged, this, &FeedModel::rebuild);
+    connect(m_upcoming, &CatalogueQuery::stateChanged, this, &FeedModel::rebuild);
+}
+
+void FeedModel::updateQueries()
+{
+    if (!m_pages)
+        return;
+    const VideoQuery query = toQuery(m_query);
+    m_pages->setParams(feedPageQuery(query, m_upcomingFirst).toJson().toVariantMap());
+    m_pages->setEnabled(m_enabled);
+    m_upcoming->setParams(upcomingBlockQuery(query).toJson().toVariantMap());
+    m_upcoming->setEnabled(m_enabled && m_upcomingFirst);
+    // The queries subscribe once they have their first inputs, so none asks with others.
+    if (m_complete && !m_subscribed) {
+        m_subscribed = true;
+        m_pages->setQueries(m_queries);
+        m_upcoming->setQueries(m_queries);
+    }
     rebuild();
 }
 
-void FeedModel::setPages(CatalogueQuery* query)
+bool FeedModel::canFetchMore(const QModelIndex& parent) const
 {
-    bind(m_pages, query);
+    if (parent.isValid() || !m_pages || !m_enabled || m_view == View::Placeholder
+        || m_view == View::Error)
+        return false;
+    return canFetchNextPage(m_pages->hasNextPage(), m_pages->isFetchingNextPage(),
+                            m_pages->isFetchNextPageError());
 }
 
-void FeedModel::setUpcoming(CatalogueQuery* query)
+void FeedModel::fetchMore(const QModelIndex& parent)
 {
-    bind(m_upcoming, query);
+    if (canFetchMore(parent))
+        m_pages->fetchNextPage();
+}
+
+void FeedModel::showMore()
+{
+    if (m_pages && m_enabled)
+        m_pages->fetchNextPage();
+}
+
+void FeedModel::reload()
+{
+    if (m_pages)
+        m_pages->refetch();
 }
 
 void FeedModel::setHideWatched(bool hide)
@@ -138,11 +252,12 @@ LibraryStore* FeedModel::library()
 
 void FeedModel::rebuild()
 {
-    if (!m_pages && !m_upcoming)
+    if (!m_pages)
         return;
     // Upcoming videos count only once their block has loaded.
-    const QList<Video> upcoming =
-        m_upcoming && m_upcoming->status() == u"success" ? videosOf(m_upcoming) : QList<Video>();
+    const QList<Video> upcoming = m_upcomingFirst && m_upcoming->status() == u"success"
+        ? videosOf(m_upcoming)
+        : QList<Video>();
     const QList<Video> pages = videosOf(m_pages);
     QList<Video> list = feedList(upcoming, pages);
     const bool countsChanged =
@@ -162,6 +277,19 @@ void FeedModel::rebuild()
     }
     if (!replace(list) && countsChanged)
         emit videosChanged();
+    updateState();
+}
+
+void FeedModel::updateState()
+{
+    const bool hasData = m_pages->status() == u"success" || m_pageVideoCount > 0;
+    m_view = View(feedView(m_pages->status(), hasData, m_listCount, count(),
+                           m_pages->hasNextPage()));
+    m_moreButton = MoreButton(moreButtonState(m_pages->hasNextPage(),
+                                              m_pages->isFetchingNextPage(),
+                                              m_pages->isFetchNextPageError()));
+    // Every change of the queries is announced: whether more can be fetched follows them.
+    emit feedStateChanged();
 }
 
 int FeedModel::rowCount(const QModelIndex& parent) const

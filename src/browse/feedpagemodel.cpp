@@ -60,6 +60,13 @@ void FeedPageModel::setShowUpcoming(bool on)
     refreshQuery();
 }
 
+void FeedPageModel::chooseUpcoming(bool on)
+{
+    setShowUpcoming(on);
+    if (!m_upcomingKey.isEmpty() && services().storage)
+        services().storage->writeRaw(m_upcomingKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void FeedPageModel::readStoredUpcoming()
 {
     if (m_upcomingSet || m_upcomingKey.isEmpty() || !services().storage)

@@ -22,8 +22,6 @@ class FeedPageModel : public elmiro::PageModel {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     // Whether the search text is long enough to narrow the feed.
     Q_PROPERTY(bool searching READ isSearching NOTIFY searchTextChanged FINAL)
-    // The stored key of the page's "Scheduled" switch: the switch starts as stored.
-    Q_PROPERTY(QString upcomingKey READ upcomingKey WRITE setUpcomingKey NOTIFY upcomingChanged FINAL)
     Q_PROPERTY(bool showUpcoming READ showUpcoming WRITE setShowUpcoming NOTIFY upcomingChanged FINAL)
     // The feed's query, for `Feed.query`.
     Q_PROPERTY(QVariantMap feedQuery READ feedQuery NOTIFY feedQueryChanged FINAL)
@@ -36,10 +34,14 @@ public:
     QString searchText() const { return m_search; }
     void setSearchText(const QString& text);
     bool isSearching() const;
+    // The stored key of the page's "Scheduled" switch: the switch starts as stored, and
+    // the viewer's own choice is stored under it.
     QString upcomingKey() const { return m_upcomingKey; }
     void setUpcomingKey(const QString& key);
     bool showUpcoming() const { return m_showUpcoming; }
     void setShowUpcoming(bool on);
+    // The viewer turned the switch: the page shows it and stores it, "1" or "0".
+    Q_INVOKABLE void chooseUpcoming(bool on);
     QVariantMap feedQuery() const { return m_feedQuery; }
 
     // The query is made as soon as the window's services are found, before QML sets the

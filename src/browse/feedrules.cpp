@@ -91,23 +91,25 @@ FeedView feedView(const QString& status, bool hasData, int listCount, int shownC
     return FeedView::Grid;
 }
 
-QString moreButtonState(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed)
+MoreButton moreButtonState(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed)
 {
     if (!hasNextPage)
-        return {};
+        return MoreButton::None;
     if (isFetchingNextPage)
-        return QStringLiteral("loading");
+        return MoreButton::Loading;
     if (nextPageFailed)
-        return QStringLiteral("retry");
-    return QStringLiteral("more");
+        return MoreButton::Retry;
+    return MoreButton::More;
 }
 
-bool shouldFetchNextPage(double contentHeight, double scrollOffset, double visibleHeight,
-                         bool hasNextPage, bool isFetchingNextPage)
+bool nearFeedEnd(double contentHeight, double scrollOffset, double visibleHeight)
 {
-    if (!hasNextPage || isFetchingNextPage)
-        return false;
     return contentHeight - scrollOffset - visibleHeight < kFeedLookAheadPx;
+}
+
+bool canFetchNextPage(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed)
+{
+    return hasNextPage && !isFetchingNextPage && !nextPageFailed;
 }
 
 VideoQuery feedPageQuery(VideoQuery query, bool upcomingFirst)

@@ -47,12 +47,15 @@ enum class FeedView { Placeholder, Error, Empty, AllWatched, Grid };
 FeedView feedView(const QString& status, bool hasData, int listCount, int shownCount,
                   bool hasNextPage);
 
-// The "Show more" button: "" (absent), "loading", "retry" or "more".
-QString moreButtonState(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed);
+// The "Show more" button under a feed: absent after the last page, else what it offers.
+enum class MoreButton { None, Loading, Retry, More };
+MoreButton moreButtonState(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed);
 
 // Whether the end of the content is near enough to ask for the next page.
-bool shouldFetchNextPage(double contentHeight, double scrollOffset, double visibleHeight,
-                         bool hasNextPage, bool isFetchingNextPage);
+bool nearFeedEnd(double contentHeight, double scrollOffset, double visibleHeight);
+// Whether a feed may ask for its next page by itself: one request at a time, none after
+// the last page, and none after a failed one until the viewer retries.
+bool canFetchNextPage(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed);
 
 // The page query and the upcoming block of a feed.
 VideoQuery feedPageQuery(VideoQuery query, bool upcomingFirst);

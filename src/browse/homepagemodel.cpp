@@ -199,15 +199,12 @@ void HomePageModel::updateSections()
 
     const bool catalogueEmpty =
         m_channels->status() == u"success" && m_channels->data().toList().isEmpty();
-    const QString view = [&] {
-        switch (homeView(states, !visible.isEmpty() || !m_continueVideos.isEmpty())) {
-        case HomeView::Loading: return QStringLiteral("loading");
-        case HomeView::Error: return QStringLiteral("error");
-        case HomeView::Empty: return QStringLiteral("empty");
-        case HomeView::Rows: return QStringLiteral("rows");
-        }
-        return QStringLiteral("loading");
-    }();
+    static_assert(int(HomeView::Loading) == int(View::Loading)
+                  && int(HomeView::Error) == int(View::Error)
+                  && int(HomeView::Empty) == int(View::Empty)
+                  && int(HomeView::Rows) == int(View::Rows));
+    const View view =
+        View(homeView(states, !visible.isEmpty() || !m_continueVideos.isEmpty()));
     // The catalogue's emptiness changes the empty page's texts: announced with the view.
     if (view != m_view || catalogueEmpty != m_catalogueEmpty) {
         m_view = view;

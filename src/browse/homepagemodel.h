@@ -56,16 +56,20 @@ class HomePageModel : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString view READ view NOTIFY viewChanged FINAL) // "loading", "error", "empty", "rows"
+    Q_PROPERTY(View view READ view NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool catalogueEmpty READ isCatalogueEmpty NOTIFY viewChanged FINAL)
     Q_PROPERTY(QVariantList continueVideos READ continueVideos NOTIFY continueVideosChanged FINAL)
     Q_PROPERTY(elmiro::VideoRowsModel* collections READ collections CONSTANT FINAL)
     Q_PROPERTY(elmiro::VideoRowsModel* sections READ sections CONSTANT FINAL)
 
 public:
+    // What the page shows: placeholder rows, the error panel, the empty page or the rows.
+    enum class View { Loading, Error, Empty, Rows };
+    Q_ENUM(View)
+
     explicit HomePageModel(QObject* parent = nullptr);
 
-    QString view() const { return m_view; }
+    View view() const { return m_view; }
     bool isCatalogueEmpty() const { return m_catalogueEmpty; }
     QVariantList continueVideos() const { return m_continueVideos; }
     VideoRowsModel* collections() const { return m_collections; }
@@ -97,7 +101,7 @@ private:
     QStringList m_continueIds;
     VideoRowsModel* m_collections;
     VideoRowsModel* m_sections;
-    QString m_view = QStringLiteral("loading");
+    View m_view = View::Loading;
     bool m_catalogueEmpty = false;
     QVariantList m_continueVideos;
 };

@@ -11,6 +11,7 @@ NewVideosPageModel::NewVideosPageModel(QObject* parent)
     : FeedPageModel(parent)
     , m_period(elmiro::parsePeriod({}))
 {
+    setUpcomingKey(QStringLiteral("sv.new.showUpcoming"));
 }
 
 // The address picks the period and may turn the switch on until the page starts; later

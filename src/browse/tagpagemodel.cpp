@@ -15,6 +15,7 @@ TagPageModel::TagPageModel(QObject* parent)
     , m_tags(addQuery(QStringLiteral("tags"), QStringLiteral("person")))
     , m_categories(addQuery(QStringLiteral("categories")))
 {
+    setUpcomingKey(QStringLiteral("sv.feed.showUpcoming"));
 }
 
 void TagPageModel::setKind(const QString& kind)

@@ -100,7 +100,7 @@ void TestSavedCatalogue::offlineStartShowsTheLastRowsWithANotice()
     // First start: the rows come from the service.
     startWindow();
     QTRY_VERIFY(shown("homePage"));
-    QTRY_VERIFY(homeModel() && homeModel()->view() == u"rows"
+    QTRY_VERIFY(homeModel() && homeModel()->view() == HomePageModel::View::Rows
                 && !m_main->service<QueryCache>()->isAwaitingData());
     const QStringList rows = shownRows(homeModel());
     QVERIFY(rows.size() >= 2);
@@ -116,7 +116,7 @@ void TestSavedCatalogue::offlineStartShowsTheLastRowsWithANotice()
     service.reset();
     startWindow();
     QTRY_VERIFY(shown("homePage"));
-    QCOMPARE(homeModel()->view(), QStringLiteral("rows"));
+    QCOMPARE(homeModel()->view(), HomePageModel::View::Rows);
     QCOMPARE(shownRows(homeModel()), rows);
     QTRY_VERIFY(shown("outOfDateNotice"));
     QVERIFY(!shown("loadError"));
@@ -125,7 +125,7 @@ void TestSavedCatalogue::offlineStartShowsTheLastRowsWithANotice()
     QCOMPARE(text("outOfDateRetry"), texts->translate("common.retry"));
     // The retries of this start run out; the rows stay.
     QTest::qWait(3500);
-    QCOMPARE(homeModel()->view(), QStringLiteral("rows"));
+    QCOMPARE(homeModel()->view(), HomePageModel::View::Rows);
     QCOMPARE(shownRows(homeModel()), rows);
     QVERIFY(shown("outOfDateNotice"));
     QVERIFY(!shown("loadError"));
@@ -155,7 +155,7 @@ void TestSavedCatalogue::demoCatalogueKeepsNothing()
     ServiceConfig config{QString()};
     startWindow();
     QTRY_VERIFY(shown("homePage"));
-    QTRY_VERIFY(homeModel() && homeModel()->view() == u"rows");
+    QTRY_VERIFY(homeModel() && homeModel()->view() == HomePageModel::View::Rows);
     closeWindow();
     QVERIFY(QDir(m_keep->filePath("catalogue")).isEmpty());
 }
@@ -166,7 +166,7 @@ void TestSavedCatalogue::clearingLocalDataForgetsTheKeptCatalogue()
     QVERIFY(service.start());
     ServiceConfig config(service.baseUrl());
     startWindow();
-    QTRY_VERIFY(homeModel() && homeModel()->view() == u"rows"
+    QTRY_VERIFY(homeModel() && homeModel()->view() == HomePageModel::View::Rows
                 && !m_main->service<QueryCache>()->isAwaitingData());
     m_saved->flush();
     QVERIFY(!QDir(m_keep->filePath("catalogue")).isEmpty());

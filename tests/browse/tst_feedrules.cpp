@@ -177,42 +177,59 @@ private slots:
         QTest::addColumn<bool>("hasNext");
         QTest::addColumn<bool>("fetching");
         QTest::addColumn<bool>("failed");
-        QTest::addColumn<QString>("state");
-        QTest::newRow("last page") << false << false << false << "";
-        QTest::newRow("idle") << true << false << false << "more";
-        QTest::newRow("fetching") << true << true << false << "loading";
-        QTest::newRow("fetching again after a failure") << true << true << true << "loading";
-        QTest::newRow("failed") << true << false << true << "retry";
+        QTest::addColumn<int>("state");
+        QTest::newRow("last page") << false << false << false << int(MoreButton::None);
+        QTest::newRow("idle") << true << false << false << int(MoreButton::More);
+        QTest::newRow("fetching") << true << true << false << int(MoreButton::Loading);
+        QTest::newRow("fetching again after a failure")
+            << true << true << true << int(MoreButton::Loading);
+        QTest::newRow("failed") << true << false << true << int(MoreButton::Retry);
     }
     void moreButton()
     {
         QFETCH(bool, hasNext);
         QFETCH(bool, fetching);
         QFETCH(bool, failed);
-        QTEST(moreButtonState(hasNext, fetching, failed), "state");
+        QTEST(int(moreButtonState(hasNext, fetching, failed)), "state");
     }
 
     void fetchNearEnd_data()
     {
         QTest::addColumn<double>("content");
         QTest::addColumn<double>("offset");
-        QTest::addColumn<bool>("hasNext");
-        QTest::addColumn<bool>("fetching");
-        QTest::addColumn<bool>("fetch");
+        QTest::addColumn<bool>("near");
         // Visible height 800 in every row.
-        QTest::newRow("short first page") << 500.0 << 0.0 << true << false << true;
-        QTest::newRow("899 px left") << 3000.0 << 1301.0 << true << false << true;
-        QTest::newRow("900 px left") << 3000.0 << 1300.0 << true << false << false;
-        QTest::newRow("already fetching") << 500.0 << 0.0 << true << true << false;
-        QTest::newRow("no next page") << 500.0 << 0.0 << false << false << false;
+        QTest::newRow("short first page") << 500.0 << 0.0 << true;
+        QTest::newRow("899 px left") << 3000.0 << 1301.0 << true;
+        QTest::newRow("900 px left") << 3000.0 << 1300.0 << false;
+        QTest::newRow("far from the end") << 6000.0 << 0.0 << false;
     }
     void fetchNearEnd()
     {
         QFETCH(double, content);
         QFETCH(double, offset);
+        QTEST(nearFeedEnd(content, offset, 800), "near");
+    }
+
+    void fetchNextPageByItself_data()
+    {
+        QTest::addColumn<bool>("hasNext");
+        QTest::addColumn<bool>("fetching");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("fetch");
+        QTest::newRow("idle with a next page") << true << false << false << true;
+        QTest::newRow("already fetching") << true << true << false << false;
+        QTest::newRow("fetching again after a failure") << true << true << true << false;
+        QTest::newRow("failed: waits for the viewer") << true << false << true << false;
+        QTest::newRow("no next page") << false << false << false << false;
+        QTest::newRow("no next page after a failure") << false << false << true << false;
+    }
+    void fetchNextPageByItself()
+    {
         QFETCH(bool, hasNext);
         QFETCH(bool, fetching);
-        QTEST(shouldFetchNextPage(content, offset, 800, hasNext, fetching), "fetch");
+        QFETCH(bool, failed);
+        QTEST(canFetchNextPage(hasNext, fetching, failed), "fetch");
     }
 
     void feedQueries()

@@ -6,6 +6,8 @@
 #include "channelpagemodel.h"
 #include "channelspagemodel.h"
 #include "collectionpagemodel.h"
+#include "feedmodel.h"
+#include "filteroptionsmodel.h"
 #include "followsstore.h"
 #include "homepagemodel.h"
 #include "itemstates.h"
@@ -76,6 +78,10 @@ private slots:
     void speakersInGroupsWithTabsAndLinks();
     void feedPagesMakeTheirQueryFromTheirInputs();
     void newVideosReadTheAddressOnce();
+    void scheduledSwitchIsStoredOnlyByTheViewer();
+    void filterChoicesFollowTheCatalogueAndTheLanguage();
+    void feedFetchesItsNextPageItself();
+    void feedShowsTheUpcomingBlockFirst();
     void channelPageTabsAndState();
     void subscriberText_data();
     void subscriberText();
@@ -198,7 +204,7 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     m_client->succeed(open("getCollection").first(), std::optional<CollectionWithVideos>(answer));
     QVERIFY(model.isFound());
     QCOMPARE(model.title(), QStringLiteral("Easter"));
-    QCOMPARE(model.body(), QStringLiteral("grid"));
+    QCOMPARE(model.body(), CollectionPageModel::Body::Grid);
     QCOMPARE(idsOf(model.videos()), (QStringList{"a", "b"}));
 
     // "Unwatched only" follows the history as it changes.
@@ -206,10 +212,10 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     m_library->recordWatch(QStringLiteral("a"));
     QCOMPARE(idsOf(model.videos()), QStringList{"b"});
     m_library->recordWatch(QStringLiteral("b"));
-    QCOMPARE(model.body(), QStringLiteral("allWatched"));
+    QCOMPARE(model.body(), CollectionPageModel::Body::AllWatched);
     m_settings->setUnwatchedOnly(false);
     model.setSearchText(QStringLiteral("nothing like it"));
-    QCOMPARE(model.body(), QStringLiteral("noMatch"));
+    QCOMPARE(model.body(), CollectionPageModel::Body::NoMatch);
     QVERIFY(model.hasVideos());
 }
 
@@ -247,7 +253,7 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     // Every section answered empty: the continue row alone makes the page show rows.
     for (int call : open("listVideos"))
         m_client->succeed(call, VideoPage{});
-    QCOMPARE(model.view(), QStringLiteral("rows"));
+    QCOMPARE(model.view(), HomePageModel::View::Rows);
     for (int row = 0; row < model.sections()->rowCount(); ++row)
         QVERIFY(!model.sections()->data(model.sections()->index(row), VideoRowsModel::ShownRole).toBool());
 }
@@ -299,7 +305,7 @@ void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()
             m_client->failCall(call);
         m_clock->advance(60'000);
     }
-    QCOMPARE(model.view(), QStringLiteral("error"));
+    QCOMPARE(model.view(), HomePageModel::View::Error);
     const auto before = m_client->calls.size();
     model.retry();
     const QList<int> asked = open("listVideos");
@@ -324,7 +330,7 @@ void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()
     m_client->succeed(favourites.first(), page);
     for (int call : open("listVideos"))
         m_client->succeed(call, VideoPage{});
-    QCOMPARE(model.view(), QStringLiteral("rows"));
+    QCOMPARE(model.view(), HomePageModel::View::Rows);
     bool found = false;
     for (int row = 0; row < model.sections()->rowCount(); ++row) {
         const QModelIndex i = model.sections()->index(row);
@@ -503,6 +509,234 @@ void TestPageModels::newVideosReadTheAddressOnce()
     plain.attach(services());
     QCOMPARE(plain.period(), 24);
     QVERIFY(!plain.showUpcoming());
+}
+
+// Each page keeps its own stored switch; the address may turn it on for one visit, but
+// only the viewer's own choice is written.
+void TestPageModels::scheduledSwitchIsStoredOnlyByTheViewer()
+{
+    const QString newKey = QStringLiteral("sv.new.showUpcoming");
+    const QString feedKey = QStringLiteral("sv.feed.showUpcoming");
+    m_storage->writeRaw(newKey, QStringLiteral("0"));
+    m_storage->writeRaw(feedKey, QStringLiteral("1"));
+    {
+        NewVideosPageModel forced;
+        forced.setTypeParam(QStringLiteral("upcoming"));
+        forced.attach(services());
+        QVERIFY(forced.showUpcoming());
+        forced.setShowUpcoming(false);
+        forced.setShowUpcoming(true);
+    }
+    QCOMPARE(m_storage->readRaw(newKey), QStringLiteral("0"));
+
+    NewVideosPageModel plain;
+    plain.attach(services());
+    QVERIFY(!plain.showUpcoming()); // as stored
+    QSignalSpy query(&plain, &FeedPageModel::feedQueryChanged);
+    plain.chooseUpcoming(true);
+    QVERIFY(plain.showUpcoming());
+    QCOMPARE(query.size(), 1);
+    QCOMPARE(m_storage->readRaw(newKey), QStringLiteral("1"));
+    QCOMPARE(m_storage->readRaw(feedKey), QStringLiteral("1"));
+
+    // The category and tag pages share the feeds' switch.
+    CategoryPageModel category;
+    category.attach(services());
+    QVERIFY(category.showUpcoming());
+    category.chooseUpcoming(false);
+    QCOMPARE(m_storage->readRaw(feedKey), QStringLiteral("0"));
+    TagPageModel tag;
+    tag.attach(services());
+    QVERIFY(!tag.showUpcoming());
+    QCOMPARE(m_storage->readRaw(newKey), QStringLiteral("1"));
+}
+
+namespace {
+QStringList optionTexts(const QVariantList& options)
+{
+    QStringList out;
+    for (const QVariant& o : options)
+        out << o.value<FilterOption>().text;
+    return out;
+}
+QVariantList optionValues(const QVariantList& options)
+{
+    QVariantList out;
+    for (const QVariant& o : options)
+        out << o.value<FilterOption>().value;
+    return out;
+}
+} // namespace
+
+// Every chip's list starts with its "any" choice; the catalogue's lists fill in as they
+// arrive, a channel's page offers only its own categories, and the texts follow the
+// interface language.
+void TestPageModels::filterChoicesFollowTheCatalogueAndTheLanguage()
+{
+    FilterOptionsModel all;
+    FilterOptionsModel own;
+    own.setCategorySlugs({QStringLiteral("music")});
+    own.setNoUpcoming(true);
+    own.setKinds({QStringLiteral("category"), QStringLiteral("contentType")});
+    QSignalSpy changed(&all, &FilterOptionsModel::optionsChanged);
+    all.attach(services());
+    own.attach(services());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(optionValues(all.periods()), (QVariantList{0, 168, 720, 8760}));
+    QCOMPARE(optionValues(all.durations()), (QVariantList{"", "short", "medium", "long"}));
+    QCOMPARE(optionValues(all.languages()), (QVariantList{"", "uk", "ru", "en"}));
+    QCOMPARE(all.categories().size(), 1); // "any" alone until the categories arrive
+    QCOMPARE(all.channels().size(), 1);
+    QCOMPARE(open("listCategories").size(), 1); // one request for both bars
+    QCOMPARE(open("listChannels").size(), 1); // only the bar with a channel chip asks
+    QVERIFY(!all.contentTypes().contains(QStringLiteral("shorts")));
+
+    m_client->succeed(open("listCategories").first(),
+                      QList<Category>{{"sermons", "Проповіді", 1}, {"music", "Музика", 2},
+                                      {"shorts", "Shorts", 3}});
+    QCOMPARE(optionValues(all.categories()), (QVariantList{"", "sermons", "music", "shorts"}));
+    QCOMPARE(optionTexts(all.categories()).first(), QStringLiteral("All categories"));
+    QCOMPARE(optionValues(own.categories()), (QVariantList{"", "music"}));
+    QVERIFY(all.contentTypes().contains(QStringLiteral("shorts")));
+    QVERIFY(all.contentTypes().contains(QStringLiteral("upcoming")));
+    QVERIFY(!own.contentTypes().contains(QStringLiteral("upcoming")));
+
+    m_client->succeed(open("listChannels").first(),
+                      QList<Channel>{channel("c1", "First"), channel("c2", "Second")});
+    QCOMPARE(optionValues(all.channels()), (QVariantList{"", "c1", "c2"}));
+    QCOMPARE(optionTexts(all.channels()), (QStringList{"All channels", "First", "Second"}));
+
+    changed.clear();
+    m_settings->toggleContentLanguage(QStringLiteral("ru"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(optionValues(all.languages()), (QVariantList{"", "uk", "en"}));
+    const QString before = optionTexts(all.periods()).first();
+    m_settings->update(QJsonObject{{"uiLanguage", "uk"}});
+    QVERIFY(optionTexts(all.periods()).first() != before);
+}
+
+namespace {
+// Fails the open requests for videos, the cache's own retries included.
+void failVideoLists(FakeCatalogueClient& client, ManualScheduler& clock)
+{
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < client.calls.size(); ++i)
+            if (client.calls[i].op == u"listVideos" && !client.calls[i].answered)
+                client.failCall(i);
+        clock.advance(60'000);
+    }
+}
+
+VideoPage pageOf(const QStringList& ids, std::optional<QString> next)
+{
+    VideoPage page;
+    for (const QString& id : ids)
+        page.items << video(id);
+    page.nextCursor = std::move(next);
+    return page;
+}
+} // namespace
+
+// The feed asks for its next page when a view asks for more: one request at a time, none
+// after the last page, and after a failed page only when the viewer retries.
+void TestPageModels::feedFetchesItsNextPageItself()
+{
+    NewVideosPageModel page;
+    page.attach(services());
+    FeedModel feed;
+    QAbstractItemModelTester tester(&feed);
+    feed.setQuery(page.feedQuery());
+    QVERIFY(!feed.canFetchMore()); // nothing asked yet
+    feed.setQueries(m_queries.get());
+    QCOMPARE(open("listVideos").size(), 1);
+    QCOMPARE(feed.view(), FeedModel::View::Placeholder);
+    QVERIFY(!feed.canFetchMore()); // the first page is loading
+    feed.fetchMore();
+    QCOMPARE(open("listVideos").size(), 1);
+
+    QSignalSpy inserted(&feed, &QAbstractItemModel::rowsInserted);
+    m_client->succeed(open("listVideos").first(), pageOf({"a", "b"}, QStringLiteral("c2")));
+    QCOMPARE(feed.view(), FeedModel::View::Grid);
+    QCOMPARE(feed.moreButton(), FeedModel::MoreButton::ShowMore);
+    QVERIFY(feed.canFetchMore());
+
+    // A view that asks twice while the page loads makes one request.
+    feed.fetchMore();
+    feed.fetchMore();
+    QCOMPARE(open("listVideos").size(), 1);
+    QCOMPARE(m_client->calls.last().args.toObject().value("cursor").toString(), "c2");
+    QCOMPARE(feed.moreButton(), FeedModel::MoreButton::Loading);
+    QVERIFY(!feed.canFetchMore());
+
+    // A failed page waits for the viewer: asking for more sends nothing, "Retry" does.
+    failVideoLists(*m_client, *m_clock);
+    QCOMPARE(feed.moreButton(), FeedModel::MoreButton::Retry);
+    QCOMPARE(feed.view(), FeedModel::View::Grid); // the cards stay
+    QVERIFY(!feed.canFetchMore());
+    feed.fetchMore();
+    QCOMPARE(open("listVideos").size(), 0);
+    feed.showMore();
+    QCOMPARE(open("listVideos").size(), 1);
+
+    // The last page: the rows are appended and nothing more is asked for.
+    m_client->succeed(open("listVideos").first(), pageOf({"c"}, std::nullopt));
+    QCOMPARE(inserted.size(), 2); // the first page, then the last one after it
+    QCOMPARE(inserted.last().at(1).toInt(), 2);
+    QCOMPARE(feed.count(), 3);
+    QCOMPARE(feed.moreButton(), FeedModel::MoreButton::NoButton);
+    QVERIFY(!feed.canFetchMore());
+    feed.fetchMore();
+    feed.showMore();
+    QCOMPARE(open("listVideos").size(), 0);
+
+    // A disabled feed asks for nothing.
+    feed.setQuery(QVariantMap{{"withinHours", 24}});
+    m_client->succeed(open("listVideos").first(), pageOf({"d"}, QStringLiteral("n")));
+    QVERIFY(feed.canFetchMore());
+    feed.setEnabled(false);
+    QVERIFY(!feed.canFetchMore());
+    feed.fetchMore();
+    feed.showMore();
+    QCOMPARE(open("listVideos").size(), 0);
+}
+
+// With the upcoming block first the pages leave upcoming videos out and the block's
+// videos lead the list once it has loaded; a first page that fails shows the error until
+// the viewer retries.
+void TestPageModels::feedShowsTheUpcomingBlockFirst()
+{
+    FeedModel feed;
+    feed.setQueries(m_queries.get());
+    feed.setUpcomingFirst(true);
+    feed.setQuery(QVariantMap{{"withinHours", 24}});
+    const QList<int> asked = open("listVideos");
+    QCOMPARE(asked.size(), 2);
+    int pagesCall = -1;
+    int blockCall = -1;
+    for (int call : asked) {
+        const QJsonObject args = m_client->calls[call].args.toObject();
+        if (args.value("contentType").toString() == u"upcoming")
+            blockCall = call;
+        else if (args.value("excludeUpcoming").toBool())
+            pagesCall = call;
+    }
+    QVERIFY(pagesCall >= 0);
+    QVERIFY(blockCall >= 0);
+    m_client->succeed(blockCall, pageOf({"u1"}, std::nullopt));
+    failVideoLists(*m_client, *m_clock);
+    QCOMPARE(feed.view(), FeedModel::View::Error);
+    QVERIFY(!feed.canFetchMore());
+    feed.reload();
+    QCOMPARE(open("listVideos").size(), 1);
+    m_client->succeed(open("listVideos").first(), pageOf({"p1"}, std::nullopt));
+    QCOMPARE(idsOf(feed.videos()), (QStringList{"u1", "p1"}));
+    QCOMPARE(feed.view(), FeedModel::View::Grid);
+
+    // Without the block the list is the pages alone.
+    feed.setUpcomingFirst(false);
+    for (int call : open("listVideos"))
+        m_client->succeed(call, pageOf({"p1", "p2"}, std::nullopt));
+    QCOMPARE(idsOf(feed.videos()), (QStringList{"p1", "p2"}));
 }
 
 void TestPageModels::channelPageTabsAndState()

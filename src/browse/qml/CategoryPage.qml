@@ -14,7 +14,6 @@ Column {
     CategoryPageModel {
         id: pageModel
         slug: Router.params.slug || ""
-        upcomingKey: "sv.feed.showUpcoming"
         searchText: searchBox.searchText
     }
 
@@ -41,8 +40,7 @@ Column {
             onChanged: (next) => pageModel.filters = next
             trailing: SwitchGroup {
                 showUpcoming: pageModel.showUpcoming
-                storeKey: pageModel.upcomingKey
-                onUpcomingToggled: (on) => pageModel.showUpcoming = on
+                onUpcomingToggled: (on) => pageModel.chooseUpcoming(on)
             }
         }
     }

@@ -63,9 +63,9 @@ Column {
             }
             Loader {
                 width: page.width
-                sourceComponent: pageModel.body === "grid" ? grid
-                               : pageModel.body === "allWatched" ? allWatched
-                               : pageModel.body === "noMatch" ? noMatch : empty
+                sourceComponent: pageModel.body === CollectionPageModel.Grid ? grid
+                               : pageModel.body === CollectionPageModel.AllWatched ? allWatched
+                               : pageModel.body === CollectionPageModel.NoMatch ? noMatch : empty
             }
         }
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import Elmiro.Frame
-import Elmiro.Catalogue
 import Elmiro.Library
 import Elmiro.Browse
 
@@ -16,51 +15,39 @@ Item {
 
     readonly property FeedModel model: feedModel
     readonly property int listCount: feedModel.listCount
-    readonly property bool hasData: pages.status === "success" || feedModel.pageVideoCount > 0
-    readonly property string view: Browse.feedView(pages.status, hasData, listCount, feedModel.count,
-                                                   pages.hasNextPage)
-    readonly property string moreState: Browse.moreButtonState(pages.hasNextPage, pages.isFetchingNextPage,
-                                                                pages.isFetchNextPageError)
+    readonly property int view: feedModel.view
+    readonly property int moreButton: feedModel.moreButton
 
     readonly property int columns: grid.columns
     readonly property real cardWidth: grid.cardWidth
 
     objectName: "feed"
-    implicitHeight: view === "grid" ? grid.height + (moreState ? 32 + 32 : 0)
-                  : view === "placeholder" ? placeholders.implicitHeight
+    implicitHeight: view === FeedModel.Grid
+                    ? grid.height + (moreButton !== FeedModel.NoButton ? 32 + 32 : 0)
+                  : view === FeedModel.Placeholder ? placeholders.implicitHeight
                   : loader.implicitHeight
 
     FeedModel {
         id: feedModel
-        pages: pages
-        upcoming: feed.upcomingFirst ? upcoming : null
+        query: feed.query
+        upcomingFirst: feed.upcomingFirst
+        enabled: feed.enabled
         hideWatched: feed.hideWatched
         onVideosChanged: feed.scheduleCheck()
-    }
-    CatalogueQuery {
-        id: pages
-        name: "video-pages"
-        params: Browse.feedPageQuery(feed.query, feed.upcomingFirst)
-        enabled: feed.enabled
-        onStateChanged: feed.scheduleCheck()
-    }
-    CatalogueQuery {
-        id: upcoming
-        name: "videos"
-        params: Browse.upcomingBlockQuery(feed.query)
-        enabled: feed.enabled && feed.upcomingFirst
+        onFeedStateChanged: feed.scheduleCheck()
     }
 
+    // Asks the model for more once the feed's end nears the bottom of the page scroller;
+    // the model decides whether a request goes out.
     function check() {
         const scroller = Shell.scroller
-        if (!scroller || !feed.enabled || feed.view === "placeholder" || feed.view === "error")
+        if (!scroller || !feedModel.canFetchMore())
             return
         // The feed's own end, not the scroller's content height: that follows the page's
         // positioners at the next polish, and until then it is a page of placeholders short.
         const end = feed.mapToItem(scroller.contentItem, 0, feed.height).y
-        if (Browse.shouldFetchNextPage(end, scroller.contentY, scroller.height,
-                                       pages.hasNextPage, pages.isFetchingNextPage))
-            pages.fetchNextPage()
+        if (Browse.nearFeedEnd(end, scroller.contentY, scroller.height))
+            feedModel.fetchMore()
     }
     function scheduleCheck() { Qt.callLater(feed.check) }
     onHideWatchedChanged: scheduleCheck()
@@ -74,13 +61,13 @@ Item {
 
     Grid {
         id: placeholders
-        visible: feed.view === "placeholder"
+        visible: feed.view === FeedModel.Placeholder
         width: feed.width
         columns: feed.columns
         columnSpacing: 20
         rowSpacing: 28
         Repeater {
-            model: feed.view === "placeholder" ? 10 : 0
+            model: feed.view === FeedModel.Placeholder ? 10 : 0
             CardPlaceholder { width: feed.cardWidth }
         }
     }
@@ -88,7 +75,7 @@ Item {
     CardGrid {
         id: grid
         objectName: "feedGrid"
-        visible: feed.view === "grid"
+        visible: feed.view === FeedModel.Grid
         width: feed.width
         height: implicitHeight
         model: feedModel
@@ -97,25 +84,26 @@ Item {
 
     UiButton {
         objectName: "showMoreButton"
-        visible: feed.view === "grid" && feed.moreState.length > 0
+        visible: feed.view === FeedModel.Grid && feed.moreButton !== FeedModel.NoButton
         anchors.horizontalCenter: parent.horizontalCenter
         y: grid.height + 32
-        enabled: feed.moreState !== "loading"
-        text: feed.moreState === "loading" ? Texts.t("common.loading")
-            : feed.moreState === "retry" ? Texts.t("common.retry") : Texts.t("common.showMore")
-        onClicked: pages.fetchNextPage()
+        enabled: feed.moreButton !== FeedModel.Loading
+        text: feed.moreButton === FeedModel.Loading ? Texts.t("common.loading")
+            : feed.moreButton === FeedModel.Retry ? Texts.t("common.retry") : Texts.t("common.showMore")
+        onClicked: feedModel.showMore()
     }
 
     Loader {
         id: loader
         width: feed.width
-        active: feed.view === "error" || feed.view === "empty" || feed.view === "allWatched"
-        sourceComponent: feed.view === "error" ? errorPanel
-                       : feed.view === "empty" ? feed.empty : allWatchedPanel
+        active: feed.view === FeedModel.Error || feed.view === FeedModel.Empty
+                || feed.view === FeedModel.AllWatched
+        sourceComponent: feed.view === FeedModel.Error ? errorPanel
+                       : feed.view === FeedModel.Empty ? feed.empty : allWatchedPanel
     }
     Component {
         id: errorPanel
-        LoadErrorPanel { onRetry: pages.refetch() }
+        LoadErrorPanel { onRetry: feedModel.reload() }
     }
     Component {
         id: allWatchedPanel

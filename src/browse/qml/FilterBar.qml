@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
-import Elmiro.Catalogue
 import Elmiro.Browse
 
 // The filter chips in their fixed order and the reset button; every change hands over
@@ -9,10 +8,10 @@ import Elmiro.Browse
 WrapRow {
     id: bar
     property var filters: Browse.defaultFilters()
-    property var kinds: ["language", "category", "channel", "duration", "contentType"]
-    property var categorySlugs
+    property alias kinds: choices.kinds
+    property alias categorySlugs: choices.categorySlugs
     property bool noUnwatched: false
-    property bool noUpcoming: false
+    property alias noUpcoming: choices.noUpcoming
     // Controls that follow the bar on its line (a page's switch group).
     property alias trailing: trailingRow.data
     signal changed(var filters)
@@ -27,16 +26,14 @@ WrapRow {
     columnSpacing: 6
     rowSpacing: 8
 
-    CatalogueQuery { id: categories; name: "categories" }
-    CatalogueQuery { id: channels; name: "channels"; enabled: bar.shows("channel") }
+    FilterOptionsModel { id: choices }
 
     SelectChip {
         objectName: "periodChip"
         visible: bar.shows("period")
         label: Texts.t("filters.period")
         value: bar.filters.withinHours
-        options: [{ value: 0, text: Texts.t("filters.anyTime") }, { value: 168, text: Texts.t("filters.week") },
-                  { value: 720, text: Texts.t("filters.month") }, { value: 8760, text: Texts.t("filters.year") }]
+        options: choices.periods
         onChosen: (v) => bar.set("withinHours", v)
     }
     SelectChip {
@@ -44,19 +41,15 @@ WrapRow {
         visible: bar.shows("language") && Settings.contentLanguages.length > 1
         label: Texts.t("filters.language")
         value: bar.filters.language
-        options: [{ value: "", text: Texts.t("filters.anyLanguage") }].concat(
-                     Settings.contentLanguages.map((code) => ({ value: code, text: Texts.t("languages." + code) })))
+        options: choices.languages
         onChosen: (v) => bar.set("language", v)
     }
     SelectChip {
         objectName: "categoryChip"
-        readonly property var offered: categories.status === "success"
-            ? categories.data.filter((c) => !bar.categorySlugs || bar.categorySlugs.indexOf(c.slug) >= 0) : []
-        visible: bar.shows("category") && offered.length > 0
+        visible: bar.shows("category") && choices.categories.length > 1
         label: Texts.t("filters.category")
         value: bar.filters.categorySlug
-        options: [{ value: "", text: Texts.t("common.anyCategory") }].concat(
-                     offered.map((c) => ({ value: c.slug, text: c.title })))
+        options: choices.categories
         onChosen: (v) => bar.set("categorySlug", v)
     }
     SelectChip {
@@ -64,8 +57,7 @@ WrapRow {
         visible: bar.shows("channel")
         label: Texts.t("filters.channel")
         value: bar.filters.channelId
-        options: [{ value: "", text: Texts.t("common.anyChannel") }].concat(
-                     channels.status === "success" ? channels.data.map((c) => ({ value: c.id, text: c.title })) : [])
+        options: choices.channels
         onChosen: (v) => bar.set("channelId", v)
     }
     SelectChip {
@@ -73,18 +65,14 @@ WrapRow {
         visible: bar.shows("duration")
         label: Texts.t("filters.duration")
         value: bar.filters.duration
-        options: [{ value: "", text: Texts.t("filters.anyDuration") },
-                  { value: "short", text: Texts.t("filters.durationShort") },
-                  { value: "medium", text: Texts.t("filters.durationMedium") },
-                  { value: "long", text: Texts.t("filters.durationLong") }]
+        options: choices.durations
         onChosen: (v) => bar.set("duration", v)
     }
     ContentTypeMenu {
         objectName: "contentTypeChip"
         visible: bar.shows("contentType")
         chosen: bar.filters.contentTypes
-        offered: Browse.offeredContentTypes(categories.status === "success"
-                                            && categories.data.some((c) => c.slug === "shorts"), bar.noUpcoming)
+        offered: choices.contentTypes
         onChanged: (types) => bar.set("contentTypes", types)
     }
     Item {

@@ -9,8 +9,8 @@ Column {
     id: page
     objectName: "homePage"
 
-    readonly property string view: pageModel.view
-    readonly property bool ready: view !== "loading"
+    readonly property int view: pageModel.view
+    readonly property bool ready: view !== HomePageModel.Loading
 
     // The rows of the window's first screen build their cards at once (a row is at least
     // 290 px tall); the others once the first frame is on screen and they come within a
@@ -31,24 +31,24 @@ Column {
 
     SavedDataNotice {
         width: page.width
-        visible: OutOfDateNotice.shown && page.view === "rows"
+        visible: OutOfDateNotice.shown && page.view === HomePageModel.Rows
     }
 
     Repeater {
-        model: page.view === "loading" ? 2 : 0
+        model: page.view === HomePageModel.Loading ? 2 : 0
         RowPlaceholder { width: page.width }
     }
 
     LoadErrorPanel {
         width: page.width
-        visible: page.view === "error"
+        visible: page.view === HomePageModel.Error
         onRetry: pageModel.retry()
     }
 
     EmptyState {
         objectName: "homeEmpty"
         width: page.width
-        visible: page.view === "empty"
+        visible: page.view === HomePageModel.Empty
         iconName: "film"
         title: pageModel.catalogueEmpty ? Texts.t("home.catalogEmpty") : Texts.t("home.empty")
         hint: pageModel.catalogueEmpty ? Texts.t("home.catalogEmptyHint") : Texts.t("home.emptyHint")
@@ -57,7 +57,7 @@ Column {
     Column {
         id: rows
         width: page.width
-        visible: page.view === "rows"
+        visible: page.view === HomePageModel.Rows
 
         VideoRow {
             objectName: "row_continue"

@@ -17,7 +17,6 @@ Column {
         id: pageModel
         periodParam: Router.queryValue("period")
         typeParam: Router.queryValue("type")
-        upcomingKey: "sv.new.showUpcoming"
     }
 
     ColumnLayout {
@@ -122,10 +121,7 @@ Column {
                     text: Texts.t("filters.upcoming")
                     hint: Texts.t("filters.upcomingHint")
                     checked: pageModel.showUpcoming
-                    onToggled: {
-                        pageModel.showUpcoming = checked
-                        Browse.writeSwitch(pageModel.upcomingKey, checked)
-                    }
+                    onToggled: pageModel.chooseUpcoming(checked)
                 }
             }
             Rectangle {

@@ -3,12 +3,12 @@ import Elmiro.Frame
 import Elmiro.Browse
 
 // "Unwatched" and "Scheduled" side by side, after a divider unless inline. The
-// "Scheduled" value is the page's; setting it writes "1" or "0" under `storeKey`.
+// "Scheduled" value is the page's: the viewer's choice goes to the page model, which
+// stores it.
 Row {
     id: group
     property bool inline: false
     property bool showUpcoming: true
-    property string storeKey: "sv.feed.showUpcoming"
     signal upcomingToggled(bool on)
 
     spacing: 6
@@ -26,9 +26,6 @@ Row {
         text: Texts.t("filters.upcoming")
         hint: Texts.t("filters.upcomingHint")
         checked: group.showUpcoming
-        onToggled: {
-            Browse.writeSwitch(group.storeKey, checked)
-            group.upcomingToggled(checked)
-        }
+        onToggled: group.upcomingToggled(checked)
     }
 }

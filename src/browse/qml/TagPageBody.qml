@@ -23,7 +23,6 @@ Column {
         kind: page.kind
         slug: page.slug
         groupParam: page.groupParam
-        upcomingKey: "sv.feed.showUpcoming"
         searchText: searchBox.searchText
     }
 
@@ -89,8 +88,7 @@ Column {
             onChanged: (next) => pageModel.filters = next
             trailing: SwitchGroup {
                 showUpcoming: pageModel.showUpcoming
-                storeKey: pageModel.upcomingKey
-                onUpcomingToggled: (on) => pageModel.showUpcoming = on
+                onUpcomingToggled: (on) => pageModel.chooseUpcoming(on)
             }
         }
     }
