@@ -12,6 +12,8 @@
 #include <QTimer>
 
 namespace elmiro {
+class CatalogueQueries;
+class CatalogueQuery;
 class LibraryStore;
 class PlaylistOrderStore;
 class Texts;
@@ -24,8 +26,8 @@ namespace elmiro::player {
 class AutoplaySleep;
 class PlayerController;
 
-// The state of one watch page: the choices made once per video id, the player block, the
-// chapters and the autoplay countdown.
+// The state of one watch page: its catalogue queries, the choices made once per video id,
+// the player block, the chapters and the autoplay countdown.
 class WatchState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -83,6 +85,14 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
     // The page's player block: covered by the player whenever the video can play here.
     Q_PROPERTY(QObject* slot READ slot WRITE setSlot NOTIFY inputChanged FINAL)
+    // The comments are asked for once the viewer opens them.
+    Q_PROPERTY(bool commentsOpen READ commentsOpen WRITE setCommentsOpen NOTIFY commentsOpenChanged FINAL)
+    // The page's queries whose state the page shows (loading, failed, more pages).
+    Q_PROPERTY(elmiro::CatalogueQuery* videoQuery READ videoQuery CONSTANT FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* statsQuery READ statsQuery CONSTANT FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* categoriesQuery READ categoriesQuery CONSTANT FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* playlistQuery READ playlistQuery CONSTANT FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* commentsQuery READ commentsQuery CONSTANT FINAL)
 
 public:
     explicit WatchState(QObject* parent = nullptr);
@@ -92,6 +102,8 @@ public:
     void setServices(PlayerController* player, AutoplaySleep* autoplay, AutoplayChain* chain,
                      LibraryStore* library, PlaylistOrderStore* order, Router* router);
     void setTexts(Texts* texts);
+    // For tests: the catalogue the page's queries read instead of the window's.
+    void setQueries(CatalogueQueries* queries);
 
     QString videoId() const { return m_videoId; }
     void setVideoId(const QString& id);
@@ -137,6 +149,16 @@ public:
     int countdown() const { return m_countdown; }
     QObject* slot() const { return m_slot; }
     void setSlot(QObject* slot);
+    bool commentsOpen() const { return m_commentsOpen; }
+    void setCommentsOpen(bool open);
+    CatalogueQuery* videoQuery() const { return m_videoQuery; }
+    CatalogueQuery* statsQuery() const { return m_statsQuery; }
+    CatalogueQuery* categoriesQuery() const { return m_categoriesQuery; }
+    CatalogueQuery* playlistQuery() const { return m_playlistQuery; }
+    CatalogueQuery* commentsQuery() const { return m_commentsQuery; }
+    CatalogueQuery* channelQuery() const { return m_channelQuery; }
+    CatalogueQuery* topicsQuery() const { return m_topicsQuery; }
+    CatalogueQuery* speakersQuery() const { return m_speakersQuery; }
 
     // The block became able to play here: load the video and cover the slot.
     Q_INVOKABLE void attach(QObject* slot);
@@ -188,8 +210,15 @@ signals:
     void knownTagsChanged();
     void commentItemsChanged();
     void commentsChanged();
+    void commentsOpenChanged();
 
 private:
+    CatalogueQuery* addQuery(const QString& name);
+    // The queries' keys and switches from the page's state.
+    void syncQueries();
+    void takeVideo();
+    void takeKnownTags();
+    void takeComments();
     void recompute();
     void playerChanged();
     void updateCountdown();
@@ -213,6 +242,19 @@ private:
     QPointer<Router> m_router;
     QPointer<Texts> m_texts;
     QPointer<Shell> m_shell;
+
+    CatalogueQuery* m_videoQuery;
+    CatalogueQuery* m_statsQuery;
+    CatalogueQuery* m_categoriesQuery;
+    CatalogueQuery* m_topicsQuery;
+    CatalogueQuery* m_speakersQuery;
+    CatalogueQuery* m_channelQuery;
+    CatalogueQuery* m_playlistQuery;
+    CatalogueQuery* m_commentsQuery;
+    bool m_queriesSet = false;
+    bool m_syncingQueries = false;
+    bool m_syncQueriesAgain = false;
+    bool m_commentsOpen = false;
 
     QString m_videoId;
     QString m_listParam;
