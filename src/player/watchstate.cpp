@@ -398,22 +398,22 @@ bool WatchState::failedHere() const
     return m_player && m_player->isFailed() && m_player->videoId() == m_video.id;
 }
 
-QString WatchState::blockName() const
+WatchState::Block WatchState::block() const
 {
     if (!hasVideo())
-        return {};
+        return Block::None;
     switch (playerBlock(m_video, m_player && m_player->isConfigured(),
                         m_player ? m_player->floatingVideoId() : QString(), failedHere())) {
     case PlayerBlock::Player:
-        return QStringLiteral("player");
+        return Block::Player;
     case PlayerBlock::InFloat:
-        return QStringLiteral("float");
+        return Block::InFloat;
     case PlayerBlock::NotConfigured:
-        return QStringLiteral("notConfigured");
+        return Block::NotConfigured;
     case PlayerBlock::Unavailable:
-        return QStringLiteral("unavailable");
+        return Block::Unavailable;
     }
-    return {};
+    return Block::None;
 }
 
 bool WatchState::canRetry() const
@@ -426,7 +426,7 @@ bool WatchState::canRetry() const
 bool WatchState::isSlow() const
 {
     return hasVideo() && m_player && m_player->isSlow() && m_player->videoId() == m_video.id
-           && blockName() == u"player";
+           && block() == Block::Player;
 }
 
 void WatchState::retry()
@@ -475,7 +475,7 @@ void WatchState::syncSlot()
     if (m_syncing || !m_complete || !m_slot)
         return;
     m_syncing = true;
-    const bool playsHere = hasVideo() && blockName() == u"player";
+    const bool playsHere = hasVideo() && block() == Block::Player;
     if (playsHere && !m_attached) {
         // Whenever it becomes able to play here: on arrival, or back from the floating
         // window. A page that is on its way out never takes the player back.

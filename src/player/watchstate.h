@@ -34,15 +34,9 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY inputChanged FINAL)
     Q_PROPERTY(QString listParam READ listParam WRITE setListParam NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant video READ videoValue WRITE setVideo NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant stats READ stats WRITE setStats NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant playlistData READ playlistData WRITE setPlaylistData NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant channelVideos READ channelVideos WRITE setChannelVideos NOTIFY inputChanged FINAL)
-    // The catalogue's speakers and topics: the titles of the video's own are theirs.
-    Q_PROPERTY(QVariant knownTags READ knownTags WRITE setKnownTags NOTIFY knownTagsChanged FINAL)
-    // The video has speakers, topics: the page asks for the catalogue's then.
-    Q_PROPERTY(bool hasSpeakers READ hasSpeakers NOTIFY inputChanged FINAL)
-    Q_PROPERTY(bool hasTopics READ hasTopics NOTIFY inputChanged FINAL)
+    // The video once the catalogue knows it; undefined before and when it does not, which
+    // the page reads as "not known".
+    Q_PROPERTY(QVariant video READ videoValue NOTIFY inputChanged FINAL)
 
     Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
     Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
@@ -63,13 +57,12 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString likesText READ likesText NOTIFY textsChanged FINAL)
     // The likes said in words ("56 likes"): the tooltip and accessible name of the count.
     Q_PROPERTY(QString likesLabel READ likesLabel NOTIFY textsChanged FINAL)
-    // The loaded comments (the comments query's items) and what the page shows of each in
+    // What the page shows of each loaded comment (the comments query's items) in
     // the interface language, rebuilt when either changes: one entry per comment with the
     // `comment`, its `time`, its `likes` and `likesLabel` (empty at no likes), its `replies`
     // (entries of the same form) and how many `more` replies YouTube has.
-    Q_PROPERTY(QVariant commentItems READ commentItems WRITE setCommentItems NOTIFY commentItemsChanged FINAL)
     Q_PROPERTY(QVariantList comments READ comments NOTIFY commentsChanged FINAL)
-    Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(Block block READ block NOTIFY derivedChanged FINAL)
     // The player gave this video up here (the page failed or went), or it is taking long to
     // load: it may try again.
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
@@ -95,6 +88,11 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(elmiro::CatalogueQuery* commentsQuery READ commentsQuery CONSTANT FINAL)
 
 public:
+    // What the page's player block shows: nothing until the video is known, the player, a
+    // note that the video plays in the floating window, or why it cannot play here.
+    enum class Block { None, Player, InFloat, NotConfigured, Unavailable };
+    Q_ENUM(Block)
+
     explicit WatchState(QObject* parent = nullptr);
     ~WatchState() override;
 
@@ -141,7 +139,7 @@ public:
     QVariant commentItems() const { return m_commentItems; }
     void setCommentItems(const QVariant& items);
     QVariantList comments() const { return m_comments; }
-    QString blockName() const;
+    Block block() const;
     bool canRetry() const;
     bool isSlow() const;
     QVariantList chapters() const;

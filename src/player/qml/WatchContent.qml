@@ -85,7 +85,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.round(page.mainWidth * 9 / 16)
                 radius: 16
-                color: watch.block === "player" ? "black" : Theme.surface2
+                color: watch.block === WatchState.Player ? "black" : Theme.surface2
                 border.width: 1
                 border.color: Theme.line
 
@@ -93,7 +93,7 @@ Item {
 
                 Column {
                     objectName: "floatMessage"
-                    visible: watch.block === "float"
+                    visible: watch.block === WatchState.InFloat
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 460)
                     spacing: 10
@@ -110,18 +110,18 @@ Item {
                 }
                 Column {
                     objectName: "unavailableMessage"
-                    visible: watch.block === "unavailable" || watch.block === "notConfigured"
+                    visible: watch.block === WatchState.Unavailable || watch.block === WatchState.NotConfigured
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 460)
                     spacing: 10
                     Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "monitor"; size: 36 }
                     UiText {
                         width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; font.weight: Font.DemiBold
-                        text: watch.block === "notConfigured" ? Texts.t("player.notConfigured") : Texts.t("player.unavailable")
+                        text: watch.block === WatchState.NotConfigured ? Texts.t("player.notConfigured") : Texts.t("player.unavailable")
                     }
                     UiText {
                         width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; color: Theme.fg2
-                        text: watch.block === "notConfigured" ? Texts.t("player.notConfiguredHint") : Texts.t("player.unavailableHint")
+                        text: watch.block === WatchState.NotConfigured ? Texts.t("player.notConfiguredHint") : Texts.t("player.unavailableHint")
                     }
                     UiButton {
                         objectName: "watchOnYouTube"
@@ -187,7 +187,7 @@ Item {
             // Control strip.
             RowLayout {
                 objectName: "controlStrip"
-                visible: watch.block === "player"
+                visible: watch.block === WatchState.Player
                 Layout.fillWidth: true
                 spacing: 4
                 SpeedMenu {}
@@ -414,7 +414,7 @@ Item {
                         objectName: "chapterEntry"
                         width: 208
                         height: 88
-                        enabled: watch.block !== "float"
+                        enabled: watch.block !== WatchState.InFloat
                         hoverEnabled: true
                         Accessible.name: label.text
                         // The chapter that plays now is the selected one.
