@@ -71,6 +71,7 @@ WatchState::WatchState(QObject* parent)
     connect(m_topicsQuery, &CatalogueQuery::stateChanged, this, &WatchState::takeKnownTags);
     connect(m_speakersQuery, &CatalogueQuery::stateChanged, this, &WatchState::takeKnownTags);
     connect(m_commentsQuery, &CatalogueQuery::stateChanged, this, &WatchState::takeComments);
+    connect(m_categoriesQuery, &CatalogueQuery::stateChanged, this, &WatchState::refreshCategories);
     connect(this, &WatchState::playlistIdChanged, this, &WatchState::syncQueries);
     m_countdownTimer.setInterval(1000);
     connect(&m_countdownTimer, &QTimer::timeout, this, &WatchState::tickCountdown);
@@ -171,6 +172,18 @@ void WatchState::takeComments()
                         : QVariant(QVariantList()));
 }
 
+void WatchState::refreshCategories()
+{
+    QVariantList out;
+    for (const Category& c : fromVariantList<Category>(m_categoriesQuery->data()))
+        if (m_video.categorySlugs.contains(c.slug))
+            out.append(QVariant::fromValue(c));
+    if (out == m_categories)
+        return;
+    m_categories = out;
+    emit categoriesChanged();
+}
+
 void WatchState::setCommentsOpen(bool open)
 {
     if (open == m_commentsOpen)
@@ -250,6 +263,7 @@ void WatchState::setVideo(const QVariant& video)
         m_resumeStart = loaded || !m_library ? 0 : m_library->resumePosition(m_video.id);
     }
     emit inputChanged();
+    refreshCategories();
     syncQueries();
     recompute();
 }

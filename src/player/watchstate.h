@@ -73,6 +73,8 @@ class WatchState : public QObject, public QQmlParserStatus {
     // The video's speakers and topics: slug and title of each.
     Q_PROPERTY(QVariantList speakers READ speakers NOTIFY derivedChanged FINAL)
     Q_PROPERTY(QVariantList topics READ topics NOTIFY derivedChanged FINAL)
+    // The catalogue's categories the video is in, in the catalogue's order: [Category].
+    Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged FINAL)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY derivedChanged FINAL)
     Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
@@ -83,7 +85,6 @@ class WatchState : public QObject, public QQmlParserStatus {
     // The page's queries whose state the page shows (loading, failed, more pages).
     Q_PROPERTY(elmiro::CatalogueQuery* videoQuery READ videoQuery CONSTANT FINAL)
     Q_PROPERTY(elmiro::CatalogueQuery* statsQuery READ statsQuery CONSTANT FINAL)
-    Q_PROPERTY(elmiro::CatalogueQuery* categoriesQuery READ categoriesQuery CONSTANT FINAL)
     Q_PROPERTY(elmiro::CatalogueQuery* playlistQuery READ playlistQuery CONSTANT FINAL)
     Q_PROPERTY(elmiro::CatalogueQuery* commentsQuery READ commentsQuery CONSTANT FINAL)
 
@@ -189,6 +190,7 @@ public:
     QVariantList tags(const QString& kind) const;
     QVariantList speakers() const { return tags(QStringLiteral("person")); }
     QVariantList topics() const { return tags(QStringLiteral("topic")); }
+    QVariantList categories() const { return m_categories; }
     bool hasYoutubeId() const;
     Q_INVOKABLE QString categoryIcon(const QString& slug) const;
     Q_INVOKABLE QString topicIcon(const QString& slug) const;
@@ -209,6 +211,7 @@ signals:
     void commentItemsChanged();
     void commentsChanged();
     void commentsOpenChanged();
+    void categoriesChanged();
 
 private:
     CatalogueQuery* addQuery(const QString& name);
@@ -217,6 +220,7 @@ private:
     void takeVideo();
     void takeKnownTags();
     void takeComments();
+    void refreshCategories();
     void recompute();
     void playerChanged();
     void updateCountdown();
@@ -253,6 +257,7 @@ private:
     bool m_syncingQueries = false;
     bool m_syncQueriesAgain = false;
     bool m_commentsOpen = false;
+    QVariantList m_categories;
 
     QString m_videoId;
     QString m_listParam;

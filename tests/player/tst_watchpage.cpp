@@ -49,6 +49,7 @@ private slots:
     void commentsOnlyOnceOpened();
     void statsNotAskedOfTheDemoCatalogue();
     void aSecondPageReadsEverythingFromTheCache();
+    void categoriesOfTheVideoInTheCataloguesOrder();
 
 private:
     QList<int> open(const QString& op) const
@@ -222,6 +223,27 @@ void TestWatchPage::aSecondPageReadsEverythingFromTheCache()
     for (qsizetype i = asked; i < m_client->calls.size(); ++i)
         QVERIFY2(m_client->calls[i].op != u"getVideo" && m_client->calls[i].op != u"getPlaylist",
                  qPrintable(m_client->calls[i].op));
+}
+
+void TestWatchPage::categoriesOfTheVideoInTheCataloguesOrder()
+{
+    WatchState state;
+    state.setVideoId("a");
+    state.setQueries(m_queries.get());
+    QSignalSpy changed(&state, &WatchState::categoriesChanged);
+    m_client->succeed(open("listCategories").first(),
+                      QList<Category>{{"kids", "Діти", 2}, {"sermons", "Проповіді", 1},
+                                      {"music", "Музика", 3}});
+    QVERIFY(state.categories().isEmpty()); // the video is not known yet
+    QVERIFY(changed.isEmpty());
+    Video a = video("a");
+    a.categorySlugs = {"music", "kids", "unknown"};
+    m_client->succeed(open("getVideo").first(), std::optional<Video>(a));
+    QStringList slugs;
+    for (const QVariant& c : state.categories())
+        slugs << c.value<Category>().slug;
+    QCOMPARE(slugs, QStringList({"kids", "music"}));
+    QCOMPARE(changed.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestWatchPage)

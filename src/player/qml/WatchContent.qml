@@ -479,7 +479,7 @@ Item {
             ColumnLayout {
                 readonly property var speakers: page.known ? watch.speakers : []
                 readonly property var topics: page.known ? watch.topics : []
-                readonly property var categories: page.known && watch.categoriesQuery.data ? watch.categoriesQuery.data.filter(c => page.video.categorySlugs.indexOf(c.slug) >= 0) : []
+                readonly property var categories: page.known ? watch.categories : []
                 visible: speakers.length + topics.length + categories.length > 0
                 Layout.fillWidth: true
                 spacing: 8
