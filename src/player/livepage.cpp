@@ -1,6 +1,7 @@
 #include "livepage.h"
 
 #include "appconfig.h"
+#include "queryelement.h"
 #include "router.h"
 
 namespace elmiro::player {
@@ -21,6 +22,18 @@ QVariantList toList(const QList<Video>& videos)
         out << QVariant::fromValue(v);
     return out;
 }
+bool isPending(const CatalogueQuery* query)
+{
+    const QueryEntry* entry = query->entry();
+    return !entry || entry->status() == QueryStatus::Pending;
+}
+template <class T> bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
 } // namespace
 
 QVariantMap tvChannelView(const TvChannel& channel, const QString& interfaceLanguage)
@@ -37,45 +50,93 @@ QVariantMap tvChannelView(const TvChannel& channel, const QString& interfaceLang
     };
 }
 
-LivePageState::LivePageState(QObject* parent) : QObject(parent) {}
-
-QVariantList LivePageState::channels() const
+LivePageModel::LivePageModel(QObject* parent)
+    : PageModel(parent)
+    , m_liveQuery(addQuery(QStringLiteral("videos"),
+                           QVariantMap{{QStringLiteral("liveStatus"), QStringLiteral("live")}}))
+    , m_upcomingQuery(addQuery(QStringLiteral("videos"),
+                               QVariantMap{{QStringLiteral("liveStatus"), QStringLiteral("upcoming")},
+                                           {QStringLiteral("limit"), 100}}))
 {
-    QVariantList out;
-    for (const TvChannel& c : channelsShown(tvChannels(AppConfig::current()), m_videoLanguages))
-        out << tvChannelView(c, m_interfaceLanguage);
-    return out;
+    m_liveQuery->setRefetchInterval(kRefreshMs);
+    m_upcomingQuery->setRefetchInterval(kRefreshMs);
+    recompute();
 }
 
-QVariantList LivePageState::liveVideos() const
+void LivePageModel::start()
 {
-    return toList(videosOf(m_liveData));
+    connect(m_liveQuery, &CatalogueQuery::stateChanged, this, &LivePageModel::recompute);
+    connect(m_upcomingQuery, &CatalogueQuery::stateChanged, this, &LivePageModel::recompute);
+    recompute();
 }
 
-QVariantList LivePageState::upcomingVideos() const
+void LivePageModel::setVideoLanguages(const QStringList& languages)
 {
-    return toList(upcomingOrder(videosOf(m_upcomingData)));
+    if (!assign(m_videoLanguages, languages))
+        return;
+    emit videoLanguagesChanged();
+    recompute();
 }
 
-LiveSections LivePageState::sections() const
+void LivePageModel::setInterfaceLanguage(const QString& language)
 {
-    const int channelCount =
-        int(channelsShown(tvChannels(AppConfig::current()), m_videoLanguages).size());
-    return liveSections(channelCount, int(videosOf(m_liveData).size()),
-                        m_liveStatus == QLatin1String("pending"),
-                        int(videosOf(m_upcomingData).size()),
-                        m_upcomingStatus == QLatin1String("pending"));
+    if (!assign(m_interfaceLanguage, language))
+        return;
+    emit interfaceLanguageChanged();
+    recompute();
 }
 
-bool TvChannelLookup::found() const
+void LivePageModel::recompute()
 {
-    return tvChannelBySlug(tvChannels(AppConfig::current()), m_slug).has_value();
+    const QList<TvChannel> shown = channelsShown(tvChannels(AppConfig::current()), m_videoLanguages);
+    QVariantList channels;
+    for (const TvChannel& c : shown)
+        channels << tvChannelView(c, m_interfaceLanguage);
+    const QList<Video> live = videosOf(m_liveQuery->data());
+    const QList<Video> upcoming = upcomingOrder(videosOf(m_upcomingQuery->data()));
+    const LiveSections sections = liveSections(int(shown.size()), int(live.size()),
+                                               isPending(m_liveQuery), int(upcoming.size()),
+                                               isPending(m_upcomingQuery));
+    // Every output is settled before any signal, so a handler reads one state.
+    const bool channelsMoved = assign(m_channels, channels);
+    const bool liveMoved = assign(m_liveVideos, toList(live));
+    const bool upcomingMoved = assign(m_upcomingVideos, toList(upcoming));
+    const bool sectionsMoved = assign(m_sections, sections);
+    if (channelsMoved)
+        emit channelsChanged();
+    if (liveMoved)
+        emit liveVideosChanged();
+    if (upcomingMoved)
+        emit upcomingVideosChanged();
+    if (sectionsMoved)
+        emit sectionsChanged();
 }
 
-QVariantMap TvChannelLookup::channel() const
+void TvChannelLookup::setSlug(const QString& slug)
+{
+    if (!assign(m_slug, slug))
+        return;
+    emit slugChanged();
+    recompute();
+}
+
+void TvChannelLookup::setInterfaceLanguage(const QString& language)
+{
+    if (!assign(m_interfaceLanguage, language))
+        return;
+    emit interfaceLanguageChanged();
+    recompute();
+}
+
+void TvChannelLookup::recompute()
 {
     const auto c = tvChannelBySlug(tvChannels(AppConfig::current()), m_slug);
-    return c ? tvChannelView(*c, m_interfaceLanguage) : QVariantMap{};
+    const bool foundMoved = assign(m_found, c.has_value());
+    const bool channelMoved = assign(m_channel, c ? tvChannelView(*c, m_interfaceLanguage) : QVariantMap{});
+    if (foundMoved)
+        emit foundChanged();
+    if (channelMoved)
+        emit channelChanged();
 }
 
 } // namespace elmiro::player

@@ -1,6 +1,9 @@
 #include "watchstate.h"
 
+#include "appconfig.h"
 #include "autoplaysleep.h"
+#include "cataloguequeries.h"
+#include "queryelement.h"
 #include "librarystore.h"
 #include "playercontroller.h"
 #include "playlistorderstore.h"
@@ -46,7 +49,30 @@ QVariantList toVariants(const QList<Video>& videos)
 
 WatchState::WatchState(QObject* parent)
     : QObject(parent)
+    , m_videoQuery(addQuery(QStringLiteral("video")))
+    , m_statsQuery(addQuery(QStringLiteral("video-stats")))
+    , m_categoriesQuery(addQuery(QStringLiteral("categories")))
+    , m_topicsQuery(addQuery(QStringLiteral("tags")))
+    , m_speakersQuery(addQuery(QStringLiteral("tags")))
+    , m_channelQuery(addQuery(QStringLiteral("videos")))
+    , m_playlistQuery(addQuery(QStringLiteral("playlist")))
+    , m_commentsQuery(addQuery(QStringLiteral("comments")))
 {
+    m_topicsQuery->setParams(QStringLiteral("topic"));
+    m_speakersQuery->setParams(QStringLiteral("person"));
+    syncQueries();
+    connect(m_videoQuery, &CatalogueQuery::stateChanged, this, &WatchState::takeVideo);
+    connect(m_statsQuery, &CatalogueQuery::stateChanged, this,
+            [this] { setStats(m_statsQuery->data()); });
+    connect(m_playlistQuery, &CatalogueQuery::stateChanged, this,
+            [this] { setPlaylistData(m_playlistQuery->data()); });
+    connect(m_channelQuery, &CatalogueQuery::stateChanged, this,
+            [this] { setChannelVideos(m_channelQuery->data()); });
+    connect(m_topicsQuery, &CatalogueQuery::stateChanged, this, &WatchState::takeKnownTags);
+    connect(m_speakersQuery, &CatalogueQuery::stateChanged, this, &WatchState::takeKnownTags);
+    connect(m_commentsQuery, &CatalogueQuery::stateChanged, this, &WatchState::takeComments);
+    connect(m_categoriesQuery, &CatalogueQuery::stateChanged, this, &WatchState::refreshCategories);
+    connect(this, &WatchState::playlistIdChanged, this, &WatchState::syncQueries);
     m_countdownTimer.setInterval(1000);
     connect(&m_countdownTimer, &QTimer::timeout, this, &WatchState::tickCountdown);
     m_chapterTimer.setInterval(1000);
@@ -80,6 +106,93 @@ void WatchState::setServices(PlayerController* player, AutoplaySleep* autoplay,
         connect(order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
 }
 
+CatalogueQuery* WatchState::addQuery(const QString& name)
+{
+    auto* query = new CatalogueQuery(this);
+    query->setName(name);
+    return query;
+}
+
+void WatchState::setQueries(CatalogueQueries* queries)
+{
+    if (m_queriesSet)
+        return;
+    m_queriesSet = true;
+    for (CatalogueQuery* q : {m_videoQuery, m_statsQuery, m_categoriesQuery, m_topicsQuery,
+                              m_speakersQuery, m_channelQuery, m_playlistQuery, m_commentsQuery})
+        q->setQueries(queries);
+}
+
+void WatchState::syncQueries()
+{
+    // A query may answer from the cache while it is switched on, and the answer changes
+    // what the others ask for: the pass runs again then instead of nesting.
+    if (m_syncingQueries) {
+        m_syncQueriesAgain = true;
+        return;
+    }
+    m_syncingQueries = true;
+    do {
+        m_syncQueriesAgain = false;
+        const bool known = hasVideo();
+        // Keys before switches, so that no query runs with the key it is leaving.
+        m_videoQuery->setParams(m_videoId);
+        m_statsQuery->setParams(m_videoId);
+        m_statsQuery->setEnabled(!AppConfig::current().isDemo());
+        m_topicsQuery->setEnabled(known && hasTopics());
+        m_speakersQuery->setEnabled(known && hasSpeakers());
+        m_channelQuery->setParams(known ? QVariant(QVariantMap{{QStringLiteral("channelId"), m_video.channelId},
+                                                               {QStringLiteral("limit"), 9}})
+                                        : QVariant(QVariantMap{}));
+        m_channelQuery->setEnabled(known);
+        m_playlistQuery->setParams(m_playlistId);
+        m_playlistQuery->setEnabled(!m_playlistId.isEmpty());
+        m_commentsQuery->setParams(m_videoId);
+        m_commentsQuery->setEnabled(m_commentsOpen);
+    } while (m_syncQueriesAgain);
+    m_syncingQueries = false;
+}
+
+void WatchState::takeVideo()
+{
+    const bool success = m_videoQuery->status() == u"success";
+    const QVariant data = m_videoQuery->data();
+    setVideo(success && data.metaType() == QMetaType::fromType<Video>() ? data : QVariant());
+}
+
+void WatchState::takeKnownTags()
+{
+    setKnownTags(m_topicsQuery->data().toList() + m_speakersQuery->data().toList());
+}
+
+void WatchState::takeComments()
+{
+    setCommentItems(m_commentsQuery->status() == u"success"
+                        ? m_commentsQuery->data().toMap().value(QStringLiteral("items"))
+                        : QVariant(QVariantList()));
+}
+
+void WatchState::refreshCategories()
+{
+    QVariantList out;
+    for (const Category& c : fromVariantList<Category>(m_categoriesQuery->data()))
+        if (m_video.categorySlugs.contains(c.slug))
+            out.append(QVariant::fromValue(c));
+    if (out == m_categories)
+        return;
+    m_categories = out;
+    emit categoriesChanged();
+}
+
+void WatchState::setCommentsOpen(bool open)
+{
+    if (open == m_commentsOpen)
+        return;
+    m_commentsOpen = open;
+    emit commentsOpenChanged();
+    syncQueries();
+}
+
 void WatchState::setTexts(Texts* texts)
 {
     if (m_texts)
@@ -106,12 +219,17 @@ void WatchState::componentComplete()
             m_shell = s->service<Shell>();
         }
     }
+
     if (m_chain && !m_videoId.isEmpty())
         m_chain->pageOpened(m_videoId);
     m_chapterTimer.start();
     if (m_player)
         connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
     recompute();
+    // The queries run once the page's inputs are set.
+    if (!m_queriesSet)
+        if (WindowSession* s = WindowSession::of(qmlEngine(this)))
+            setQueries(s->service<CatalogueQueries>());
 }
 
 void WatchState::setVideoId(const QString& id)
@@ -122,6 +240,7 @@ void WatchState::setVideoId(const QString& id)
     if (m_complete && m_chain)
         m_chain->pageOpened(id);
     emit inputChanged();
+    syncQueries();
     recompute();
 }
 
@@ -144,6 +263,8 @@ void WatchState::setVideo(const QVariant& video)
         m_resumeStart = loaded || !m_library ? 0 : m_library->resumePosition(m_video.id);
     }
     emit inputChanged();
+    refreshCategories();
+    syncQueries();
     recompute();
 }
 
@@ -291,22 +412,22 @@ bool WatchState::failedHere() const
     return m_player && m_player->isFailed() && m_player->videoId() == m_video.id;
 }
 
-QString WatchState::blockName() const
+WatchState::Block WatchState::block() const
 {
     if (!hasVideo())
-        return {};
+        return Block::None;
     switch (playerBlock(m_video, m_player && m_player->isConfigured(),
                         m_player ? m_player->floatingVideoId() : QString(), failedHere())) {
     case PlayerBlock::Player:
-        return QStringLiteral("player");
+        return Block::Player;
     case PlayerBlock::InFloat:
-        return QStringLiteral("float");
+        return Block::InFloat;
     case PlayerBlock::NotConfigured:
-        return QStringLiteral("notConfigured");
+        return Block::NotConfigured;
     case PlayerBlock::Unavailable:
-        return QStringLiteral("unavailable");
+        return Block::Unavailable;
     }
-    return {};
+    return Block::None;
 }
 
 bool WatchState::canRetry() const
@@ -319,7 +440,7 @@ bool WatchState::canRetry() const
 bool WatchState::isSlow() const
 {
     return hasVideo() && m_player && m_player->isSlow() && m_player->videoId() == m_video.id
-           && blockName() == u"player";
+           && block() == Block::Player;
 }
 
 void WatchState::retry()
@@ -368,7 +489,7 @@ void WatchState::syncSlot()
     if (m_syncing || !m_complete || !m_slot)
         return;
     m_syncing = true;
-    const bool playsHere = hasVideo() && blockName() == u"player";
+    const bool playsHere = hasVideo() && block() == Block::Player;
     if (playsHere && !m_attached) {
         // Whenever it becomes able to play here: on arrival, or back from the floating
         // window. A page that is on its way out never takes the player back.

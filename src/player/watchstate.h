@@ -12,6 +12,8 @@
 #include <QTimer>
 
 namespace elmiro {
+class CatalogueQueries;
+class CatalogueQuery;
 class LibraryStore;
 class PlaylistOrderStore;
 class Texts;
@@ -24,23 +26,17 @@ namespace elmiro::player {
 class AutoplaySleep;
 class PlayerController;
 
-// The state of one watch page: the choices made once per video id, the player block, the
-// chapters and the autoplay countdown.
+// The state of one watch page: its catalogue queries, the choices made once per video id,
+// the player block, the chapters and the autoplay countdown.
 class WatchState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY inputChanged FINAL)
     Q_PROPERTY(QString listParam READ listParam WRITE setListParam NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant video READ videoValue WRITE setVideo NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant stats READ stats WRITE setStats NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant playlistData READ playlistData WRITE setPlaylistData NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant channelVideos READ channelVideos WRITE setChannelVideos NOTIFY inputChanged FINAL)
-    // The catalogue's speakers and topics: the titles of the video's own are theirs.
-    Q_PROPERTY(QVariant knownTags READ knownTags WRITE setKnownTags NOTIFY knownTagsChanged FINAL)
-    // The video has speakers, topics: the page asks for the catalogue's then.
-    Q_PROPERTY(bool hasSpeakers READ hasSpeakers NOTIFY inputChanged FINAL)
-    Q_PROPERTY(bool hasTopics READ hasTopics NOTIFY inputChanged FINAL)
+    // The video once the catalogue knows it; undefined before and when it does not, which
+    // the page reads as "not known".
+    Q_PROPERTY(QVariant video READ videoValue NOTIFY inputChanged FINAL)
 
     Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
     Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
@@ -61,13 +57,12 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString likesText READ likesText NOTIFY textsChanged FINAL)
     // The likes said in words ("56 likes"): the tooltip and accessible name of the count.
     Q_PROPERTY(QString likesLabel READ likesLabel NOTIFY textsChanged FINAL)
-    // The loaded comments (the comments query's items) and what the page shows of each in
+    // What the page shows of each loaded comment (the comments query's items) in
     // the interface language, rebuilt when either changes: one entry per comment with the
     // `comment`, its `time`, its `likes` and `likesLabel` (empty at no likes), its `replies`
     // (entries of the same form) and how many `more` replies YouTube has.
-    Q_PROPERTY(QVariant commentItems READ commentItems WRITE setCommentItems NOTIFY commentItemsChanged FINAL)
     Q_PROPERTY(QVariantList comments READ comments NOTIFY commentsChanged FINAL)
-    Q_PROPERTY(QString block READ blockName NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(Block block READ block NOTIFY derivedChanged FINAL)
     // The player gave this video up here (the page failed or went), or it is taking long to
     // load: it may try again.
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
@@ -78,13 +73,27 @@ class WatchState : public QObject, public QQmlParserStatus {
     // The video's speakers and topics: slug and title of each.
     Q_PROPERTY(QVariantList speakers READ speakers NOTIFY derivedChanged FINAL)
     Q_PROPERTY(QVariantList topics READ topics NOTIFY derivedChanged FINAL)
+    // The catalogue's categories the video is in, in the catalogue's order: [Category].
+    Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged FINAL)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY derivedChanged FINAL)
     Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
     // The page's player block: covered by the player whenever the video can play here.
     Q_PROPERTY(QObject* slot READ slot WRITE setSlot NOTIFY inputChanged FINAL)
+    // The comments are asked for once the viewer opens them.
+    Q_PROPERTY(bool commentsOpen READ commentsOpen WRITE setCommentsOpen NOTIFY commentsOpenChanged FINAL)
+    // The page's queries whose state the page shows (loading, failed, more pages).
+    Q_PROPERTY(elmiro::CatalogueQuery* videoQuery READ videoQuery CONSTANT FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* statsQuery READ statsQuery CONSTANT FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* playlistQuery READ playlistQuery CONSTANT FINAL)
+    Q_PROPERTY(elmiro::CatalogueQuery* commentsQuery READ commentsQuery CONSTANT FINAL)
 
 public:
+    // What the page's player block shows: nothing until the video is known, the player, a
+    // note that the video plays in the floating window, or why it cannot play here.
+    enum class Block { None, Player, InFloat, NotConfigured, Unavailable };
+    Q_ENUM(Block)
+
     explicit WatchState(QObject* parent = nullptr);
     ~WatchState() override;
 
@@ -92,6 +101,8 @@ public:
     void setServices(PlayerController* player, AutoplaySleep* autoplay, AutoplayChain* chain,
                      LibraryStore* library, PlaylistOrderStore* order, Router* router);
     void setTexts(Texts* texts);
+    // For tests: the catalogue the page's queries read instead of the window's.
+    void setQueries(CatalogueQueries* queries);
 
     QString videoId() const { return m_videoId; }
     void setVideoId(const QString& id);
@@ -129,7 +140,7 @@ public:
     QVariant commentItems() const { return m_commentItems; }
     void setCommentItems(const QVariant& items);
     QVariantList comments() const { return m_comments; }
-    QString blockName() const;
+    Block block() const;
     bool canRetry() const;
     bool isSlow() const;
     QVariantList chapters() const;
@@ -137,6 +148,16 @@ public:
     int countdown() const { return m_countdown; }
     QObject* slot() const { return m_slot; }
     void setSlot(QObject* slot);
+    bool commentsOpen() const { return m_commentsOpen; }
+    void setCommentsOpen(bool open);
+    CatalogueQuery* videoQuery() const { return m_videoQuery; }
+    CatalogueQuery* statsQuery() const { return m_statsQuery; }
+    CatalogueQuery* categoriesQuery() const { return m_categoriesQuery; }
+    CatalogueQuery* playlistQuery() const { return m_playlistQuery; }
+    CatalogueQuery* commentsQuery() const { return m_commentsQuery; }
+    CatalogueQuery* channelQuery() const { return m_channelQuery; }
+    CatalogueQuery* topicsQuery() const { return m_topicsQuery; }
+    CatalogueQuery* speakersQuery() const { return m_speakersQuery; }
 
     // The block became able to play here: load the video and cover the slot.
     Q_INVOKABLE void attach(QObject* slot);
@@ -169,6 +190,7 @@ public:
     QVariantList tags(const QString& kind) const;
     QVariantList speakers() const { return tags(QStringLiteral("person")); }
     QVariantList topics() const { return tags(QStringLiteral("topic")); }
+    QVariantList categories() const { return m_categories; }
     bool hasYoutubeId() const;
     Q_INVOKABLE QString categoryIcon(const QString& slug) const;
     Q_INVOKABLE QString topicIcon(const QString& slug) const;
@@ -188,8 +210,17 @@ signals:
     void knownTagsChanged();
     void commentItemsChanged();
     void commentsChanged();
+    void commentsOpenChanged();
+    void categoriesChanged();
 
 private:
+    CatalogueQuery* addQuery(const QString& name);
+    // The queries' keys and switches from the page's state.
+    void syncQueries();
+    void takeVideo();
+    void takeKnownTags();
+    void takeComments();
+    void refreshCategories();
     void recompute();
     void playerChanged();
     void updateCountdown();
@@ -213,6 +244,20 @@ private:
     QPointer<Router> m_router;
     QPointer<Texts> m_texts;
     QPointer<Shell> m_shell;
+
+    CatalogueQuery* m_videoQuery;
+    CatalogueQuery* m_statsQuery;
+    CatalogueQuery* m_categoriesQuery;
+    CatalogueQuery* m_topicsQuery;
+    CatalogueQuery* m_speakersQuery;
+    CatalogueQuery* m_channelQuery;
+    CatalogueQuery* m_playlistQuery;
+    CatalogueQuery* m_commentsQuery;
+    bool m_queriesSet = false;
+    bool m_syncingQueries = false;
+    bool m_syncQueriesAgain = false;
+    bool m_commentsOpen = false;
+    QVariantList m_categories;
 
     QString m_videoId;
     QString m_listParam;

@@ -1,6 +1,5 @@
 import QtQuick
 import Elmiro.Frame
-import Elmiro.Catalogue
 import Elmiro.Browse
 import Elmiro.Player
 
@@ -13,26 +12,10 @@ Column {
     readonly property int columns: Math.max(1, Math.floor((width + 20) / (210 + 20)))
     readonly property real cardWidth: (width - (columns - 1) * 20) / columns
 
-    CatalogueQuery {
-        id: liveQuery
-        name: "videos"
-        params: ({ liveStatus: "live" })
-        refetchInterval: state_.refreshMs
-    }
-    CatalogueQuery {
-        id: upcomingQuery
-        name: "videos"
-        params: ({ liveStatus: "upcoming", limit: 100 })
-        refetchInterval: state_.refreshMs
-    }
-    LivePageState {
+    LivePageModel {
         id: state_
         videoLanguages: Settings.contentLanguages
         interfaceLanguage: Texts.language
-        liveData: liveQuery.data
-        liveStatus: liveQuery.status
-        upcomingData: upcomingQuery.data
-        upcomingStatus: upcomingQuery.status
     }
 
     PageHeader {

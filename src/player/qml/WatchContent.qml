@@ -16,12 +16,13 @@ Item {
 
     property string videoId
     property string listParam
-    readonly property var video: videoQuery.data
-    readonly property bool known: videoQuery.status === "success" && video !== undefined && video !== null
-    readonly property bool missing: videoQuery.status === "error" || (videoQuery.status === "success" && !known)
+    readonly property var video: watch.video
+    // The page's state holds the video only once the catalogue knows it.
+    readonly property bool known: video !== undefined && video !== null
+    readonly property bool missing: watch.videoQuery.status === "error" || (watch.videoQuery.status === "success" && !known)
     readonly property bool upcoming: known && video.liveStatus === "upcoming"
     readonly property bool wide: (Window.contentItem ? Window.contentItem.width : 0) >= 1180
-    readonly property bool ready: videoQuery.status !== "pending"
+    readonly property bool ready: watch.videoQuery.status !== "pending"
     readonly property bool asideShown: watch.position >= 0 || watch.related.length > 0
     // The main column's width, fixed from the page's so that the layout never waits on the
     // heights it is about to give (the player's 16:9 block, wrapped texts).
@@ -31,30 +32,11 @@ Item {
 
     implicitHeight: missing ? notFound.implicitHeight : known ? layout.implicitHeight : skeleton.implicitHeight
 
-    CatalogueQuery { id: videoQuery; name: "video"; params: page.videoId }
-    CatalogueQuery { id: statsQuery; name: "video-stats"; params: page.videoId; enabled: !Session.isDemo }
-    CatalogueQuery { id: categoriesQuery; name: "categories" }
-    CatalogueQuery { id: topicsQuery; name: "tags"; params: "topic"; enabled: page.known && watch.hasTopics }
-    CatalogueQuery { id: speakersQuery; name: "tags"; params: "person"; enabled: page.known && watch.hasSpeakers }
-    CatalogueQuery {
-        id: channelQuery
-        name: "videos"
-        enabled: page.known
-        params: page.known ? ({ channelId: page.video.channelId, limit: 9 }) : ({})
-    }
-    CatalogueQuery { id: playlistQuery; name: "playlist"; params: watch.playlistId; enabled: watch.playlistId !== "" }
-    CatalogueQuery { id: commentsQuery; name: "comments"; params: page.videoId; enabled: page.commentsOpen }
-
     WatchState {
         id: watch
         videoId: page.videoId
         listParam: page.listParam
-        video: page.known ? page.video : null
-        stats: statsQuery.data
-        playlistData: playlistQuery.data
-        channelVideos: channelQuery.data
-        knownTags: (topicsQuery.data || []).concat(speakersQuery.data || [])
-        commentItems: commentsQuery.status === "success" ? commentsQuery.data.items : []
+        commentsOpen: page.commentsOpen
     }
 
     Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
@@ -103,7 +85,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.round(page.mainWidth * 9 / 16)
                 radius: 16
-                color: watch.block === "player" ? "black" : Theme.surface2
+                color: watch.block === WatchState.Player ? "black" : Theme.surface2
                 border.width: 1
                 border.color: Theme.line
 
@@ -111,7 +93,7 @@ Item {
 
                 Column {
                     objectName: "floatMessage"
-                    visible: watch.block === "float"
+                    visible: watch.block === WatchState.InFloat
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 460)
                     spacing: 10
@@ -128,18 +110,18 @@ Item {
                 }
                 Column {
                     objectName: "unavailableMessage"
-                    visible: watch.block === "unavailable" || watch.block === "notConfigured"
+                    visible: watch.block === WatchState.Unavailable || watch.block === WatchState.NotConfigured
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 48, 460)
                     spacing: 10
                     Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "monitor"; size: 36 }
                     UiText {
                         width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; font.weight: Font.DemiBold
-                        text: watch.block === "notConfigured" ? Texts.t("player.notConfigured") : Texts.t("player.unavailable")
+                        text: watch.block === WatchState.NotConfigured ? Texts.t("player.notConfigured") : Texts.t("player.unavailable")
                     }
                     UiText {
                         width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; color: Theme.fg2
-                        text: watch.block === "notConfigured" ? Texts.t("player.notConfiguredHint") : Texts.t("player.unavailableHint")
+                        text: watch.block === WatchState.NotConfigured ? Texts.t("player.notConfiguredHint") : Texts.t("player.unavailableHint")
                     }
                     UiButton {
                         objectName: "watchOnYouTube"
@@ -205,7 +187,7 @@ Item {
             // Control strip.
             RowLayout {
                 objectName: "controlStrip"
-                visible: watch.block === "player"
+                visible: watch.block === WatchState.Player
                 Layout.fillWidth: true
                 spacing: 4
                 SpeedMenu {}
@@ -432,7 +414,7 @@ Item {
                         objectName: "chapterEntry"
                         width: 208
                         height: 88
-                        enabled: watch.block !== "float"
+                        enabled: watch.block !== WatchState.InFloat
                         hoverEnabled: true
                         Accessible.name: label.text
                         // The chapter that plays now is the selected one.
@@ -497,7 +479,7 @@ Item {
             ColumnLayout {
                 readonly property var speakers: page.known ? watch.speakers : []
                 readonly property var topics: page.known ? watch.topics : []
-                readonly property var categories: page.known && categoriesQuery.data ? categoriesQuery.data.filter(c => page.video.categorySlugs.indexOf(c.slug) >= 0) : []
+                readonly property var categories: page.known ? watch.categories : []
                 visible: speakers.length + topics.length + categories.length > 0
                 Layout.fillWidth: true
                 spacing: 8
@@ -571,8 +553,8 @@ Item {
                 objectName: "showComments"
                 visible: !Session.isDemo && !page.upcoming && !page.commentsOpen
                 iconName: "message-square"
-                text: !!statsQuery.data && statsQuery.data.commentCount > 0
-                      ? Texts.t("comments.showCount", { value: watch.count(statsQuery.data.commentCount) })
+                text: !!watch.statsQuery.data && watch.statsQuery.data.commentCount > 0
+                      ? Texts.t("comments.showCount", { value: watch.count(watch.statsQuery.data.commentCount) })
                       : Texts.t("comments.show")
                 onClicked: page.commentsOpen = true
             }
@@ -587,7 +569,7 @@ Item {
                     UiButton { variant: "ghost"; size: "sm"; text: Texts.t("comments.writeOnYouTube"); onClicked: Shell.openExternal(watch.watchAddress(0)) }
                 }
                 Repeater {
-                    model: commentsQuery.status === "pending" ? 3 : 0
+                    model: watch.commentsQuery.status === "pending" ? 3 : 0
                     Row {
                         spacing: 10
                         Skeleton { width: 32; height: 32; radius: 16 }
@@ -595,17 +577,17 @@ Item {
                     }
                 }
                 Row {
-                    visible: commentsQuery.status === "error"
+                    visible: watch.commentsQuery.status === "error"
                     spacing: 10
                     UiText { text: Texts.t("comments.loadError"); anchors.verticalCenter: parent.verticalCenter }
-                    UiButton { size: "sm"; text: Texts.t("common.retry"); onClicked: commentsQuery.refetch() }
+                    UiButton { size: "sm"; text: Texts.t("common.retry"); onClicked: watch.commentsQuery.refetch() }
                 }
                 UiText {
-                    visible: commentsQuery.status === "success" && commentsQuery.data.disabled
+                    visible: watch.commentsQuery.status === "success" && watch.commentsQuery.data.disabled
                     text: Texts.t("comments.disabled"); color: Theme.fg2
                 }
                 UiText {
-                    visible: commentsQuery.status === "success" && !commentsQuery.data.disabled && commentsQuery.data.items.length === 0
+                    visible: watch.commentsQuery.status === "success" && !watch.commentsQuery.data.disabled && watch.commentsQuery.data.items.length === 0
                     text: Texts.t("comments.empty"); color: Theme.fg2
                 }
                 Repeater {
@@ -618,10 +600,10 @@ Item {
                     }
                 }
                 UiButton {
-                    visible: commentsQuery.hasNextPage
-                    enabled: !commentsQuery.isFetchingNextPage
+                    visible: watch.commentsQuery.hasNextPage
+                    enabled: !watch.commentsQuery.isFetchingNextPage
                     text: Texts.t("common.showMore")
-                    onClicked: commentsQuery.fetchNextPage()
+                    onClicked: watch.commentsQuery.fetchNextPage()
                 }
                 UiText { Layout.fillWidth: true; wrapMode: Text.Wrap; color: Theme.fg3; font.pixelSize: 12; text: Texts.t("comments.source") }
             }
@@ -659,7 +641,7 @@ Item {
                     UiButton {
                         variant: "link"
                         Layout.fillWidth: true
-                        text: playlistQuery.data ? playlistQuery.data.playlist.title : ""
+                        text: watch.playlistQuery.data ? watch.playlistQuery.data.playlist.title : ""
                         onClicked: Router.push(Router.linkTo("playlist", watch.playlistId))
                     }
                     RowLayout {
