@@ -1,6 +1,4 @@
-#include "../catalogue/fakecatalogueclient.h"
-
-#include "cataloguequeries.h"
+#include "cataloguefixture.h"
 #include "categoriespagemodel.h"
 #include "categorypagemodel.h"
 #include "channelpagemodel.h"
@@ -11,16 +9,13 @@
 #include "followsstore.h"
 #include "homepagemodel.h"
 #include "itemstates.h"
-#include "manualscheduler.h"
 #include "newvideospagemodel.h"
 #include "peoplepagemodel.h"
 #include "playlistorderstore.h"
 #include "playlistpagemodel.h"
-#include "querycache.h"
 #include "queryelement.h"
 #include "router.h"
 #include "searchpagemodel.h"
-#include "storesfixture.h"
 #include "tagpagemodel.h"
 #include "topicspagemodel.h"
 
@@ -63,7 +58,7 @@ QStringList idsOf(const QVariantList& videos)
 } // namespace
 
 // The pages' models against a catalogue whose answers the test gives, on real stores.
-class TestPageModels : public QObject, private StoresFixture {
+class TestPageModels : public QObject, private CatalogueFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -97,32 +92,14 @@ private:
                 m_storage.get(), m_follows.get(), m_order.get()};
     }
     // The open requests of one operation, oldest first.
-    QList<int> open(const QString& op) const
-    {
-        QList<int> out;
-        for (int i = 0; i < m_client->calls.size(); ++i)
-            if (m_client->calls[i].op == op && !m_client->calls[i].answered)
-                out << i;
-        return out;
-    }
 
-    std::unique_ptr<ManualScheduler> m_clock;
-    std::unique_ptr<FakeCatalogueClient> m_client;
-    std::unique_ptr<QueryCache> m_cache;
-    std::unique_ptr<CatalogueQueries> m_queries;
     std::unique_ptr<FollowsStore> m_follows;
     std::unique_ptr<PlaylistOrderStore> m_order;
 };
 
 void TestPageModels::init()
 {
-    setUpStores(QStringLiteral("en_GB"), [] { return qint64(1'700'000'000'000); });
-    m_settings->update(
-        QJsonObject{{"uiLanguage", "en"}, {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
-    m_clock = std::make_unique<ManualScheduler>();
-    m_client = std::make_unique<FakeCatalogueClient>();
-    m_cache = std::make_unique<QueryCache>(*m_clock);
-    m_queries = std::make_unique<CatalogueQueries>(*m_client, *m_cache, *m_settings, *m_texts);
+    setUpCatalogue();
     m_follows = std::make_unique<FollowsStore>(*m_storage, *m_texts, nullptr);
     m_order = std::make_unique<PlaylistOrderStore>(*m_storage, nullptr);
 }
@@ -131,11 +108,7 @@ void TestPageModels::cleanup()
 {
     m_order.reset();
     m_follows.reset();
-    m_queries.reset();
-    m_cache.reset();
-    m_client.reset();
-    m_clock.reset();
-    tearDownStores();
+    tearDownCatalogue();
 }
 
 void TestPageModels::categoriesInTheEditorsOrder()
@@ -143,7 +116,7 @@ void TestPageModels::categoriesInTheEditorsOrder()
     CategoriesPageModel model;
     QSignalSpy changed(&model, &CategoriesPageModel::categoriesChanged);
     model.attach(services());
-    m_client->succeed(open("listCategories").first(),
+    m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"kids", "Діти", 2}, {"sermons", "Проповіді", 1}});
     const QVariantList list = model.categories();
     QCOMPARE(list.size(), 2);
@@ -170,7 +143,7 @@ void TestPageModels::channelsFilterOnlyWhileItsBoxShows()
     QList<Channel> list{channel("h", "Hope Channel", "ru")};
     for (int i = 0; i < 12; ++i)
         list << channel(QString::number(i), QStringLiteral("Channel %1").arg(i));
-    m_client->succeed(open("listChannels").first(), list);
+    m_client->succeed(openCalls("listChannels").first(), list);
     QVERIFY(model.isSearchable());
     QCOMPARE(model.total(), 13);
     QCOMPARE(model.channels().size(), 1);
@@ -201,7 +174,7 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     answer.collection.slug = QStringLiteral("easter");
     answer.collection.title = QStringLiteral("Easter");
     answer.videos = {video("a"), video("b")};
-    m_client->succeed(open("getCollection").first(), std::optional<CollectionWithVideos>(answer));
+    m_client->succeed(openCalls("getCollection").first(), std::optional<CollectionWithVideos>(answer));
     QVERIFY(model.isFound());
     QCOMPARE(model.title(), QStringLiteral("Easter"));
     QCOMPARE(model.body(), CollectionPageModel::Body::Grid);
@@ -228,8 +201,8 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     QAbstractItemModelTester collections(model.collections());
     QSignalSpy continueChanged(&model, &HomePageModel::continueVideosChanged);
     model.attach(services());
-    QCOMPARE(open("getVideosByIds").size(), 1);
-    const int first = open("getVideosByIds").first();
+    QCOMPARE(openCalls("getVideosByIds").size(), 1);
+    const int first = openCalls("getVideosByIds").first();
     m_client->succeed(first, QList<Video>{video("a"), video("b"), video("c")});
     QCOMPARE(idsOf(model.continueVideos()).size(), 3);
 
@@ -239,19 +212,19 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     const QStringList left = idsOf(model.continueVideos());
     QCOMPARE(left.size(), 2);
     QVERIFY(!left.contains("b"));
-    const QList<int> again = open("getVideosByIds");
+    const QList<int> again = openCalls("getVideosByIds");
     QCOMPARE(again.size(), 1);
     m_client->failCall(again.first());
     m_clock->advance(60'000);
-    for (int call : open("getVideosByIds"))
+    for (int call : openCalls("getVideosByIds"))
         m_client->failCall(call);
     m_clock->advance(60'000);
-    for (int call : open("getVideosByIds"))
+    for (int call : openCalls("getVideosByIds"))
         m_client->failCall(call);
     QCOMPARE(idsOf(model.continueVideos()), left);
 
     // Every section answered empty: the continue row alone makes the page show rows.
-    for (int call : open("listVideos"))
+    for (int call : openCalls("listVideos"))
         m_client->succeed(call, VideoPage{});
     QCOMPARE(model.view(), HomePageModel::View::Rows);
     for (int row = 0; row < model.sections()->rowCount(); ++row)
@@ -295,20 +268,20 @@ void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()
 {
     HomePageModel model;
     model.attach(services());
-    QList<int> sections = open("listVideos");
+    QList<int> sections = openCalls("listVideos");
     QVERIFY(!sections.isEmpty());
     // No favourite channels: their section never asks, with or without channels.
     for (int call : sections)
         QVERIFY(!m_client->calls[call].args.toObject().contains("channelIds"));
     for (int round = 0; round < 3; ++round) {
-        for (int call : open("listVideos"))
+        for (int call : openCalls("listVideos"))
             m_client->failCall(call);
         m_clock->advance(60'000);
     }
     QCOMPARE(model.view(), HomePageModel::View::Error);
     const auto before = m_client->calls.size();
     model.retry();
-    const QList<int> asked = open("listVideos");
+    const QList<int> asked = openCalls("listVideos");
     QCOMPARE(asked.size(), sections.size());
     QCOMPARE(m_client->calls.size(), before + sections.size());
     for (int call : asked)
@@ -318,7 +291,7 @@ void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()
     m_library->toggleFavoriteChannel(QStringLiteral("fav"));
     const QList<int> favourites = [&] {
         QList<int> out;
-        for (int call : open("listVideos"))
+        for (int call : openCalls("listVideos"))
             if (m_client->calls[call].args.toObject().value("channelIds").toArray()
                 == QJsonArray{"fav"})
                 out << call;
@@ -328,7 +301,7 @@ void TestPageModels::homeRetryAsksOnlyForSectionsThatRun()
     VideoPage page;
     page.items = {video("f1")};
     m_client->succeed(favourites.first(), page);
-    for (int call : open("listVideos"))
+    for (int call : openCalls("listVideos"))
         m_client->succeed(call, VideoPage{});
     QCOMPARE(model.view(), HomePageModel::View::Rows);
     bool found = false;
@@ -358,7 +331,7 @@ void TestPageModels::topicsOnlyInOtherLanguagesAreNoMatch()
         t.byLanguage = counts;
         return t;
     };
-    m_client->succeed(open("listTags").first(),
+    m_client->succeed(openCalls("listTags").first(),
                       QList<Tag>{topic("prayer", "Prayer", {{"en", 3}}),
                                  topic("hope", "Hope", {{"uk", 2}, {"en", 1}}),
                                  topic("faith", "Faith", {{"uk", 5}})});
@@ -401,7 +374,7 @@ void TestPageModels::speakersInGroupsWithTabsAndLinks()
     choir.slug = QStringLiteral("c");
     choir.title = QStringLiteral("Хор");
     choir.videos = 4;
-    m_client->succeed(open("listTags").first(), QList<Tag>{preacher, choir});
+    m_client->succeed(openCalls("listTags").first(), QList<Tag>{preacher, choir});
 
     QCOMPARE(model.selected(), QString()); // nobody hosts: "All"
     QCOMPARE(model.tabs().size(), 3); // All, Sermons, Other
@@ -476,7 +449,7 @@ void TestPageModels::feedPagesMakeTheirQueryFromTheirInputs()
     QCOMPARE(model.feedQuery().value("languages").toStringList(), (QStringList{"uk", "en", "und"}));
 
     // The categories arrive: the title, or "unknown" for a slug that is not among them.
-    m_client->succeed(open("listCategories").first(), QList<Category>{{"sermons", "Проповіді", 1}});
+    m_client->succeed(openCalls("listCategories").first(), QList<Category>{{"sermons", "Проповіді", 1}});
     QCOMPARE(model.title(), QStringLiteral("Sermons"));
     model.setSlug(QStringLiteral("nowhere"));
     QVERIFY(model.isUnknown());
@@ -587,11 +560,11 @@ void TestPageModels::filterChoicesFollowTheCatalogueAndTheLanguage()
     QCOMPARE(optionValues(all.languages()), (QVariantList{"", "uk", "ru", "en"}));
     QCOMPARE(all.categories().size(), 1); // "any" alone until the categories arrive
     QCOMPARE(all.channels().size(), 1);
-    QCOMPARE(open("listCategories").size(), 1); // one request for both bars
-    QCOMPARE(open("listChannels").size(), 1); // only the bar with a channel chip asks
+    QCOMPARE(openCalls("listCategories").size(), 1); // one request for both bars
+    QCOMPARE(openCalls("listChannels").size(), 1); // only the bar with a channel chip asks
     QVERIFY(!all.contentTypes().contains(QStringLiteral("shorts")));
 
-    m_client->succeed(open("listCategories").first(),
+    m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"sermons", "Проповіді", 1}, {"music", "Музика", 2},
                                       {"shorts", "Shorts", 3}});
     QCOMPARE(optionValues(all.categories()), (QVariantList{"", "sermons", "music", "shorts"}));
@@ -601,7 +574,7 @@ void TestPageModels::filterChoicesFollowTheCatalogueAndTheLanguage()
     QVERIFY(all.contentTypes().contains(QStringLiteral("upcoming")));
     QVERIFY(!own.contentTypes().contains(QStringLiteral("upcoming")));
 
-    m_client->succeed(open("listChannels").first(),
+    m_client->succeed(openCalls("listChannels").first(),
                       QList<Channel>{channel("c1", "First"), channel("c2", "Second")});
     QCOMPARE(optionValues(all.channels()), (QVariantList{"", "c1", "c2"}));
     QCOMPARE(optionTexts(all.channels()), (QStringList{"All channels", "First", "Second"}));
@@ -648,14 +621,14 @@ void TestPageModels::feedFetchesItsNextPageItself()
     feed.setQuery(page.feedQuery());
     QVERIFY(!feed.canFetchMore()); // nothing asked yet
     feed.setQueries(m_queries.get());
-    QCOMPARE(open("listVideos").size(), 1);
+    QCOMPARE(openCalls("listVideos").size(), 1);
     QCOMPARE(feed.view(), FeedModel::View::Placeholder);
     QVERIFY(!feed.canFetchMore()); // the first page is loading
     feed.fetchMore();
-    QCOMPARE(open("listVideos").size(), 1);
+    QCOMPARE(openCalls("listVideos").size(), 1);
 
     QSignalSpy inserted(&feed, &QAbstractItemModel::rowsInserted);
-    m_client->succeed(open("listVideos").first(), pageOf({"a", "b"}, QStringLiteral("c2")));
+    m_client->succeed(openCalls("listVideos").first(), pageOf({"a", "b"}, QStringLiteral("c2")));
     QCOMPARE(feed.view(), FeedModel::View::Grid);
     QCOMPARE(feed.moreButton(), FeedModel::MoreButton::ShowMore);
     QVERIFY(feed.canFetchMore());
@@ -663,7 +636,7 @@ void TestPageModels::feedFetchesItsNextPageItself()
     // A view that asks twice while the page loads makes one request.
     feed.fetchMore();
     feed.fetchMore();
-    QCOMPARE(open("listVideos").size(), 1);
+    QCOMPARE(openCalls("listVideos").size(), 1);
     QCOMPARE(m_client->calls.last().args.toObject().value("cursor").toString(), "c2");
     QCOMPARE(feed.moreButton(), FeedModel::MoreButton::Loading);
     QVERIFY(!feed.canFetchMore());
@@ -674,12 +647,12 @@ void TestPageModels::feedFetchesItsNextPageItself()
     QCOMPARE(feed.view(), FeedModel::View::Grid); // the cards stay
     QVERIFY(!feed.canFetchMore());
     feed.fetchMore();
-    QCOMPARE(open("listVideos").size(), 0);
+    QCOMPARE(openCalls("listVideos").size(), 0);
     feed.showMore();
-    QCOMPARE(open("listVideos").size(), 1);
+    QCOMPARE(openCalls("listVideos").size(), 1);
 
     // The last page: the rows are appended and nothing more is asked for.
-    m_client->succeed(open("listVideos").first(), pageOf({"c"}, std::nullopt));
+    m_client->succeed(openCalls("listVideos").first(), pageOf({"c"}, std::nullopt));
     QCOMPARE(inserted.size(), 2); // the first page, then the last one after it
     QCOMPARE(inserted.last().at(1).toInt(), 2);
     QCOMPARE(feed.count(), 3);
@@ -687,17 +660,17 @@ void TestPageModels::feedFetchesItsNextPageItself()
     QVERIFY(!feed.canFetchMore());
     feed.fetchMore();
     feed.showMore();
-    QCOMPARE(open("listVideos").size(), 0);
+    QCOMPARE(openCalls("listVideos").size(), 0);
 
     // A disabled feed asks for nothing.
     feed.setQuery(QVariantMap{{"withinHours", 24}});
-    m_client->succeed(open("listVideos").first(), pageOf({"d"}, QStringLiteral("n")));
+    m_client->succeed(openCalls("listVideos").first(), pageOf({"d"}, QStringLiteral("n")));
     QVERIFY(feed.canFetchMore());
     feed.setEnabled(false);
     QVERIFY(!feed.canFetchMore());
     feed.fetchMore();
     feed.showMore();
-    QCOMPARE(open("listVideos").size(), 0);
+    QCOMPARE(openCalls("listVideos").size(), 0);
 }
 
 // With the upcoming block first the pages leave upcoming videos out and the block's
@@ -709,7 +682,7 @@ void TestPageModels::feedShowsTheUpcomingBlockFirst()
     feed.setQueries(m_queries.get());
     feed.setUpcomingFirst(true);
     feed.setQuery(QVariantMap{{"withinHours", 24}});
-    const QList<int> asked = open("listVideos");
+    const QList<int> asked = openCalls("listVideos");
     QCOMPARE(asked.size(), 2);
     int pagesCall = -1;
     int blockCall = -1;
@@ -727,14 +700,14 @@ void TestPageModels::feedShowsTheUpcomingBlockFirst()
     QCOMPARE(feed.view(), FeedModel::View::Error);
     QVERIFY(!feed.canFetchMore());
     feed.reload();
-    QCOMPARE(open("listVideos").size(), 1);
-    m_client->succeed(open("listVideos").first(), pageOf({"p1"}, std::nullopt));
+    QCOMPARE(openCalls("listVideos").size(), 1);
+    m_client->succeed(openCalls("listVideos").first(), pageOf({"p1"}, std::nullopt));
     QCOMPARE(idsOf(feed.videos()), (QStringList{"u1", "p1"}));
     QCOMPARE(feed.view(), FeedModel::View::Grid);
 
     // Without the block the list is the pages alone.
     feed.setUpcomingFirst(false);
-    for (int call : open("listVideos"))
+    for (int call : openCalls("listVideos"))
         m_client->succeed(call, pageOf({"p1", "p2"}, std::nullopt));
     QCOMPARE(idsOf(feed.videos()), (QStringList{"p1", "p2"}));
 }
@@ -755,12 +728,12 @@ void TestPageModels::channelPageTabsAndState()
     Channel record = channel(QStringLiteral("c/1"), QStringLiteral("Hope"));
     record.languages = {QStringLiteral("uk"), QStringLiteral("xx")};
     record.subscriberCount = 12345;
-    m_client->succeed(open("getChannel").first(), std::optional<Channel>(record));
+    m_client->succeed(openCalls("getChannel").first(), std::optional<Channel>(record));
     QVERIFY(model.isFound());
     QVERIFY(!model.isLoading());
     QCOMPARE(model.title(), QStringLiteral("Hope"));
     // No playlists: the videos, whatever the address asks for, and one tab.
-    m_client->succeed(open("listChannelPlaylists").first(), QList<Playlist>{});
+    m_client->succeed(openCalls("listChannelPlaylists").first(), QList<Playlist>{});
     QCOMPARE(model.tab(), QStringLiteral("videos"));
     QCOMPARE(model.tabs().size(), 1);
     QCOMPARE(model.tabs()[0].toMap().value("label").toString(), QStringLiteral("Videos"));
@@ -818,9 +791,9 @@ void TestPageModels::speakerPageSeriesAndFollow()
     speaker.title = QStringLiteral("Іван");
     speaker.videos = 7;
     speaker.categories = QList<TagCategoryCount>{{"sermons", 5, {}, {}}, {"kids", 2, {}, {}}};
-    m_client->succeed(open("listCategories").first(),
+    m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"sermons", "Проповіді", 1}, {"kids", "Діти", 2}});
-    m_client->succeed(open("listTags").first(), QList<Tag>{speaker});
+    m_client->succeed(openCalls("listTags").first(), QList<Tag>{speaker});
     QVERIFY(model.isFound());
     QVERIFY(model.isFeedReady());
     QVERIFY(model.series().size() >= 2);
@@ -860,7 +833,7 @@ void TestPageModels::searchSectionsAndSorts()
     QCOMPARE(model.feedQuery().value("search").toString(), QStringLiteral("hope"));
     QCOMPARE(model.feedQuery().value("sort").toString(), QStringLiteral("relevance"));
 
-    m_client->succeed(open("listChannels").first(),
+    m_client->succeed(openCalls("listChannels").first(),
                       QList<Channel>{channel("h", "Hope Channel"), channel("o", "Other")});
     QCOMPARE(model.sections().value("channels").toList().size(), 1);
     QVERIFY(model.sections().value("any").toBool());
@@ -890,7 +863,7 @@ void TestPageModels::playlistFollowsTheStoredOrder()
     PlaylistPageModel model;
     model.attach(services());
     model.setPlaylistId(QStringLiteral("pl"));
-    m_client->succeed(open("getPlaylist").first(), std::optional<PlaylistWithVideos>(answer));
+    m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(answer));
     QCOMPARE(idsOf(model.videos()), (QStringList{"v1", "v2", "v3"}));
     QCOMPARE(model.continueIndex(), 1);
     QCOMPARE(model.watchAddress(1), QStringLiteral("/watch/v2?list=pl"));

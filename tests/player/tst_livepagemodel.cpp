@@ -1,11 +1,6 @@
-#include "../catalogue/fakecatalogueclient.h"
-
-#include "cataloguequeries.h"
+#include "cataloguefixture.h"
 #include "livepage.h"
-#include "manualscheduler.h"
-#include "querycache.h"
 #include "queryelement.h"
-#include "storesfixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -49,7 +44,7 @@ QStringList slugsOf(const QVariantList& channels)
 
 // The live page's model and the channel lookup against a catalogue whose answers the test
 // gives, on real stores.
-class TestLivePageModel : public QObject, private StoresFixture {
+class TestLivePageModel : public QObject, private CatalogueFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -79,30 +74,16 @@ private:
         return out;
     }
 
-    std::unique_ptr<ManualScheduler> m_clock;
-    std::unique_ptr<FakeCatalogueClient> m_client;
-    std::unique_ptr<QueryCache> m_cache;
-    std::unique_ptr<CatalogueQueries> m_queries;
 };
 
 void TestLivePageModel::init()
 {
-    setUpStores(QStringLiteral("en_GB"), [] { return qint64(1'700'000'000'000); });
-    m_settings->update(
-        QJsonObject{{"uiLanguage", "en"}, {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
-    m_clock = std::make_unique<ManualScheduler>();
-    m_client = std::make_unique<FakeCatalogueClient>();
-    m_cache = std::make_unique<QueryCache>(*m_clock);
-    m_queries = std::make_unique<CatalogueQueries>(*m_client, *m_cache, *m_settings, *m_texts);
+    setUpCatalogue();
 }
 
 void TestLivePageModel::cleanup()
 {
-    m_queries.reset();
-    m_cache.reset();
-    m_client.reset();
-    m_clock.reset();
-    tearDownStores();
+    tearDownCatalogue();
 }
 
 void TestLivePageModel::sectionsFollowBothQueries()

@@ -1,11 +1,6 @@
-#include "../catalogue/fakecatalogueclient.h"
-
 #include "appconfig.h"
-#include "cataloguequeries.h"
-#include "manualscheduler.h"
-#include "querycache.h"
+#include "cataloguefixture.h"
 #include "queryelement.h"
-#include "storesfixture.h"
 #include "watchstate.h"
 
 #include <QJsonArray>
@@ -39,7 +34,7 @@ QStringList idsOf(const QVariantList& videos)
 
 // The watch page's state asks the catalogue what the page needs, as its video becomes
 // known, against a catalogue whose answers the test gives, on real stores.
-class TestWatchPage : public QObject, private StoresFixture {
+class TestWatchPage : public QObject, private CatalogueFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -52,21 +47,9 @@ private slots:
     void categoriesOfTheVideoInTheCataloguesOrder();
 
 private:
-    QList<int> open(const QString& op) const
-    {
-        QList<int> out;
-        for (int i = 0; i < m_client->calls.size(); ++i)
-            if (m_client->calls[i].op == op && !m_client->calls[i].answered)
-                out << i;
-        return out;
-    }
-    QJsonValue argsOf(const QString& op) const { return m_client->calls[open(op).first()].args; }
+    QJsonValue argsOf(const QString& op) const { return m_client->calls[openCalls(op).first()].args; }
 
     AppConfig m_savedConfig;
-    std::unique_ptr<ManualScheduler> m_clock;
-    std::unique_ptr<FakeCatalogueClient> m_client;
-    std::unique_ptr<QueryCache> m_cache;
-    std::unique_ptr<CatalogueQueries> m_queries;
 };
 
 void TestWatchPage::init()
@@ -75,22 +58,12 @@ void TestWatchPage::init()
     AppConfig config = m_savedConfig;
     config.apiUrl = QStringLiteral("http://127.0.0.1:9"); // never reached: the client is fake
     AppConfig::setCurrent(config);
-    setUpStores(QStringLiteral("en_GB"), [] { return qint64(1'700'000'000'000); });
-    m_settings->update(
-        QJsonObject{{"uiLanguage", "en"}, {"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
-    m_clock = std::make_unique<ManualScheduler>();
-    m_client = std::make_unique<FakeCatalogueClient>();
-    m_cache = std::make_unique<QueryCache>(*m_clock);
-    m_queries = std::make_unique<CatalogueQueries>(*m_client, *m_cache, *m_settings, *m_texts);
+    setUpCatalogue();
 }
 
 void TestWatchPage::cleanup()
 {
-    m_queries.reset();
-    m_cache.reset();
-    m_client.reset();
-    m_clock.reset();
-    tearDownStores();
+    tearDownCatalogue();
     AppConfig::setCurrent(m_savedConfig);
 }
 
@@ -102,37 +75,37 @@ void TestWatchPage::aKnownVideoAsksForItsChannelTagsAndPlaylist()
     state.setQueries(m_queries.get());
     QCOMPARE(argsOf("getVideo").toString(), QStringLiteral("a"));
     QCOMPARE(argsOf("getVideoStats").toString(), QStringLiteral("a"));
-    QCOMPARE(open("listCategories").size(), 1);
+    QCOMPARE(openCalls("listCategories").size(), 1);
     // The rest waits for the video.
-    QVERIFY(open("listVideos").isEmpty());
-    QVERIFY(open("listTags").isEmpty());
-    QVERIFY(open("getPlaylist").isEmpty());
-    QVERIFY(open("listComments").isEmpty());
+    QVERIFY(openCalls("listVideos").isEmpty());
+    QVERIFY(openCalls("listTags").isEmpty());
+    QVERIFY(openCalls("getPlaylist").isEmpty());
+    QVERIFY(openCalls("listComments").isEmpty());
 
     Video a = video("a");
     a.tags = QList<TagRef>{{"person", "ivan", "Ivan", {}}};
     a.playlists = QList<PlaylistRef>{{"p1", "First", 3}};
     QSignalSpy playlistId(&state, &WatchState::playlistIdChanged);
-    m_client->succeed(open("getVideo").first(), std::optional<Video>(a));
+    m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(a));
     QCOMPARE(state.videoValue().value<Video>().id, QStringLiteral("a"));
     QCOMPARE(state.playlistId(), QStringLiteral("p1"));
     QCOMPARE(playlistId.size(), 1);
     const QJsonObject channelArgs = argsOf("listVideos").toObject();
     QCOMPARE(channelArgs.value("channelId").toString(), QStringLiteral("c1"));
     QCOMPARE(channelArgs.value("limit").toInt(), 9);
-    QCOMPARE(open("listTags").size(), 1); // the speakers only: the video has no topic
+    QCOMPARE(openCalls("listTags").size(), 1); // the speakers only: the video has no topic
     QCOMPARE(argsOf("listTags").toString(), QStringLiteral("person"));
     QCOMPARE(argsOf("getPlaylist").toString(), QStringLiteral("p1"));
 
     // The answers reach the page's outputs.
-    m_client->succeed(open("listVideos").first(),
+    m_client->succeed(openCalls("listVideos").first(),
                       VideoPage{{video("a"), video("b"), video("c")}, std::nullopt});
     QCOMPARE(idsOf(state.relatedList()), QStringList({"b", "c"}));
     Tag ivan;
     ivan.kind = "person";
     ivan.slug = "ivan";
     ivan.title = "Ivan Petrenko";
-    m_client->succeed(open("listTags").first(), QList<Tag>{ivan});
+    m_client->succeed(openCalls("listTags").first(), QList<Tag>{ivan});
     QCOMPARE(state.speakers().size(), 1);
     QCOMPARE(state.speakers().first().toMap().value("title").toString(),
              QStringLiteral("Ivan Petrenko"));
@@ -140,7 +113,7 @@ void TestWatchPage::aKnownVideoAsksForItsChannelTagsAndPlaylist()
     p.playlist.id = "p1";
     p.playlist.title = "First";
     p.videos = {video("z"), video("a"), video("y")};
-    m_client->succeed(open("getPlaylist").first(), std::optional<PlaylistWithVideos>(p));
+    m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(p));
     QCOMPARE(idsOf(state.playlistVideosList()), QStringList({"z", "a", "y"}));
     QCOMPARE(state.position(), 1);
 
@@ -154,12 +127,12 @@ void TestWatchPage::anUnknownVideoAsksForNothingMore()
     WatchState state;
     state.setVideoId("gone");
     state.setQueries(m_queries.get());
-    m_client->succeed(open("getVideo").first(), std::optional<Video>());
+    m_client->succeed(openCalls("getVideo").first(), std::optional<Video>());
     QVERIFY(!state.videoValue().isValid());
     QCOMPARE(state.videoQuery()->status(), QStringLiteral("success"));
-    QVERIFY(open("listVideos").isEmpty());
-    QVERIFY(open("listTags").isEmpty());
-    QVERIFY(open("getPlaylist").isEmpty());
+    QVERIFY(openCalls("listVideos").isEmpty());
+    QVERIFY(openCalls("listTags").isEmpty());
+    QVERIFY(openCalls("getPlaylist").isEmpty());
 }
 
 void TestWatchPage::commentsOnlyOnceOpened()
@@ -167,15 +140,15 @@ void TestWatchPage::commentsOnlyOnceOpened()
     WatchState state;
     state.setVideoId("a");
     state.setQueries(m_queries.get());
-    m_client->succeed(open("getVideo").first(), std::optional<Video>(video("a")));
-    QVERIFY(open("listComments").isEmpty());
+    m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(video("a")));
+    QVERIFY(openCalls("listComments").isEmpty());
     QSignalSpy comments(&state, &WatchState::commentsChanged);
     state.setCommentsOpen(true);
     QCOMPARE(argsOf("listComments").toArray().first().toString(), QStringLiteral("a"));
     Comment c;
     c.id = "k1";
     c.text = "Amen";
-    m_client->succeed(open("listComments").first(), CommentPage{{c}, std::nullopt, false});
+    m_client->succeed(openCalls("listComments").first(), CommentPage{{c}, std::nullopt, false});
     QCOMPARE(state.comments().size(), 1);
     QVERIFY(!comments.isEmpty());
 }
@@ -188,8 +161,8 @@ void TestWatchPage::statsNotAskedOfTheDemoCatalogue()
     WatchState state;
     state.setVideoId("a");
     state.setQueries(m_queries.get());
-    QCOMPARE(open("getVideo").size(), 1);
-    QVERIFY(open("getVideoStats").isEmpty());
+    QCOMPARE(openCalls("getVideo").size(), 1);
+    QVERIFY(openCalls("getVideoStats").isEmpty());
 }
 
 // Every answer is there at once when the page opens a second time: each one changes what the
@@ -205,10 +178,10 @@ void TestWatchPage::aSecondPageReadsEverythingFromTheCache()
         WatchState first;
         first.setVideoId("a");
         first.setQueries(m_queries.get());
-        m_client->succeed(open("getVideo").first(), std::optional<Video>(a));
-        m_client->succeed(open("listVideos").first(),
+        m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(a));
+        m_client->succeed(openCalls("listVideos").first(),
                           VideoPage{{video("a"), video("c")}, std::nullopt});
-        m_client->succeed(open("getPlaylist").first(), std::optional<PlaylistWithVideos>(p));
+        m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(p));
     }
     const qsizetype asked = m_client->calls.size();
     WatchState second;
@@ -231,14 +204,14 @@ void TestWatchPage::categoriesOfTheVideoInTheCataloguesOrder()
     state.setVideoId("a");
     state.setQueries(m_queries.get());
     QSignalSpy changed(&state, &WatchState::categoriesChanged);
-    m_client->succeed(open("listCategories").first(),
+    m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"kids", "Діти", 2}, {"sermons", "Проповіді", 1},
                                       {"music", "Музика", 3}});
     QVERIFY(state.categories().isEmpty()); // the video is not known yet
     QVERIFY(changed.isEmpty());
     Video a = video("a");
     a.categorySlugs = {"music", "kids", "unknown"};
-    m_client->succeed(open("getVideo").first(), std::optional<Video>(a));
+    m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(a));
     QStringList slugs;
     for (const QVariant& c : state.categories())
         slugs << c.value<Category>().slug;
