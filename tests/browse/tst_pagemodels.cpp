@@ -40,19 +40,7 @@ Channel channel(const QString& id, const QString& title, const QString& language
 
 Video video(const QString& id)
 {
-    Video v;
-    v.id = id;
-    v.channelId = QStringLiteral("c1");
-    v.title = id;
-    return v;
-}
-
-QStringList idsOf(const QVariantList& videos)
-{
-    QStringList out;
-    for (const QVariant& v : videos)
-        out << v.value<Video>().id;
-    return out;
+    return channelVideo(id);
 }
 
 } // namespace

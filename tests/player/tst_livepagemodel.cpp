@@ -14,22 +14,11 @@ namespace {
 
 Video video(const QString& id, const QString& liveStatus, const QString& start = {})
 {
-    Video v;
-    v.id = id;
-    v.channelId = QStringLiteral("c1");
-    v.title = id;
+    Video v = channelVideo(id);
     v.liveStatus = liveStatus;
     v.publishedAt = QStringLiteral("2026-12-01T10:00:00Z");
     v.scheduledStartAt = start;
     return v;
-}
-
-QStringList idsOf(const QVariantList& videos)
-{
-    QStringList out;
-    for (const QVariant& v : videos)
-        out << v.value<Video>().id;
-    return out;
 }
 
 QStringList slugsOf(const QVariantList& channels)

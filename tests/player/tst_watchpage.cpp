@@ -15,19 +15,7 @@ namespace {
 
 Video video(const QString& id)
 {
-    Video v;
-    v.id = id;
-    v.title = id;
-    v.channelId = QStringLiteral("c1");
-    return v;
-}
-
-QStringList idsOf(const QVariantList& videos)
-{
-    QStringList out;
-    for (const QVariant& v : videos)
-        out << v.value<Video>().id;
-    return out;
+    return channelVideo(id);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "../catalogue/fakecatalogueclient.h"
 #include "cataloguequeries.h"
+#include "entities.h"
 #include "manualscheduler.h"
 #include "querycache.h"
 #include "storesfixture.h"
@@ -12,6 +13,25 @@
 #include <memory>
 
 namespace elmiro {
+
+// A video of channel "c1" whose title is its id.
+inline Video channelVideo(const QString& id)
+{
+    Video v;
+    v.id = id;
+    v.channelId = QStringLiteral("c1");
+    v.title = id;
+    return v;
+}
+
+// The ids of a list of videos as a model hands them to QML.
+inline QStringList idsOf(const QVariantList& videos)
+{
+    QStringList out;
+    for (const QVariant& v : videos)
+        out << v.value<Video>().id;
+    return out;
+}
 
 // The stores of a window and a catalogue whose answers the test gives: a clock that moves
 // only when told to, the fake client, the query cache and the named queries over them. The
