@@ -150,7 +150,7 @@ void FeedModel::setEnabled(bool enabled)
     updateQueries();
 }
 
-void FeedModel::setQueries(CatalogueQueries* queries)
+void FeedModel::attach(CatalogueQueries* queries)
 {
     // Once subscribed, the feed's queries stay on their catalogue.
     if (m_subscribed)
@@ -165,7 +165,7 @@ void FeedModel::componentComplete()
     if (m_queries)
         return;
     WindowSession* session = WindowSession::of(qmlEngine(this));
-    setQueries(session ? session->service<CatalogueQueries>() : nullptr);
+    attach(session ? session->service<CatalogueQueries>() : nullptr);
 }
 
 // A model of a fixed list never makes queries; a feed makes its two with its first query.
@@ -193,8 +193,8 @@ void FeedModel::updateQueries()
     // The queries subscribe once they have their first inputs, so none asks with others.
     if (m_complete && !m_subscribed) {
         m_subscribed = true;
-        m_pages->setQueries(m_queries);
-        m_upcoming->setQueries(m_queries);
+        m_pages->attach(m_queries);
+        m_upcoming->attach(m_queries);
     }
     rebuild();
 }

@@ -62,7 +62,7 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     // For C++ use and tests: the feed runs on these queries instead of its window's.
-    void setQueries(CatalogueQueries* queries);
+    void attach(CatalogueQueries* queries);
     // The feed's two catalogue queries once it has a query, else null.
     CatalogueQuery* pages() const { return m_pages; }
     CatalogueQuery* upcoming() const { return m_upcoming; }

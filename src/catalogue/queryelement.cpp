@@ -14,7 +14,7 @@ CatalogueQuery::CatalogueQuery(QObject* parent)
 
 CatalogueQuery::~CatalogueQuery() = default;
 
-void CatalogueQuery::setQueries(CatalogueQueries* queries)
+void CatalogueQuery::attach(CatalogueQueries* queries)
 {
     m_queries = queries;
     if (m_queries)
@@ -32,7 +32,7 @@ void CatalogueQuery::componentComplete()
 {
     if (!m_queries) {
         WindowSession* session = WindowSession::of(qmlEngine(this));
-        setQueries(session ? session->service<CatalogueQueries>() : nullptr);
+        attach(session ? session->service<CatalogueQueries>() : nullptr);
     }
 }
 

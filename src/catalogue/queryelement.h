@@ -44,7 +44,7 @@ public:
     ~CatalogueQuery() override;
 
     // For C++ use and tests: a query bound to given queries instead of its window's.
-    void setQueries(CatalogueQueries* queries);
+    void attach(CatalogueQueries* queries);
 
     QString name() const { return m_name; }
     void setName(const QString& name);

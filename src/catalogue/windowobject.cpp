@@ -47,7 +47,7 @@ void WindowObject::begin(CatalogueQueries* queries)
     m_attached = true;
     m_queries = queries;
     for (CatalogueQuery* query : std::exchange(m_pending, {}))
-        query->setQueries(queries);
+        query->attach(queries);
     start();
 }
 
@@ -58,7 +58,7 @@ CatalogueQuery* WindowObject::addQuery(const QString& name, const QVariant& para
     query->setParams(params);
     query->setEnabled(enabled);
     if (m_attached)
-        query->setQueries(m_queries);
+        query->attach(m_queries);
     else
         m_pending.append(query);
     return query;

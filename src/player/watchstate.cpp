@@ -120,7 +120,7 @@ void WatchState::setQueries(CatalogueQueries* queries)
     m_queriesSet = true;
     for (CatalogueQuery* q : {m_videoQuery, m_statsQuery, m_categoriesQuery, m_topicsQuery,
                               m_speakersQuery, m_channelQuery, m_playlistQuery, m_commentsQuery})
-        q->setQueries(queries);
+        q->attach(queries);
 }
 
 void WatchState::syncQueries()

@@ -538,7 +538,7 @@ void TestApp::hidingAChannelReachesTheCatalogueViews()
     CatalogueQuery feed;
     feed.setName("videos");
     feed.setParams(QVariantMap{{"limit", 84}});
-    feed.setQueries(queries);
+    feed.attach(queries);
     QTRY_COMPARE(feed.status(), QStringLiteral("success"));
     for (const QVariant& v : feed.data().toList())
         QVERIFY(v.value<Video>().channelId != u"demo-channel-2");

@@ -608,7 +608,7 @@ void TestPageModels::feedFetchesItsNextPageItself()
     QAbstractItemModelTester tester(&feed);
     feed.setQuery(page.feedQuery());
     QVERIFY(!feed.canFetchMore()); // nothing asked yet
-    feed.setQueries(m_queries.get());
+    feed.attach(m_queries.get());
     QCOMPARE(openCalls("listVideos").size(), 1);
     QCOMPARE(feed.view(), FeedModel::View::Placeholder);
     QVERIFY(!feed.canFetchMore()); // the first page is loading
@@ -667,7 +667,7 @@ void TestPageModels::feedFetchesItsNextPageItself()
 void TestPageModels::feedShowsTheUpcomingBlockFirst()
 {
     FeedModel feed;
-    feed.setQueries(m_queries.get());
+    feed.attach(m_queries.get());
     feed.setUpcomingFirst(true);
     feed.setQuery(QVariantMap{{"withinHours", 24}});
     const QList<int> asked = openCalls("listVideos");

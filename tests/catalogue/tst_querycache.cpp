@@ -513,7 +513,7 @@ void TestQueryCache::queryElementFollowsItsEntry()
     query.setName("videos-by-ids");
     query.setParams(QVariantList{"a", "b"});
     QSignalSpy state(&query, &CatalogueQuery::stateChanged);
-    query.setQueries(m_queries.get());
+    query.attach(m_queries.get());
     QCOMPARE(query.status(), QStringLiteral("pending"));
     QVERIFY(query.isFetching());
     m_client->succeed(0, QList<Video>{video("a"), video("b")});
@@ -539,7 +539,7 @@ void TestQueryCache::queryElementFollowsItsEntry()
         CatalogueQuery list;
         list.setName(name);
         list.setParams(QVariantMap{{"sort", "newest"}, {"limit", 12}});
-        list.setQueries(m_queries.get());
+        list.attach(m_queries.get());
         m_client->succeed(int(m_client->calls.size()) - 1, page);
         QCOMPARE(list.data().toList().size(), 2);
         const auto calls = m_client->calls.size();
@@ -558,7 +558,7 @@ void TestQueryCache::queryElementFollowsItsEntry()
     favourites.setParams(QVariantMap{{"channelIds", QVariantList{}}});
     favourites.setEnabled(false);
     const auto before = m_client->calls.size();
-    favourites.setQueries(m_queries.get());
+    favourites.attach(m_queries.get());
     favourites.refetch();
     QCOMPARE(m_client->calls.size(), before);
 }
@@ -574,7 +574,7 @@ void TestQueryCache::pagesThroughTheDemoCatalogue()
     CatalogueQuery feed;
     feed.setName("video-pages");
     feed.setParams(QVariantMap{{"sort", "newest"}});
-    feed.setQueries(&queries);
+    feed.attach(&queries);
     QTRY_COMPARE(feed.status(), QStringLiteral("success"));
     QCOMPARE(feed.data().toList().size(), 24);
     QVERIFY(feed.hasNextPage());
@@ -587,7 +587,7 @@ void TestQueryCache::pagesThroughTheDemoCatalogue()
 
     CatalogueQuery categories;
     categories.setName("categories");
-    categories.setQueries(&queries);
+    categories.attach(&queries);
     m_settings->setUiLanguage("en");
     QTRY_COMPARE(categories.data().toList().size(), 17);
     QCOMPARE(categories.data().toList().first().value<Category>().title, QStringLiteral("Sermons"));
