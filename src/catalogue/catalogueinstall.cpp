@@ -4,6 +4,7 @@
 #include "cataloguequeries.h"
 #include "democatalogue.h"
 #include "httpcatalogueclient.h"
+#include "networkpolicy.h"
 #include "outofdatenotice.h"
 #include "querycache.h"
 #include "savedanswers.h"
@@ -33,6 +34,10 @@ void installCatalogue(WindowSession& session, SavedAnswers* saved)
         QObject::connect(session.service<Storage>(), &Storage::storageCleared, cache,
                          [saved] { saved->clear(); });
     }
+    // The kept pictures go with the local data too: among them are the thumbnails of what
+    // the viewer watched.
+    QObject::connect(session.service<Storage>(), &Storage::storageCleared, cache,
+                     [] { PictureDiskCache::clearHeld(); });
     session.addService(new CatalogueQueries(*client, *cache, *session.service<Settings>(),
                                             *session.service<Texts>()));
     session.addService(new OutOfDateNotice(*cache));

@@ -1,5 +1,6 @@
 #include "networkpolicy.h"
 
+#include <QMutex>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -24,6 +25,10 @@ QString originOf(const QUrl& url)
 constexpr auto kKeptAt = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 
 std::atomic<bool> pictureFolderHeld{false};
+// The cache that holds the folder; set and reset under the lock, as it is made and goes on
+// whichever thread its network manager lives on.
+QMutex heldCacheLock;
+PictureDiskCache* heldCache = nullptr;
 
 QString& pictureFolder()
 {
@@ -114,11 +119,24 @@ PictureDiskCache::PictureDiskCache(const QString& directory, QObject* parent)
     // A folder that cannot be made or written only means nothing is kept.
     setCacheDirectory(directory);
     setMaximumCacheSize(kMaxBytes);
+    const QMutexLocker locker(&heldCacheLock);
+    heldCache = this;
 }
 
 PictureDiskCache::~PictureDiskCache()
 {
+    {
+        const QMutexLocker locker(&heldCacheLock);
+        heldCache = nullptr;
+    }
     pictureFolderHeld = false;
+}
+
+void PictureDiskCache::clearHeld()
+{
+    const QMutexLocker locker(&heldCacheLock);
+    if (heldCache)
+        QMetaObject::invokeMethod(heldCache, &QNetworkDiskCache::clear, Qt::QueuedConnection);
 }
 
 bool PictureDiskCache::isTooOld(const QNetworkCacheMetaData& metaData) const

@@ -41,6 +41,10 @@ public:
     // A cache of the folder, or null while another cache of this process holds one.
     static PictureDiskCache* claim(const QString& directory, QObject* parent = nullptr);
     ~PictureDiskCache() override;
+    // Empties the cache that holds the folder, if one does (the viewer cleared the local
+    // data: the kept thumbnails include those of the videos they watched). The cache may
+    // live on the QML engine's network thread, so it is emptied there, soon after.
+    static void clearHeld();
 
     // Tests move the clock.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }

@@ -141,6 +141,30 @@ private slots:
             QVERIFY(!fetch(next, &body));
         }
     }
+
+    void clearingTheLocalDataEmptiesTheKeptPictures()
+    {
+        QTemporaryDir dir;
+        auto server = std::make_unique<TinyServer>(
+            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 4\r\n"
+            "Connection: close\r\n\r\npict");
+        const QString origin = server->origin();
+        const QUrl url(origin + "/vi/a/hq.jpg");
+        PolicyNetworkAccessManager manager({origin});
+        PictureDiskCache* cache = PictureDiskCache::claim(dir.filePath("pictures"));
+        QVERIFY(cache);
+        manager.setCache(cache);
+        QNetworkReply* reply = manager.get(QNetworkRequest(url));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(reply->isFinished() || finished.wait(5000));
+        reply->deleteLater();
+        QVERIFY(cache->cacheSize() > 0);
+        QVERIFY(std::unique_ptr<QIODevice>(cache->data(url)));
+
+        PictureDiskCache::clearHeld();
+        QTRY_COMPARE(cache->cacheSize(), 0);
+        QVERIFY(!std::unique_ptr<QIODevice>(cache->data(url)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNetworkPolicy)
