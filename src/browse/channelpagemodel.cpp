@@ -63,16 +63,14 @@ void ChannelPageModel::recompute()
     const QVariantList playlists = m_playlistsQuery->data().toList();
     const QString tab = channelTab(m_tabParam, int(playlists.size()));
     const Texts* texts = services().texts;
-    QVariantList tabs;
+    QList<TabRow> tabs;
     if (texts) {
-        tabs.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("videos")},
-                                {QStringLiteral("label"),
-                                 texts->translate(QStringLiteral("playlists.tabVideos"))}});
+        tabs.append({QStringLiteral("videos"), texts->translate(QStringLiteral("playlists.tabVideos")),
+                     QString(), 0});
         if (!playlists.isEmpty())
-            tabs.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("playlists")},
-                                    {QStringLiteral("label"),
-                                     texts->translate(QStringLiteral("playlists.tabPlaylists"))},
-                                    {QStringLiteral("count"), int(playlists.size())}});
+            tabs.append({QStringLiteral("playlists"),
+                         texts->translate(QStringLiteral("playlists.tabPlaylists")), QString(),
+                         int(playlists.size())});
     }
     if (found == m_found && record == m_record && loading == m_loading
         && playlists == m_playlists && tab == m_tab && tabs == m_tabs)

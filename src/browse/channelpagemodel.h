@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feedpagemodel.h"
+#include "tabrow.h"
 
 #include <QVariant>
 #include <QVariantList>
@@ -28,8 +29,8 @@ class ChannelPageModel : public elmiro::FeedPageModel {
     Q_PROPERTY(QVariantList playlists READ playlists NOTIFY viewChanged FINAL)
     // "videos" or "playlists"; "videos" when the channel has no playlists.
     Q_PROPERTY(QString tab READ tab NOTIFY viewChanged FINAL)
-    // [{key, label, count}] in the interface language.
-    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY viewChanged FINAL)
+    // In the interface language.
+    Q_PROPERTY(QList<elmiro::TabRow> tabs READ tabs NOTIFY viewChanged FINAL)
 
 public:
     explicit ChannelPageModel(QObject* parent = nullptr);
@@ -48,7 +49,7 @@ public:
     QStringList categorySlugs() const { return record().categorySlugs; }
     QVariantList playlists() const { return m_playlists; }
     QString tab() const { return m_tab; }
-    QVariantList tabs() const { return m_tabs; }
+    QList<TabRow> tabs() const { return m_tabs; }
 
     // The address of a tab of this channel.
     Q_INVOKABLE QString tabAddress(const QString& tab) const;
@@ -74,7 +75,7 @@ private:
     bool m_loading = true;
     QVariantList m_playlists;
     QString m_tab = QStringLiteral("videos");
-    QVariantList m_tabs;
+    QList<TabRow> m_tabs;
 };
 
 } // namespace elmiro

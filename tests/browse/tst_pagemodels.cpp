@@ -724,7 +724,7 @@ void TestPageModels::channelPageTabsAndState()
     m_client->succeed(openCalls("listChannelPlaylists").first(), QList<Playlist>{});
     QCOMPARE(model.tab(), QStringLiteral("videos"));
     QCOMPARE(model.tabs().size(), 1);
-    QCOMPARE(model.tabs()[0].toMap().value("label").toString(), QStringLiteral("Videos"));
+    QCOMPARE(model.tabs()[0].label, QStringLiteral("Videos"));
 
     // The channel as the viewer sees it: an unknown language code shows nothing.
     ChannelState state;
