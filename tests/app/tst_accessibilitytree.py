@@ -335,8 +335,13 @@ class AccessibilityTree(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.standin.kill()
-        cls.standin.wait()
+        # Asked to stop, the stand-in removes the video it made; killed, it would leave it.
+        cls.standin.terminate()
+        try:
+            cls.standin.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            cls.standin.kill()
+            cls.standin.wait()
         cls.standin.stdout.close()
         stop_private_bus(cls.buses)
         cls.folder.cleanup()

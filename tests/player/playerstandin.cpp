@@ -11,9 +11,14 @@ PlayerStandin::PlayerStandin() = default;
 
 PlayerStandin::~PlayerStandin()
 {
+    // Asked to stop, the stand-in removes the video it made; killed, it would leave it
+    // behind in the temporary folder.
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
     }
 }
 

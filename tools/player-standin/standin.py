@@ -27,6 +27,7 @@ Control paths (any method):
 import argparse
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -277,16 +278,23 @@ def main():
                         help="how often a playing page reports its position, in milliseconds")
     args = parser.parse_args()
 
-    tmp = None
-    video = args.video
-    if not video:
-        tmp = tempfile.TemporaryDirectory(prefix="player-standin-")
-        video = os.path.join(tmp.name, "video.webm")
-        make_video(video, args.seconds, args.silent)
+    # A stop asked for (SIGTERM, as test harnesses and scripts send it) ends like Ctrl+C, so
+    # the made video's folder goes with the process.
+    def stop(*_):
+        raise KeyboardInterrupt
 
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(State(video, max(50, args.progress_ms))))
-    print(server.server_address[1], flush=True)
+    signal.signal(signal.SIGTERM, stop)
+    tmp = None
     try:
+        video = args.video
+        if not video:
+            tmp = tempfile.TemporaryDirectory(prefix="player-standin-")
+            video = os.path.join(tmp.name, "video.webm")
+            make_video(video, args.seconds, args.silent)
+
+        server = ThreadingHTTPServer(("127.0.0.1", args.port),
+                                     make_handler(State(video, max(50, args.progress_ms))))
+        print(server.server_address[1], flush=True)
         server.serve_forever()
     except KeyboardInterrupt:
         pass
