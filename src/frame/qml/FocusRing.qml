@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Elmiro.Frame
 
@@ -8,8 +9,9 @@ Loader {
     id: ring
     property Item target: parent
     // A plain item (a link) has no focus reason: it takes focus only from the keyboard.
+    // Controls and SelectableText have one, with no common type to read it from.
     property bool shown: target && target.activeFocus
-                         && (target.focusReason === undefined
+                         && (target.focusReason === undefined // qmllint disable type
                              || target.focusReason === Qt.TabFocusReason
                              || target.focusReason === Qt.BacktabFocusReason)
 
@@ -17,7 +19,8 @@ Loader {
     anchors.margins: -(Theme.focusRingOffset + Theme.focusRingWidth)
     active: shown
     sourceComponent: Rectangle {
-        radius: (ring.target && ring.target.radius !== undefined ? ring.target.radius : 0)
+        // The target's corners where it has them (a rectangle, a control that declares them).
+        radius: (ring.target && ring.target.radius !== undefined ? ring.target.radius : 0) // qmllint disable type
                 + Theme.focusRingOffset
         color: "transparent"
         border.width: Theme.focusRingWidth

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
@@ -66,7 +67,8 @@ AbstractButton {
         color: control.down ? control.downColor : control.hovered ? control.hoverColor : control.restColor
         Behavior on color { ColorAnimation { duration: Theme.transitionMs; easing: Theme.easing } }
     }
-    contentItem: Item {
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
         Row {
@@ -104,7 +106,7 @@ AbstractButton {
     // Made for that variant only: a page has many buttons.
     Loader {
         id: linkArea
-        readonly property bool hovered: item !== null && item.hovered
+        readonly property bool hovered: item !== null && (item as LinkArea).hovered
         anchors.fill: parent
         active: control.variant === "link" && control.visible
         sourceComponent: LinkArea {
