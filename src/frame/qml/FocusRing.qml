@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Elmiro.Frame
 
@@ -18,9 +17,11 @@ Loader {
     anchors.fill: target
     anchors.margins: -(Theme.focusRingOffset + Theme.focusRingWidth)
     active: shown
+    // Qt 6.4 refuses a bound component in a Loader ("Cannot instantiate bound component
+    // outside its creation context"), so this one reads the file's ids unbound.
     sourceComponent: Rectangle {
         // The target's corners where it has them (a rectangle, a control that declares them).
-        radius: (ring.target && ring.target.radius !== undefined ? ring.target.radius : 0) // qmllint disable type
+        radius: (ring.target && ring.target.radius !== undefined ? ring.target.radius : 0) // qmllint disable unqualified type
                 + Theme.focusRingOffset
         color: "transparent"
         border.width: Theme.focusRingWidth

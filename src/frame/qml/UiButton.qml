@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
@@ -109,6 +108,9 @@ AbstractButton {
         readonly property bool hovered: item !== null && (item as LinkArea).hovered
         anchors.fill: parent
         active: control.variant === "link" && control.visible
+        // Qt 6.4 refuses a bound component in a Loader ("Cannot instantiate bound component
+        // outside its creation context"), so this one reads the file's ids unbound.
+        // qmllint disable unqualified
         sourceComponent: LinkArea {
             objectName: control.objectName.length > 0 ? control.objectName + "Link" : ""
             enabled: control.enabled
@@ -116,6 +118,7 @@ AbstractButton {
             Accessible.description: control.Accessible.description
             onClicked: control.clicked()
         }
+        // qmllint enable unqualified
     }
     UiToolTip { text: control.tooltip; shown: control.hovered || linkArea.hovered }
     FocusRing { target: control }
