@@ -17,7 +17,7 @@ APT_PACKAGES=(
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
     qt6-multimedia-dev qt6-svg-dev qt6-shadertools-dev libqt6svg6 libqt6opengl6-dev libqt6sql6-sqlite
-    qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls
+    qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qtqml-workerscript
     qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel qml6-module-qtwebengine qml6-module-qtwebchannel

@@ -86,7 +86,7 @@ void installApp(WindowSession& session)
 
     if (LibraryStore* library = session.service<LibraryStore>()) {
         session.addService(new UndoNotice(*library, *texts, nullptr));
-        shell->setMount(QStringLiteral("undoNotice"), appQml("UndoNotice.qml"));
+        shell->setMount(QStringLiteral("undoNotice"), appQml("UndoPill.qml"));
         shell->setUndoHandler([library] { return library->undoLast(); });
     }
 }

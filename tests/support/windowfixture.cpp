@@ -9,6 +9,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -107,6 +108,9 @@ void WindowFixture::consent()
 
 WindowSession* WindowFixture::createMain(QString* error)
 {
+    // A component QML will not make leaves nothing but this warning, and a part missing
+    // from the window (Qt 6.4 makes no bound component in a Loader).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot instantiate bound component")));
     m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
                                           [this](WindowSession& s) {
                                               m_frame->install(s);

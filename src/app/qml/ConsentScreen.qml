@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -57,7 +58,8 @@ Rectangle {
                         Layout.preferredHeight: 32
                         source: "qrc:/logo.png"
                         // At its shown size on this screen: nothing scales it when drawn.
-                        sourceSize: Qt.size(32 * Screen.devicePixelRatio, 32 * Screen.devicePixelRatio)
+                        sourceSize.width: Math.round(32 * Screen.devicePixelRatio)
+                        sourceSize.height: Math.round(32 * Screen.devicePixelRatio)
                         smooth: true
                     }
                     ColumnLayout {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -19,7 +20,8 @@ Item {
     function followOpen() {
         if (RequestForm.isOpen) {
             root.returnFocus = root.Window.activeFocusItem
-            Qt.callLater(() => urlField.forceActiveFocus())
+            // Qt.callLater is a method; qmllint 6.4 takes it for a property.
+            Qt.callLater(() => urlField.forceActiveFocus()) // qmllint disable type
         } else if (root.returnFocus) {
             root.returnFocus.forceActiveFocus()
             root.returnFocus = null
@@ -30,8 +32,8 @@ Item {
         function onOpenChanged() { root.followOpen() }
     }
     // Built after the first page: the form may already be open. Its focus moves once
-    // the loader has put the dialog into the window.
-    Component.onCompleted: if (RequestForm.isOpen) Qt.callLater(root.followOpen)
+    // the loader has put the dialog into the window. (Qt.callLater is a method; qmllint 6.4 takes it for a property.)
+    Component.onCompleted: if (RequestForm.isOpen) Qt.callLater(root.followOpen) // qmllint disable type
 
     // Escape closes from anywhere in the window, and from the dialog's fields even when
     // the window has not been activated by the system.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -30,8 +31,8 @@ FocusScope {
     }
     onVisibleChanged: followShown()
     // Built after the first page: the review may already be shown. Its focus moves once
-    // the loader has put the dialog into the window.
-    Component.onCompleted: if (visible) Qt.callLater(dialog.followShown)
+    // the loader has put the dialog into the window. (Qt.callLater is a method; qmllint 6.4 takes it for a property.)
+    Component.onCompleted: if (visible) Qt.callLater(dialog.followShown) // qmllint disable type
     Keys.onEscapePressed: UpdateFlow.closeReview()
     // Tab goes round the panel's controls, never to the page underneath.
     FocusTrap { scope: panel; active: dialog.visible }
@@ -129,6 +130,7 @@ FocusScope {
                 model: UpdateFlow.notesList
                 ScrollBar.vertical: ThinScrollBar {}
                 delegate: RowLayout {
+                    id: note
                     required property string modelData
                     width: notes.width
                     spacing: 10
@@ -144,7 +146,7 @@ FocusScope {
                     Text {
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
-                        text: modelData
+                        text: note.modelData
                         color: Theme.fg
                         font.pointSize: 13.5 * Theme.pointsPerPixel
                         wrapMode: Text.Wrap

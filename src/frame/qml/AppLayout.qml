@@ -11,8 +11,10 @@ Item {
     id: layout
     objectName: "appLayout"
 
+    // A page that fills in after it loads says when it is done by a `ready` property;
+    // any other page is ready once loaded. (Pages have no common type to name it on.)
     readonly property bool pageReady: page.status === Loader.Ready && page.item !== null
-                                      && (page.item.ready === undefined || page.item.ready)
+                                      && (page.item.ready === undefined || page.item.ready) // qmllint disable type
     readonly property int sideInset: LayoutState.compact ? 16 : 28
 
     RowLayout {
@@ -52,7 +54,7 @@ Item {
                         width: Math.min(1500, parent.width - 2 * layout.sideInset)
                         x: (parent.width - width) / 2
                         // At least the visible height, so a collapsed sidebar's footer ends the window.
-                        height: Math.max(24 + (page.item ? page.item.implicitHeight : 0) + 48,
+                        height: Math.max(24 + (page.item ? (page.item as Item).implicitHeight : 0) + 48,
                                          scroller.height - topBar.height - (footer.visible ? footer.height : 0))
 
                         Loader {

@@ -8,16 +8,20 @@ Loader {
     id: ring
     property Item target: parent
     // A plain item (a link) has no focus reason: it takes focus only from the keyboard.
+    // Controls and SelectableText have one, with no common type to read it from.
     property bool shown: target && target.activeFocus
-                         && (target.focusReason === undefined
+                         && (target.focusReason === undefined // qmllint disable type
                              || target.focusReason === Qt.TabFocusReason
                              || target.focusReason === Qt.BacktabFocusReason)
 
     anchors.fill: target
     anchors.margins: -(Theme.focusRingOffset + Theme.focusRingWidth)
     active: shown
+    // Qt 6.4 refuses a bound component in a Loader ("Cannot instantiate bound component
+    // outside its creation context"), so this one reads the file's ids unbound.
     sourceComponent: Rectangle {
-        radius: (ring.target && ring.target.radius !== undefined ? ring.target.radius : 0)
+        // The target's corners where it has them (a rectangle, a control that declares them).
+        radius: (ring.target && ring.target.radius !== undefined ? ring.target.radius : 0) // qmllint disable unqualified type
                 + Theme.focusRingOffset
         color: "transparent"
         border.width: Theme.focusRingWidth

@@ -11,7 +11,8 @@ Image {
 
     width: size
     height: size
-    sourceSize: Qt.size(size, size)
+    sourceSize.width: size
+    sourceSize.height: size
     fillMode: Image.PreserveAspectFit
     source: name ? "image://icons/" + name + "/" + color.toString().slice(1) + "/" + strokeWidth + (filled ? "/fill" : "") : ""
 }

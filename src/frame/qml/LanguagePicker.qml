@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -22,7 +23,8 @@ AbstractButton {
         radius: Theme.radiusMd
         color: control.hovered || menu.visible ? Theme.surface2 : "transparent"
     }
-    contentItem: Item {
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: Item { // qmllint disable deferred-property-id
         RowLayout {
             id: row
             anchors.centerIn: parent
@@ -76,7 +78,8 @@ AbstractButton {
                     enabled: Shell.canToggleContentLanguage(Settings.contentLanguages, modelData)
                     text: Texts.t("languages." + modelData)
                     choice: true
-                    selected: Settings.contentLanguages.indexOf(modelData) >= 0
+                    // A string list is an array in QML; qmllint 6.4 knows no array methods on it.
+                    selected: Settings.contentLanguages.indexOf(modelData) >= 0 // qmllint disable type
                     onTriggered: Settings.toggleContentLanguage(modelData)
                 }
             }

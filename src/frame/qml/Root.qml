@@ -56,6 +56,6 @@ Rectangle {
         property: "pageReady"
         value: outside.status === Loader.Ready
                || gate.status === Loader.Ready
-               || (layout.item !== null && layout.item.pageReady)
+               || (layout.item !== null && (layout.item as AppLayout).pageReady)
     }
 }

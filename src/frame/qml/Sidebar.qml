@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -54,7 +55,8 @@ Rectangle {
                 Layout.preferredHeight: 36
                 source: "qrc:/logo.png"
                 // At its shown size on this screen, as the credit artwork in the footer.
-                sourceSize: Qt.size(36 * Screen.devicePixelRatio, 36 * Screen.devicePixelRatio)
+                sourceSize.width: Math.round(36 * Screen.devicePixelRatio)
+                sourceSize.height: Math.round(36 * Screen.devicePixelRatio)
                 smooth: true
             }
             ColumnLayout {

@@ -25,7 +25,8 @@ ColumnLayout {
             // Decoded at the size it is shown on this screen (196 x 70 points), so nothing
             // scales it when it is drawn: a mipmapped picture costs the software renderer
             // shader compilations in the first frame.
-            sourceSize: Qt.size(196 * Screen.devicePixelRatio, 70 * Screen.devicePixelRatio)
+            sourceSize.width: Math.round(196 * Screen.devicePixelRatio)
+            sourceSize.height: Math.round(70 * Screen.devicePixelRatio)
             fillMode: Image.PreserveAspectFit
             smooth: true
         }

@@ -26,7 +26,8 @@ AbstractButton {
         color: item.active ? Theme.accentSoft : item.hovered ? Theme.surface2 : "transparent"
         Behavior on color { ColorAnimation { duration: Theme.transitionMs; easing: Theme.easing } }
     }
-    contentItem: RowLayout {
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: 10
         Icon {
             Layout.leftMargin: 10

@@ -14,7 +14,6 @@ Column {
         property bool closable: false
         signal closeClicked()
 
-        width: notice.width
         implicitHeight: Math.max(40, line.implicitHeight + 16)
         visible: message.length > 0
         color: Theme.accentSoft
@@ -62,10 +61,12 @@ Column {
 
     Row_ {
         objectName: "storageProblem"
+        width: notice.width
         message: StorageHealth.problemText
     }
     Row_ {
         objectName: "storageMovedAside"
+        width: notice.width
         message: StorageHealth.movedAsideText
         closable: true
         onCloseClicked: StorageHealth.dismissMovedAside()

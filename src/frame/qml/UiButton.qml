@@ -66,7 +66,8 @@ AbstractButton {
         color: control.down ? control.downColor : control.hovered ? control.hoverColor : control.restColor
         Behavior on color { ColorAnimation { duration: Theme.transitionMs; easing: Theme.easing } }
     }
-    contentItem: Item {
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
         Row {
@@ -104,9 +105,12 @@ AbstractButton {
     // Made for that variant only: a page has many buttons.
     Loader {
         id: linkArea
-        readonly property bool hovered: item !== null && item.hovered
+        readonly property bool hovered: item !== null && (item as LinkArea).hovered
         anchors.fill: parent
         active: control.variant === "link" && control.visible
+        // Qt 6.4 refuses a bound component in a Loader ("Cannot instantiate bound component
+        // outside its creation context"), so this one reads the file's ids unbound.
+        // qmllint disable unqualified
         sourceComponent: LinkArea {
             objectName: control.objectName.length > 0 ? control.objectName + "Link" : ""
             enabled: control.enabled
@@ -114,6 +118,7 @@ AbstractButton {
             Accessible.description: control.Accessible.description
             onClicked: control.clicked()
         }
+        // qmllint enable unqualified
     }
     UiToolTip { text: control.tooltip; shown: control.hovered || linkArea.hovered }
     FocusRing { target: control }

@@ -36,7 +36,8 @@ MenuItem {
         size: 16
         color: Theme.accent
     }
-    contentItem: Item {
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: (icon.visible ? icon.width + 10 : 0) + label.implicitWidth
         implicitHeight: label.implicitHeight
         Icon {

@@ -14,6 +14,9 @@ Loader {
 
     visible: false
     active: shown && text.length > 0
+    // Qt 6.4 refuses a bound component in a Loader ("Cannot instantiate bound component
+    // outside its creation context"), so this one reads the file's ids unbound.
+    // qmllint disable unqualified
     sourceComponent: ToolTip {
         objectName: "toolTip"
         parent: tip.parent
@@ -39,4 +42,5 @@ Loader {
             border.color: Theme.line
         }
     }
+    // qmllint enable unqualified
 }

@@ -27,7 +27,8 @@ UiButton {
     // cuts its text nor moves what stands next to it.
     TextMetrics { id: restMetrics; font: label.font; text: control.restText }
     TextMetrics { id: armedMetrics; font: label.font; text: control.armedText }
-    contentItem: Item {
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: Math.ceil(Math.max(restMetrics.advanceWidth, armedMetrics.advanceWidth))
         implicitHeight: label.implicitHeight
         UiText {
