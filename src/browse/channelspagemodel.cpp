@@ -41,14 +41,13 @@ void ChannelsPageModel::recompute()
     // A filter the viewer can no longer see (the box hides at twelve channels or fewer)
     // must not keep narrowing the list.
     const QString applied = m_searchable ? m_filterText.trimmed() : QString();
-    const QList<Channel> shown = filterChannelsByName(all, applied);
-    m_channels = toVariantList(shown);
+    m_channels = filterChannelsByName(all, applied);
     const Texts* texts = services().texts;
     if (!loaded || !texts)
         m_description.clear();
     else if (!applied.isEmpty())
         m_description = texts->translate(QStringLiteral("channels.countFiltered"),
-                                         {{QStringLiteral("shown"), shown.size()},
+                                         {{QStringLiteral("shown"), m_channels.size()},
                                           {QStringLiteral("total"), m_total}});
     else
         m_description = texts->translate(QStringLiteral("channels.count"),

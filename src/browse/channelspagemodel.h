@@ -1,8 +1,7 @@
 #pragma once
 
+#include "entities.h"
 #include "pagemodel.h"
-
-#include <QVariantList>
 
 namespace elmiro {
 
@@ -16,7 +15,7 @@ class ChannelsPageModel : public elmiro::PageModel {
     Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
     Q_PROPERTY(bool searchable READ isSearchable NOTIFY shownChanged FINAL)
     Q_PROPERTY(int total READ total NOTIFY shownChanged FINAL)
-    Q_PROPERTY(QVariantList channels READ channels NOTIFY shownChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Channel> channels READ channels NOTIFY shownChanged FINAL)
     Q_PROPERTY(QString description READ description NOTIFY shownChanged FINAL)
 
 public:
@@ -27,7 +26,7 @@ public:
     CatalogueQuery* query() const { return m_query; }
     bool isSearchable() const { return m_searchable; }
     int total() const { return m_total; }
-    QVariantList channels() const { return m_channels; }
+    QList<Channel> channels() const { return m_channels; }
     QString description() const { return m_description; }
 
 signals:
@@ -44,7 +43,7 @@ private:
     QString m_filterText;
     bool m_searchable = false;
     int m_total = 0;
-    QVariantList m_channels;
+    QList<Channel> m_channels;
     QString m_description;
 };
 

@@ -70,7 +70,7 @@ void CollectionPageModel::recompute()
     m_description = record.description;
     m_hasVideos = !all.isEmpty();
     m_body = Body(view.body);
-    m_videos = toVariantList(view.videos);
+    m_videos = view.videos;
     emit viewChanged();
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "entities.h"
 #include "pagemodel.h"
-
-#include <QVariant>
-#include <QVariantList>
 
 namespace elmiro {
 
@@ -21,7 +19,7 @@ class CollectionPageModel : public elmiro::PageModel {
     Q_PROPERTY(QString description READ description NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool hasVideos READ hasVideos NOTIFY viewChanged FINAL)
     Q_PROPERTY(Body body READ body NOTIFY viewChanged FINAL)
-    Q_PROPERTY(QVariantList videos READ videos NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> videos READ videos NOTIFY viewChanged FINAL)
 
 public:
     // What the body shows: the empty collection, "all watched", no match for the text, or
@@ -41,7 +39,7 @@ public:
     QString description() const { return m_description; }
     bool hasVideos() const { return m_hasVideos; }
     Body body() const { return m_body; }
-    QVariantList videos() const { return m_videos; }
+    QList<Video> videos() const { return m_videos; }
 
 signals:
     void slugChanged();
@@ -62,7 +60,7 @@ private:
     QString m_description;
     bool m_hasVideos = false;
     Body m_body = Body::Empty;
-    QVariantList m_videos;
+    QList<Video> m_videos;
 };
 
 } // namespace elmiro

@@ -29,7 +29,7 @@ QString PlaylistPageModel::watchAddress(int index) const
 {
     if (index < 0 || index >= m_videos.size())
         return {};
-    return watchWithListAddress(m_videos[index].value<Video>().id, m_playlistId);
+    return watchWithListAddress(m_videos[index].id, m_playlistId);
 }
 
 void PlaylistPageModel::start()
@@ -47,16 +47,17 @@ void PlaylistPageModel::recompute()
     if (!isAttached())
         return;
     const QVariantMap data = m_query->data().toMap();
-    const QVariant record = data.value(QStringLiteral("playlist"));
+    const bool found = data.contains(QStringLiteral("playlist"));
+    const Playlist record = data.value(QStringLiteral("playlist")).value<Playlist>();
     QList<Video> videos = fromVariantList<Video>(data.value(QStringLiteral("videos")));
     if (PlaylistOrderStore* order = services().order)
         videos = order->orderedVideos(m_playlistId, std::move(videos));
     const int next = services().library ? continueTarget(videos, services().library->state()) : -1;
-    const QVariantList list = toVariantList(videos);
-    if (record == m_playlist && list == m_videos && next == m_continueIndex)
+    if (found == m_found && record == m_playlist && videos == m_videos && next == m_continueIndex)
         return;
+    m_found = found;
     m_playlist = record;
-    m_videos = list;
+    m_videos = videos;
     m_continueIndex = next;
     emit viewChanged();
 }

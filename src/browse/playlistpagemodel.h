@@ -1,9 +1,7 @@
 #pragma once
 
+#include "entities.h"
 #include "pagemodel.h"
-
-#include <QVariant>
-#include <QVariantList>
 
 namespace elmiro {
 
@@ -15,8 +13,10 @@ class PlaylistPageModel : public elmiro::PageModel {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString playlistId READ playlistId WRITE setPlaylistId NOTIFY playlistIdChanged FINAL)
     Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
-    Q_PROPERTY(QVariant playlist READ playlist NOTIFY viewChanged FINAL)
-    Q_PROPERTY(QVariantList videos READ videos NOTIFY viewChanged FINAL)
+    // Whether the catalogue answered with the playlist; until then `playlist` is empty.
+    Q_PROPERTY(bool found READ isFound NOTIFY viewChanged FINAL)
+    Q_PROPERTY(elmiro::Playlist playlist READ playlist NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> videos READ videos NOTIFY viewChanged FINAL)
     Q_PROPERTY(int continueIndex READ continueIndex NOTIFY viewChanged FINAL)
 
 public:
@@ -25,8 +25,9 @@ public:
     QString playlistId() const { return m_playlistId; }
     void setPlaylistId(const QString& id);
     CatalogueQuery* query() const { return m_query; }
-    QVariant playlist() const { return m_playlist; }
-    QVariantList videos() const { return m_videos; }
+    bool isFound() const { return m_found; }
+    Playlist playlist() const { return m_playlist; }
+    QList<Video> videos() const { return m_videos; }
     int continueIndex() const { return m_continueIndex; }
 
     // The watch address of the video at `index` with this list beside it.
@@ -44,8 +45,9 @@ private:
 
     CatalogueQuery* m_query;
     QString m_playlistId;
-    QVariant m_playlist;
-    QVariantList m_videos;
+    bool m_found = false;
+    Playlist m_playlist;
+    QList<Video> m_videos;
     int m_continueIndex = -1;
 };
 

@@ -106,17 +106,17 @@ void TestPageModels::categoriesInTheEditorsOrder()
     model.attach(services());
     m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"kids", "Діти", 2}, {"sermons", "Проповіді", 1}});
-    const QVariantList list = model.categories();
+    const QList<CategoryTile> list = model.categories();
     QCOMPARE(list.size(), 2);
-    QCOMPARE(list[0].toMap().value("slug").toString(), QStringLiteral("sermons"));
-    QCOMPARE(list[0].toMap().value("title").toString(), QStringLiteral("Sermons")); // in English
-    QCOMPARE(list[0].toMap().value("icon").toString(), QStringLiteral("church"));
-    QCOMPARE(list[1].toMap().value("link").toString(), QStringLiteral("/categories/kids"));
+    QCOMPARE(list[0].slug, QStringLiteral("sermons"));
+    QCOMPARE(list[0].title, QStringLiteral("Sermons")); // in English
+    QCOMPARE(list[0].icon, QStringLiteral("church"));
+    QCOMPARE(list[1].link, QStringLiteral("/categories/kids"));
     // The interface language changes the known titles without a request.
     changed.clear();
     m_settings->setUiLanguage(QStringLiteral("uk"));
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(model.categories()[0].toMap().value("title").toString(), QStringLiteral("Проповіді"));
+    QCOMPARE(model.categories()[0].title, QStringLiteral("Проповіді"));
     QCOMPARE(m_client->calls.size(), 1);
 }
 
@@ -166,12 +166,12 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     QVERIFY(model.isFound());
     QCOMPARE(model.title(), QStringLiteral("Easter"));
     QCOMPARE(model.body(), CollectionPageModel::Body::Grid);
-    QCOMPARE(idsOf(model.videos()), (QStringList{"a", "b"}));
+    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"a", "b"}));
 
     // "Unwatched only" follows the history as it changes.
     m_settings->setUnwatchedOnly(true);
     m_library->recordWatch(QStringLiteral("a"));
-    QCOMPARE(idsOf(model.videos()), QStringList{"b"});
+    QCOMPARE(idsOf(toVariantList(model.videos())), QStringList{"b"});
     m_library->recordWatch(QStringLiteral("b"));
     QCOMPARE(model.body(), CollectionPageModel::Body::AllWatched);
     m_settings->setUnwatchedOnly(false);
@@ -192,12 +192,12 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     QCOMPARE(openCalls("getVideosByIds").size(), 1);
     const int first = openCalls("getVideosByIds").first();
     m_client->succeed(first, QList<Video>{video("a"), video("b"), video("c")});
-    QCOMPARE(idsOf(model.continueVideos()).size(), 3);
+    QCOMPARE(idsOf(toVariantList(model.continueVideos())).size(), 3);
 
     // The "x" of a card: the row drops it at once and keeps the others while the new
     // list loads, and still when that answer fails.
     m_library->removeProgress(QStringLiteral("b"));
-    const QStringList left = idsOf(model.continueVideos());
+    const QStringList left = idsOf(toVariantList(model.continueVideos()));
     QCOMPARE(left.size(), 2);
     QVERIFY(!left.contains("b"));
     const QList<int> again = openCalls("getVideosByIds");
@@ -209,7 +209,7 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     m_clock->advance(60'000);
     for (int call : openCalls("getVideosByIds"))
         m_client->failCall(call);
-    QCOMPARE(idsOf(model.continueVideos()), left);
+    QCOMPARE(idsOf(toVariantList(model.continueVideos())), left);
 
     // Every section answered empty: the continue row alone makes the page show rows.
     for (int call : openCalls("listVideos"))
@@ -324,13 +324,13 @@ void TestPageModels::topicsOnlyInOtherLanguagesAreNoMatch()
                                  topic("hope", "Hope", {{"uk", 2}, {"en", 1}}),
                                  topic("faith", "Faith", {{"uk", 5}})});
     QCOMPARE(model.topics().size(), 2);
-    QCOMPARE(model.topics().first().toMap().value("title").toString(), QStringLiteral("Faith"));
-    QCOMPARE(model.topics().first().toMap().value("link").toString(), QStringLiteral("/topics/faith"));
-    QCOMPARE(model.topics().last().toMap().value("countText").toString(), QStringLiteral("2 videos"));
+    QCOMPARE(model.topics().first().title, QStringLiteral("Faith"));
+    QCOMPARE(model.topics().first().link, QStringLiteral("/topics/faith"));
+    QCOMPARE(model.topics().last().countText, QStringLiteral("2 videos"));
 
     // By videos, kept for the next visit.
     model.setSort(QStringLiteral("videos"));
-    QCOMPARE(model.topics().first().toMap().value("slug").toString(), QStringLiteral("faith"));
+    QCOMPARE(model.topics().first().slug, QStringLiteral("faith"));
     TopicsPageModel again;
     again.attach(services());
     QCOMPARE(again.sort(), QStringLiteral("videos"));
@@ -851,8 +851,12 @@ void TestPageModels::playlistFollowsTheStoredOrder()
     PlaylistPageModel model;
     model.attach(services());
     model.setPlaylistId(QStringLiteral("pl"));
+    QVERIFY(!model.isFound()); // no answer yet: an empty record
+    QVERIFY(!model.playlist().isValid());
     m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(answer));
-    QCOMPARE(idsOf(model.videos()), (QStringList{"v1", "v2", "v3"}));
+    QVERIFY(model.isFound());
+    QCOMPARE(model.playlist().title, QStringLiteral("Series"));
+    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"v1", "v2", "v3"}));
     QCOMPARE(model.continueIndex(), 1);
     QCOMPARE(model.watchAddress(1), QStringLiteral("/watch/v2?list=pl"));
     QCOMPARE(model.watchAddress(7), QString());
@@ -865,7 +869,7 @@ void TestPageModels::playlistFollowsTheStoredOrder()
     order.setNewestFirst(true);
     QVERIFY(order.isNewestFirst());
     QCOMPARE(view.size(), 1);
-    QCOMPARE(idsOf(model.videos()), (QStringList{"v3", "v2", "v1"}));
+    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"v3", "v2", "v1"}));
     QCOMPARE(model.continueIndex(), -1); // v1 is last now and finished
     // Progress moves "Continue": back in the author's order, v3 begun.
     order.setNewestFirst(false);

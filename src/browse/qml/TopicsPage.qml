@@ -56,12 +56,13 @@ Column {
             Repeater {
                 model: pageModel.topics
                 TagCard {
-                    required property var modelData
+                    id: topicCard
+                    required property topicTile modelData
                     width: parent.cellWidth
-                    title: modelData.title
-                    iconName: modelData.icon
-                    countText: modelData.countText
-                    link: modelData.link
+                    title: topicCard.modelData.title
+                    iconName: topicCard.modelData.icon
+                    countText: topicCard.modelData.countText
+                    link: topicCard.modelData.link
                 }
             }
         }
