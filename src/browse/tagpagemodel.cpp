@@ -65,7 +65,7 @@ void TagPageModel::setSeriesKey(const QString& key)
 void TagPageModel::toggleFollow()
 {
     if (services().follows && isFound())
-        services().follows->toggleFollow(m_kind, m_slug, m_tagTitle);
+        services().follows->toggleFollow(m_kind, m_slug, m_tag.title);
 }
 
 void TagPageModel::startPage()
@@ -111,19 +111,15 @@ void TagPageModel::recompute()
     QList<SpeakerSeries> series;
     if (person && tag)
         series = speakerSeries(*tag, fromVariantList<Category>(m_categories->data()));
-    QVariantList seriesList;
+    QList<TabRow> seriesTabs;
     const Texts* texts = services().texts;
     for (const SpeakerSeries& s : series) {
         const QString label = s.label.isEmpty() && texts
                                   ? texts->translate(QStringLiteral("people.groups.") + s.key)
                                   : s.label;
-        seriesList.append(QVariantMap{{QStringLiteral("key"), s.key},
-                                      {QStringLiteral("label"), label},
-                                      {QStringLiteral("count"), s.count},
-                                      {QStringLiteral("slugs"), s.categorySlugs},
-                                      {QStringLiteral("role"), s.role}});
+        seriesTabs.append({s.key, label, QString(), int(s.count)});
     }
-    const QVariant tagValue = tag ? QVariant::fromValue(*tag) : QVariant();
+    const Tag tagValue = tag.value_or(Tag());
     const bool unknown = m_tags->status() == u"success" && !tag;
     const bool ready =
         !m_slug.isEmpty() && !unknown && (!person || m_tags->status() != u"pending");
@@ -133,13 +129,12 @@ void TagPageModel::recompute()
     if (!currentSeries())
         key = initialSeries(m_groupParam, series);
     if (tagValue == m_tag && unknown == m_unknown && ready == m_feedReady
-        && seriesList == m_seriesList && key == m_seriesKey)
+        && seriesTabs == m_seriesTabs && key == m_seriesKey)
         return;
     m_tag = tagValue;
-    m_tagTitle = tag ? tag->title : QString();
     m_unknown = unknown;
     m_feedReady = ready;
-    m_seriesList = seriesList;
+    m_seriesTabs = seriesTabs;
     m_seriesKey = key;
     emit viewChanged();
     refreshQuery();
@@ -150,7 +145,7 @@ void TagPageModel::recomputeFollow()
     FollowsStore* follows = services().follows;
     if (!isAttached() || !follows)
         return;
-    const QVariantMap button = follows->button(m_kind, m_slug);
+    const FollowButton button = follows->button(m_kind, m_slug);
     if (button == m_follow)
         return;
     m_follow = button;

@@ -366,13 +366,15 @@ void TestPageModels::speakersInGroupsWithTabsAndLinks()
 
     QCOMPARE(model.selected(), QString()); // nobody hosts: "All"
     QCOMPARE(model.tabs().size(), 3); // All, Sermons, Other
-    QCOMPARE(model.tabs()[0].toMap().value("count").toInt(), 2);
-    QCOMPARE(model.tabs()[1].toMap().value("label").toString(), QStringLiteral("Sermons"));
-    const QVariantMap first = model.groups()[0].toMap().value("speakers").toList()[0].toMap();
-    QCOMPARE(first.value("link").toString(), QStringLiteral("/people/a%20b?group=sermons"));
-    QCOMPARE(first.value("countText").toString(), QStringLiteral("10 videos"));
-    const QVariantMap other = model.groups()[1].toMap().value("speakers").toList()[0].toMap();
-    QCOMPARE(other.value("link").toString(), QStringLiteral("/people/c"));
+    QCOMPARE(model.tabs()[0].key, QString());
+    QCOMPARE(model.tabs()[0].count, 2);
+    QCOMPARE(model.tabs()[1].label, QStringLiteral("Sermons"));
+    QCOMPARE(model.groups()[0].count, 1);
+    const SpeakerTile first = model.groups()[0].speakers[0];
+    QCOMPARE(first.link, QStringLiteral("/people/a%20b?group=sermons"));
+    QCOMPARE(first.countText, QStringLiteral("10 videos"));
+    const SpeakerTile other = model.groups()[1].speakers[0];
+    QCOMPARE(other.link, QStringLiteral("/people/c"));
     QVERIFY(!model.isSearchable()); // two speakers: no search box
 
     // A group from the tabs goes to the address; the search narrows the counts.
@@ -381,8 +383,8 @@ void TestPageModels::speakersInGroupsWithTabsAndLinks()
     QCOMPARE(router.location(), QStringLiteral("/people?g=other"));
     QCOMPARE(model.selected(), QStringLiteral("other"));
     // (names show in the interface's script: the choir is searched as it reads)
-    model.setSearchText(other.value("title").toString().left(3).toLower());
-    QCOMPARE(model.tabs()[0].toMap().value("count").toInt(), 1);
+    model.setSearchText(other.title.left(3).toLower());
+    QCOMPARE(model.tabs()[0].count, 1);
     QCOMPARE(model.groups().size(), 1);
     QVERIFY(list.size() >= 2);
 
@@ -785,6 +787,12 @@ void TestPageModels::speakerPageSeriesAndFollow()
     QVERIFY(model.isFound());
     QVERIFY(model.isFeedReady());
     QVERIFY(model.series().size() >= 2);
+    const QList<TabRow> series = model.series();
+    const auto kids = std::find_if(series.cbegin(), series.cend(),
+                                   [](const TabRow& t) { return t.key == u"cat:kids"; });
+    QVERIFY(kids != series.cend());
+    QCOMPARE(kids->count, 2);
+    QVERIFY(!kids->label.isEmpty());
     // The address picked the series; the feed asks for its categories.
     QCOMPARE(model.seriesKey(), QStringLiteral("cat:kids"));
     QCOMPARE(model.feedQuery().value("categorySlug").toString(), QStringLiteral("kids"));
@@ -793,16 +801,16 @@ void TestPageModels::speakerPageSeriesAndFollow()
 
     // Following changes the button; thirty followed disable it for a new one.
     QSignalSpy follow(&model, &TagPageModel::followChanged);
-    QVERIFY(!model.follow().value("following").toBool());
+    QVERIFY(!model.follow().following);
     model.toggleFollow();
     QCOMPARE(follow.size(), 1);
-    QVERIFY(model.follow().value("following").toBool());
-    QCOMPARE(m_follows->entries().first().title, model.tag().value<Tag>().title);
+    QVERIFY(model.follow().following);
+    QCOMPARE(m_follows->entries().first().title, model.tag().title);
     model.toggleFollow();
     for (int i = 0; i < FollowsStore::kCapacity; ++i)
         m_follows->toggleFollow(QStringLiteral("topic"), QString::number(i), QString::number(i));
-    QVERIFY(!model.follow().value("enabled").toBool());
-    QVERIFY(!model.follow().value("tooltip").toString().isEmpty());
+    QVERIFY(!model.follow().enabled);
+    QVERIFY(!model.follow().tooltip.isEmpty());
 
     // A slug the answer does not hold is unknown, and its feed does not run.
     model.setSlug(QStringLiteral("nobody"));
