@@ -728,9 +728,31 @@ void TestPageModels::channelPageTabsAndState()
     QCOMPARE(model.tabs().size(), 1);
     QCOMPARE(model.tabs()[0].label, QStringLiteral("Videos"));
 
+    // A channel with playlists: the address's tab holds, the strip counts them, and the
+    // answer arrives as one change of the view.
+    ChannelPageModel withLists;
+    withLists.setTabParam(QStringLiteral("playlists"));
+    withLists.attach(services());
+    withLists.setChannelId(QStringLiteral("c2"));
+    QSignalSpy view(&withLists, &ChannelPageModel::viewChanged);
+    Playlist first;
+    first.id = QStringLiteral("p1");
+    Playlist second;
+    second.id = QStringLiteral("p2");
+    m_client->succeed(openCalls("listChannelPlaylists").first(), QList<Playlist>{first, second});
+    QCOMPARE(view.size(), 1);
+    QCOMPARE(withLists.tab(), QStringLiteral("playlists"));
+    QCOMPARE(withLists.playlists(), (QList<Playlist>{first, second}));
+    QCOMPARE(withLists.tabs().size(), 2);
+    QCOMPARE(withLists.tabs()[1].label, QStringLiteral("Playlists"));
+    QCOMPARE(withLists.tabs()[1].count, 2);
+    QVERIFY(withLists.isLoading()); // the record has not come yet: an empty one
+    QVERIFY(!withLists.channel().isValid());
+    QVERIFY(withLists.title().isEmpty());
+
     // The channel as the viewer sees it: an unknown language code shows nothing.
     ChannelState state;
-    state.setChannel(model.channel());
+    state.setChannel(QVariant::fromValue(model.channel()));
     state.attach(services());
     QCOMPARE(state.metaText(), QStringLiteral("Ukrainian · 12.3K subscribers"));
     QSignalSpy marks(&state, &ChannelState::marksChanged);
