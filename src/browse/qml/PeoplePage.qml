@@ -47,10 +47,11 @@ Column {
         query: pageModel.query
         isEmpty: pageModel.groups.length === 0
         loading: TagGrid {
+            id: placeholders
             width: page.width
             Repeater {
                 model: 9
-                Skeleton { width: parent.cellWidth; height: 64; radius: 16 }
+                Skeleton { width: placeholders.cellWidth; height: 64; radius: 16 }
             }
         }
         empty: EmptyState {
