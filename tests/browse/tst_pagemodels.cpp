@@ -749,6 +749,16 @@ void TestPageModels::channelPageTabsAndState()
     QVERIFY(withLists.isLoading()); // the record has not come yet: an empty one
     QVERIFY(!withLists.channel().isValid());
     QVERIFY(withLists.title().isEmpty());
+    // The record, then the same record asked again: nothing the page shows changes.
+    m_client->succeed(openCalls("getChannel").first(),
+                      std::optional<Channel>(channel(QStringLiteral("c2"), QStringLiteral("Two"))));
+    QCOMPARE(withLists.channel().title, QStringLiteral("Two"));
+    view.clear();
+    withLists.query()->refetch();
+    QCOMPARE(openCalls("getChannel").size(), 1);
+    m_client->succeed(openCalls("getChannel").first(),
+                      std::optional<Channel>(channel(QStringLiteral("c2"), QStringLiteral("Two"))));
+    QCOMPARE(view.size(), 0);
 
     // The channel as the viewer sees it: an unknown language code shows nothing.
     ChannelState state;
