@@ -25,10 +25,10 @@ public:
     QString playlistId() const { return m_playlistId; }
     void setPlaylistId(const QString& id);
     CatalogueQuery* query() const { return m_query; }
-    bool isFound() const { return m_found; }
-    Playlist playlist() const { return m_playlist; }
-    QList<Video> videos() const { return m_videos; }
-    int continueIndex() const { return m_continueIndex; }
+    bool isFound() const { return m_view.found; }
+    Playlist playlist() const { return m_view.playlist; }
+    QList<Video> videos() const { return m_view.videos; }
+    int continueIndex() const { return m_view.continueIndex; }
 
     // The watch address of the video at `index` with this list beside it.
     Q_INVOKABLE QString watchAddress(int index) const;
@@ -41,14 +41,20 @@ protected:
     void start() override;
 
 private:
+    // What the page shows, worked out together from the answer, the order and the history.
+    struct View {
+        bool found = false;
+        Playlist playlist;
+        QList<Video> videos;
+        int continueIndex = -1;
+        bool operator==(const View&) const = default;
+    };
+
     void recompute();
 
     CatalogueQuery* m_query;
     QString m_playlistId;
-    bool m_found = false;
-    Playlist m_playlist;
-    QList<Video> m_videos;
-    int m_continueIndex = -1;
+    View m_view;
 };
 
 } // namespace elmiro

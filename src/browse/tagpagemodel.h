@@ -37,12 +37,12 @@ public:
     void setSlug(const QString& slug);
     QString groupParam() const { return m_groupParam; }
     void setGroupParam(const QString& group);
-    Tag tag() const { return m_tag; }
-    bool isFound() const { return m_tag.isValid(); }
-    bool isUnknown() const { return m_unknown; }
-    bool isFeedReady() const { return m_feedReady; }
-    QList<TabRow> series() const { return m_seriesTabs; }
-    QString seriesKey() const { return m_seriesKey; }
+    Tag tag() const { return m_view.tag; }
+    bool isFound() const { return m_view.tag.isValid(); }
+    bool isUnknown() const { return m_view.unknown; }
+    bool isFeedReady() const { return m_view.feedReady; }
+    QList<TabRow> series() const { return m_view.seriesTabs; }
+    QString seriesKey() const { return m_view.seriesKey; }
     void setSeriesKey(const QString& key);
     FollowButton follow() const { return m_follow; }
 
@@ -58,6 +58,16 @@ protected:
     VideoQuery makeQuery(const FilterState& filters, const QStringList& languages) const override;
 
 private:
+    // What the page shows, worked out together from the tags, the categories and the address.
+    struct View {
+        Tag tag;
+        bool unknown = false;
+        bool feedReady = false;
+        QList<TabRow> seriesTabs;
+        QString seriesKey;
+        bool operator==(const View&) const = default;
+    };
+
     void recompute();
     void recomputeFollow();
     const SpeakerSeries* currentSeries() const;
@@ -67,12 +77,8 @@ private:
     QString m_kind = QStringLiteral("person");
     QString m_slug;
     QString m_groupParam;
-    Tag m_tag;
-    bool m_unknown = false;
-    bool m_feedReady = false;
     QList<SpeakerSeries> m_series;
-    QList<TabRow> m_seriesTabs;
-    QString m_seriesKey;
+    View m_view;
     FollowButton m_follow;
 };
 
