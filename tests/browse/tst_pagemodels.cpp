@@ -167,6 +167,10 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     QCOMPARE(model.title(), QStringLiteral("Easter"));
     QCOMPARE(model.body(), CollectionPageModel::Body::Grid);
     QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"a", "b"}));
+    // A watch with "Unwatched only" off leaves the page as it is, and says so by saying nothing.
+    QSignalSpy view(&model, &CollectionPageModel::viewChanged);
+    m_library->recordWatch(QStringLiteral("elsewhere"));
+    QCOMPARE(view.size(), 0);
 
     // "Unwatched only" follows the history as it changes.
     m_settings->setUnwatchedOnly(true);
