@@ -136,6 +136,10 @@ void TestPageModels::channelsFilterOnlyWhileItsBoxShows()
     QCOMPARE(model.total(), 13);
     QCOMPARE(model.channels().size(), 1);
     QCOMPARE(model.description(), QStringLiteral("Showing 1 of 13"));
+    // The same filter with a space after it shows the same channels: nothing to publish.
+    shown.clear();
+    model.setFilterText(QStringLiteral("hope "));
+    QCOMPARE(shown.size(), 0);
 
     // Russian leaves the video languages: twelve channels, the box hides, and the text
     // the viewer can no longer see or clear stops filtering.
