@@ -23,12 +23,9 @@ void CategoriesPageModel::start()
 
 void CategoriesPageModel::recompute()
 {
-    QVariantList out;
+    QList<CategoryTile> out;
     for (const Category& c : categoriesByOrder(fromVariantList<Category>(m_query->data())))
-        out.append(QVariantMap{{QStringLiteral("slug"), c.slug},
-                               {QStringLiteral("title"), c.title},
-                               {QStringLiteral("icon"), categoryIcon(c.slug)},
-                               {QStringLiteral("link"), entityAddress(QStringLiteral("category"), c.slug)}});
+        out.append({c.slug, c.title, categoryIcon(c.slug), entityAddress(QStringLiteral("category"), c.slug)});
     if (out == m_categories)
         return;
     m_categories = out;

@@ -56,31 +56,25 @@ void ChannelPageModel::recompute()
 {
     if (!isAttached())
         return;
-    const QVariant data = m_channel->data();
-    const bool found = data.value<Channel>().isValid();
-    const QVariant record = found ? data : QVariant();
-    const bool loading = !found && m_channel->status() == u"pending" && !m_channelId.isEmpty();
-    const QVariantList playlists = m_playlistsQuery->data().toList();
-    const QString tab = channelTab(m_tabParam, int(playlists.size()));
-    const Texts* texts = services().texts;
-    QList<TabRow> tabs;
-    if (texts) {
-        tabs.append({QStringLiteral("videos"), texts->translate(QStringLiteral("playlists.tabVideos")),
-                     QString(), 0});
-        if (!playlists.isEmpty())
-            tabs.append({QStringLiteral("playlists"),
-                         texts->translate(QStringLiteral("playlists.tabPlaylists")), QString(),
-                         int(playlists.size())});
+    View next;
+    const Channel record = m_channel->data().value<Channel>();
+    next.found = record.isValid();
+    if (next.found)
+        next.record = record;
+    next.loading = !next.found && m_channel->status() == u"pending" && !m_channelId.isEmpty();
+    next.playlists = fromVariantList<Playlist>(m_playlistsQuery->data());
+    next.tab = channelTab(m_tabParam, int(next.playlists.size()));
+    if (const Texts* texts = services().texts) {
+        next.tabs.append({QStringLiteral("videos"), texts->translate(QStringLiteral("playlists.tabVideos")),
+                          QString(), 0});
+        if (!next.playlists.isEmpty())
+            next.tabs.append({QStringLiteral("playlists"),
+                              texts->translate(QStringLiteral("playlists.tabPlaylists")), QString(),
+                              int(next.playlists.size())});
     }
-    if (found == m_found && record == m_record && loading == m_loading
-        && playlists == m_playlists && tab == m_tab && tabs == m_tabs)
+    if (next == m_view)
         return;
-    m_found = found;
-    m_record = record;
-    m_loading = loading;
-    m_playlists = playlists;
-    m_tab = tab;
-    m_tabs = tabs;
+    m_view = std::move(next);
     emit viewChanged();
 }
 

@@ -1,11 +1,8 @@
 #pragma once
 
+#include "entities.h"
 #include "feedpagemodel.h"
 #include "tabrow.h"
-
-#include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
 
 namespace elmiro {
 
@@ -18,7 +15,8 @@ class ChannelPageModel : public elmiro::FeedPageModel {
     // The address's "tab" value.
     Q_PROPERTY(QString tabParam READ tabParam WRITE setTabParam NOTIFY viewChanged FINAL)
     Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
-    Q_PROPERTY(QVariant channel READ channel NOTIFY viewChanged FINAL)
+    // The channel's record; empty until the catalogue has it.
+    Q_PROPERTY(elmiro::Channel channel READ channel NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool found READ isFound NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool loading READ isLoading NOTIFY viewChanged FINAL)
     // The record's fields, empty while it is not known.
@@ -26,7 +24,7 @@ class ChannelPageModel : public elmiro::FeedPageModel {
     Q_PROPERTY(QString description READ description NOTIFY viewChanged FINAL)
     Q_PROPERTY(QString url READ url NOTIFY viewChanged FINAL)
     Q_PROPERTY(QStringList categorySlugs READ categorySlugs NOTIFY viewChanged FINAL)
-    Q_PROPERTY(QVariantList playlists READ playlists NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Playlist> playlists READ playlists NOTIFY viewChanged FINAL)
     // "videos" or "playlists"; "videos" when the channel has no playlists.
     Q_PROPERTY(QString tab READ tab NOTIFY viewChanged FINAL)
     // In the interface language.
@@ -40,16 +38,16 @@ public:
     QString tabParam() const { return m_tabParam; }
     void setTabParam(const QString& tab);
     CatalogueQuery* query() const { return m_channel; }
-    QVariant channel() const { return m_record; }
-    bool isFound() const { return m_found; }
-    bool isLoading() const { return m_loading; }
-    QString title() const { return record().title; }
-    QString description() const { return record().description; }
-    QString url() const { return record().url; }
-    QStringList categorySlugs() const { return record().categorySlugs; }
-    QVariantList playlists() const { return m_playlists; }
-    QString tab() const { return m_tab; }
-    QList<TabRow> tabs() const { return m_tabs; }
+    Channel channel() const { return m_view.record; }
+    bool isFound() const { return m_view.found; }
+    bool isLoading() const { return m_view.loading; }
+    QString title() const { return m_view.record.title; }
+    QString description() const { return m_view.record.description; }
+    QString url() const { return m_view.record.url; }
+    QStringList categorySlugs() const { return m_view.record.categorySlugs; }
+    QList<Playlist> playlists() const { return m_view.playlists; }
+    QString tab() const { return m_view.tab; }
+    QList<TabRow> tabs() const { return m_view.tabs; }
 
     // The address of a tab of this channel.
     Q_INVOKABLE QString tabAddress(const QString& tab) const;
@@ -63,19 +61,24 @@ protected:
     VideoQuery makeQuery(const FilterState& filters, const QStringList& languages) const override;
 
 private:
+    // What the page shows, worked out together from the inputs.
+    struct View {
+        Channel record;
+        bool found = false;
+        bool loading = true;
+        QList<Playlist> playlists;
+        QString tab = QStringLiteral("videos");
+        QList<TabRow> tabs;
+        bool operator==(const View&) const = default;
+    };
+
     void recompute();
-    Channel record() const { return m_record.value<Channel>(); }
 
     CatalogueQuery* m_channel;
     CatalogueQuery* m_playlistsQuery;
     QString m_channelId;
     QString m_tabParam;
-    QVariant m_record;
-    bool m_found = false;
-    bool m_loading = true;
-    QVariantList m_playlists;
-    QString m_tab = QStringLiteral("videos");
-    QList<TabRow> m_tabs;
+    View m_view;
 };
 
 } // namespace elmiro

@@ -36,23 +36,26 @@ void ChannelsPageModel::recompute()
         return;
     const QList<Channel> all = fromVariantList<Channel>(m_query->data());
     const bool loaded = m_query->status() == u"success";
-    m_total = int(all.size());
-    m_searchable = showsListSearch(m_total);
+    View next;
+    next.total = int(all.size());
+    next.searchable = showsListSearch(next.total);
     // A filter the viewer can no longer see (the box hides at twelve channels or fewer)
     // must not keep narrowing the list.
-    const QString applied = m_searchable ? m_filterText.trimmed() : QString();
-    const QList<Channel> shown = filterChannelsByName(all, applied);
-    m_channels = toVariantList(shown);
+    const QString applied = next.searchable ? m_filterText.trimmed() : QString();
+    next.channels = filterChannelsByName(all, applied);
     const Texts* texts = services().texts;
     if (!loaded || !texts)
-        m_description.clear();
+        next.description.clear();
     else if (!applied.isEmpty())
-        m_description = texts->translate(QStringLiteral("channels.countFiltered"),
-                                         {{QStringLiteral("shown"), shown.size()},
-                                          {QStringLiteral("total"), m_total}});
+        next.description = texts->translate(QStringLiteral("channels.countFiltered"),
+                                            {{QStringLiteral("shown"), next.channels.size()},
+                                             {QStringLiteral("total"), next.total}});
     else
-        m_description = texts->translate(QStringLiteral("channels.count"),
-                                         {{QStringLiteral("count"), m_total}});
+        next.description = texts->translate(QStringLiteral("channels.count"),
+                                            {{QStringLiteral("count"), next.total}});
+    if (next == m_view)
+        return;
+    m_view = std::move(next);
     emit shownChanged();
 }
 

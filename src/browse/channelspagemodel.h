@@ -1,8 +1,7 @@
 #pragma once
 
+#include "entities.h"
 #include "pagemodel.h"
-
-#include <QVariantList>
 
 namespace elmiro {
 
@@ -16,7 +15,7 @@ class ChannelsPageModel : public elmiro::PageModel {
     Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
     Q_PROPERTY(bool searchable READ isSearchable NOTIFY shownChanged FINAL)
     Q_PROPERTY(int total READ total NOTIFY shownChanged FINAL)
-    Q_PROPERTY(QVariantList channels READ channels NOTIFY shownChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Channel> channels READ channels NOTIFY shownChanged FINAL)
     Q_PROPERTY(QString description READ description NOTIFY shownChanged FINAL)
 
 public:
@@ -25,10 +24,10 @@ public:
     QString filterText() const { return m_filterText; }
     void setFilterText(const QString& text);
     CatalogueQuery* query() const { return m_query; }
-    bool isSearchable() const { return m_searchable; }
-    int total() const { return m_total; }
-    QVariantList channels() const { return m_channels; }
-    QString description() const { return m_description; }
+    bool isSearchable() const { return m_view.searchable; }
+    int total() const { return m_view.total; }
+    QList<Channel> channels() const { return m_view.channels; }
+    QString description() const { return m_view.description; }
 
 signals:
     void filterTextChanged();
@@ -38,14 +37,20 @@ protected:
     void start() override;
 
 private:
+    // What the page shows, worked out together from the answer, the filter and the language.
+    struct View {
+        bool searchable = false;
+        int total = 0;
+        QList<Channel> channels;
+        QString description;
+        bool operator==(const View&) const = default;
+    };
+
     void recompute();
 
     CatalogueQuery* m_query;
     QString m_filterText;
-    bool m_searchable = false;
-    int m_total = 0;
-    QVariantList m_channels;
-    QString m_description;
+    View m_view;
 };
 
 } // namespace elmiro

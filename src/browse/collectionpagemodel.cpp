@@ -65,12 +65,12 @@ void CollectionPageModel::recompute()
                   && int(CollectionBody::NoMatch) == int(Body::NoMatch)
                   && int(CollectionBody::Grid) == int(Body::Grid));
 
-    m_found = !data.isEmpty();
-    m_title = record.title;
-    m_description = record.description;
-    m_hasVideos = !all.isEmpty();
-    m_body = Body(view.body);
-    m_videos = toVariantList(view.videos);
+    View next{!data.isEmpty(), record.title, record.description, !all.isEmpty(), Body(view.body),
+              view.videos};
+    // A watch that leaves the list as it was (the filter off, or another video) changes nothing.
+    if (next == m_view)
+        return;
+    m_view = std::move(next);
     emit viewChanged();
 }
 

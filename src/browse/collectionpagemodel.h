@@ -1,9 +1,7 @@
 #pragma once
 
+#include "entities.h"
 #include "pagemodel.h"
-
-#include <QVariant>
-#include <QVariantList>
 
 namespace elmiro {
 
@@ -21,7 +19,7 @@ class CollectionPageModel : public elmiro::PageModel {
     Q_PROPERTY(QString description READ description NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool hasVideos READ hasVideos NOTIFY viewChanged FINAL)
     Q_PROPERTY(Body body READ body NOTIFY viewChanged FINAL)
-    Q_PROPERTY(QVariantList videos READ videos NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> videos READ videos NOTIFY viewChanged FINAL)
 
 public:
     // What the body shows: the empty collection, "all watched", no match for the text, or
@@ -36,12 +34,12 @@ public:
     QString searchText() const { return m_search; }
     void setSearchText(const QString& text);
     CatalogueQuery* query() const { return m_query; }
-    bool isFound() const { return m_found; }
-    QString title() const { return m_title; }
-    QString description() const { return m_description; }
-    bool hasVideos() const { return m_hasVideos; }
-    Body body() const { return m_body; }
-    QVariantList videos() const { return m_videos; }
+    bool isFound() const { return m_view.found; }
+    QString title() const { return m_view.title; }
+    QString description() const { return m_view.description; }
+    bool hasVideos() const { return m_view.hasVideos; }
+    Body body() const { return m_view.body; }
+    QList<Video> videos() const { return m_view.videos; }
 
 signals:
     void slugChanged();
@@ -52,17 +50,23 @@ protected:
     void start() override;
 
 private:
+    // What the page shows, worked out together from the answer, the history and the filters.
+    struct View {
+        bool found = false;
+        QString title;
+        QString description;
+        bool hasVideos = false;
+        Body body = Body::Empty;
+        QList<Video> videos;
+        bool operator==(const View&) const = default;
+    };
+
     void recompute();
 
     CatalogueQuery* m_query;
     QString m_slug;
     QString m_search;
-    bool m_found = false;
-    QString m_title;
-    QString m_description;
-    bool m_hasVideos = false;
-    Body m_body = Body::Empty;
-    QVariantList m_videos;
+    View m_view;
 };
 
 } // namespace elmiro

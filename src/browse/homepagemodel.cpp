@@ -159,8 +159,8 @@ void HomePageModel::updateContinue()
         m_continue->setParams(QVariant(ids));
         m_continue->setEnabled(!ids.isEmpty());
     }
-    const QVariantList next =
-        ids.isEmpty() ? QVariantList() : toVariantList(inIdOrder(fromVariantList<Video>(m_continue->data()), ids));
+    const QList<Video> next =
+        ids.isEmpty() ? QList<Video>() : inIdOrder(fromVariantList<Video>(m_continue->data()), ids);
     // Positions are reported every second while a video plays: only a changed row counts.
     if (next == m_continueVideos)
         return;

@@ -58,7 +58,7 @@ class HomePageModel : public elmiro::PageModel {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(View view READ view NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool catalogueEmpty READ isCatalogueEmpty NOTIFY viewChanged FINAL)
-    Q_PROPERTY(QVariantList continueVideos READ continueVideos NOTIFY continueVideosChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> continueVideos READ continueVideos NOTIFY continueVideosChanged FINAL)
     Q_PROPERTY(elmiro::VideoRowsModel* collections READ collections CONSTANT FINAL)
     Q_PROPERTY(elmiro::VideoRowsModel* sections READ sections CONSTANT FINAL)
 
@@ -71,7 +71,7 @@ public:
 
     View view() const { return m_view; }
     bool isCatalogueEmpty() const { return m_catalogueEmpty; }
-    QVariantList continueVideos() const { return m_continueVideos; }
+    QList<Video> continueVideos() const { return m_continueVideos; }
     VideoRowsModel* collections() const { return m_collections; }
     VideoRowsModel* sections() const { return m_sections; }
 
@@ -103,7 +103,7 @@ private:
     VideoRowsModel* m_sections;
     View m_view = View::Loading;
     bool m_catalogueEmpty = false;
-    QVariantList m_continueVideos;
+    QList<Video> m_continueVideos;
 };
 
 } // namespace elmiro

@@ -47,47 +47,34 @@ void PeoplePageModel::recompute()
         for (const ListedSpeaker& s : g.speakers)
             matchingSlugs.insert(s.slug);
 
-    QVariantList tabs;
+    QList<TabRow> tabs;
     if (all.size() > 1) {
-        tabs.append(QVariantMap{
-            {QStringLiteral("key"), QString()},
-            {QStringLiteral("label"), translate(QStringLiteral("people.allGroups"))},
-            {QStringLiteral("count"), int(matchingSlugs.size())}});
+        tabs.append({QString(), translate(QStringLiteral("people.allGroups")), QString(),
+                     int(matchingSlugs.size())});
         for (const SpeakerGroup& g : all) {
             int count = 0;
             for (const SpeakerGroup& m : matching)
                 if (m.key == g.key)
                     count = int(m.speakers.size());
-            tabs.append(QVariantMap{{QStringLiteral("key"), g.key},
-                                    {QStringLiteral("label"),
-                                     translate(QStringLiteral("people.groups.") + g.key)},
-                                    {QStringLiteral("count"), count}});
+            tabs.append({g.key, translate(QStringLiteral("people.groups.") + g.key), QString(), count});
         }
     }
 
-    QVariantList groups;
+    QList<SpeakerGroupRow> groups;
     for (const SpeakerGroup& g : matching) {
         if (!selected.isEmpty() && g.key != selected)
             continue;
-        QVariantList speakers;
+        QList<SpeakerTile> speakers;
         for (const ListedSpeaker& s : g.speakers) {
             QString link = entityAddress(QStringLiteral("person"), s.slug);
             if (g.key != QLatin1StringView(kOtherGroup))
                 link += QStringLiteral("?group=") + g.key;
-            speakers.append(QVariantMap{{QStringLiteral("slug"), s.slug},
-                                        {QStringLiteral("title"), s.title},
-                                        {QStringLiteral("listName"), s.listName},
-                                        {QStringLiteral("initial"), initialOf(s.listName)},
-                                        {QStringLiteral("countText"),
-                                         translate(QStringLiteral("people.videos"),
-                                                           {{QStringLiteral("count"), s.count}})},
-                                        {QStringLiteral("link"), link}});
+            speakers.append({s.slug, s.title, s.listName, initialOf(s.listName),
+                             translate(QStringLiteral("people.videos"), {{QStringLiteral("count"), s.count}}),
+                             link});
         }
-        groups.append(QVariantMap{
-            {QStringLiteral("key"), g.key},
-            {QStringLiteral("title"), translate(QStringLiteral("people.groups.") + g.key)},
-            {QStringLiteral("count"), int(speakers.size())},
-            {QStringLiteral("speakers"), speakers}});
+        groups.append({g.key, translate(QStringLiteral("people.groups.") + g.key), int(speakers.size()),
+                       speakers});
     }
     m_searchable = showsListSearch(int(fromVariantList<Tag>(query()->data()).size()));
     m_groups = groups;

@@ -27,9 +27,9 @@ void PlaylistPageModel::setPlaylistId(const QString& id)
 
 QString PlaylistPageModel::watchAddress(int index) const
 {
-    if (index < 0 || index >= m_videos.size())
+    if (index < 0 || index >= m_view.videos.size())
         return {};
-    return watchWithListAddress(m_videos[index].value<Video>().id, m_playlistId);
+    return watchWithListAddress(m_view.videos[index].id, m_playlistId);
 }
 
 void PlaylistPageModel::start()
@@ -47,17 +47,17 @@ void PlaylistPageModel::recompute()
     if (!isAttached())
         return;
     const QVariantMap data = m_query->data().toMap();
-    const QVariant record = data.value(QStringLiteral("playlist"));
-    QList<Video> videos = fromVariantList<Video>(data.value(QStringLiteral("videos")));
+    View next;
+    next.found = data.contains(QStringLiteral("playlist"));
+    next.playlist = data.value(QStringLiteral("playlist")).value<Playlist>();
+    next.videos = fromVariantList<Video>(data.value(QStringLiteral("videos")));
     if (PlaylistOrderStore* order = services().order)
-        videos = order->orderedVideos(m_playlistId, std::move(videos));
-    const int next = services().library ? continueTarget(videos, services().library->state()) : -1;
-    const QVariantList list = toVariantList(videos);
-    if (record == m_playlist && list == m_videos && next == m_continueIndex)
+        next.videos = order->orderedVideos(m_playlistId, std::move(next.videos));
+    if (services().library)
+        next.continueIndex = continueTarget(next.videos, services().library->state());
+    if (next == m_view)
         return;
-    m_playlist = record;
-    m_videos = list;
-    m_continueIndex = next;
+    m_view = std::move(next);
     emit viewChanged();
 }
 

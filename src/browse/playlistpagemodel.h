@@ -1,9 +1,7 @@
 #pragma once
 
+#include "entities.h"
 #include "pagemodel.h"
-
-#include <QVariant>
-#include <QVariantList>
 
 namespace elmiro {
 
@@ -15,8 +13,10 @@ class PlaylistPageModel : public elmiro::PageModel {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString playlistId READ playlistId WRITE setPlaylistId NOTIFY playlistIdChanged FINAL)
     Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
-    Q_PROPERTY(QVariant playlist READ playlist NOTIFY viewChanged FINAL)
-    Q_PROPERTY(QVariantList videos READ videos NOTIFY viewChanged FINAL)
+    // Whether the catalogue answered with the playlist; until then `playlist` is empty.
+    Q_PROPERTY(bool found READ isFound NOTIFY viewChanged FINAL)
+    Q_PROPERTY(elmiro::Playlist playlist READ playlist NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> videos READ videos NOTIFY viewChanged FINAL)
     Q_PROPERTY(int continueIndex READ continueIndex NOTIFY viewChanged FINAL)
 
 public:
@@ -25,9 +25,10 @@ public:
     QString playlistId() const { return m_playlistId; }
     void setPlaylistId(const QString& id);
     CatalogueQuery* query() const { return m_query; }
-    QVariant playlist() const { return m_playlist; }
-    QVariantList videos() const { return m_videos; }
-    int continueIndex() const { return m_continueIndex; }
+    bool isFound() const { return m_view.found; }
+    Playlist playlist() const { return m_view.playlist; }
+    QList<Video> videos() const { return m_view.videos; }
+    int continueIndex() const { return m_view.continueIndex; }
 
     // The watch address of the video at `index` with this list beside it.
     Q_INVOKABLE QString watchAddress(int index) const;
@@ -40,13 +41,20 @@ protected:
     void start() override;
 
 private:
+    // What the page shows, worked out together from the answer, the order and the history.
+    struct View {
+        bool found = false;
+        Playlist playlist;
+        QList<Video> videos;
+        int continueIndex = -1;
+        bool operator==(const View&) const = default;
+    };
+
     void recompute();
 
     CatalogueQuery* m_query;
     QString m_playlistId;
-    QVariant m_playlist;
-    QVariantList m_videos;
-    int m_continueIndex = -1;
+    View m_view;
 };
 
 } // namespace elmiro

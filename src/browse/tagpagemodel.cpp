@@ -51,13 +51,13 @@ void TagPageModel::setGroupParam(const QString& group)
 
 void TagPageModel::setSeriesKey(const QString& key)
 {
-    if (m_seriesKey == key)
+    if (m_view.seriesKey == key)
         return;
     const bool known = std::any_of(m_series.cbegin(), m_series.cend(),
                                    [&](const SpeakerSeries& s) { return s.key == key; });
     if (!known)
         return;
-    m_seriesKey = key;
+    m_view.seriesKey = key;
     emit viewChanged();
     refreshQuery();
 }
@@ -65,7 +65,7 @@ void TagPageModel::setSeriesKey(const QString& key)
 void TagPageModel::toggleFollow()
 {
     if (services().follows && isFound())
-        services().follows->toggleFollow(m_kind, m_slug, m_tagTitle);
+        services().follows->toggleFollow(m_kind, m_slug, m_view.tag.title);
 }
 
 void TagPageModel::startPage()
@@ -87,7 +87,7 @@ void TagPageModel::startPage()
 const SpeakerSeries* TagPageModel::currentSeries() const
 {
     for (const SpeakerSeries& s : m_series)
-        if (s.key == m_seriesKey)
+        if (s.key == m_view.seriesKey)
             return &s;
     return nullptr;
 }
@@ -111,36 +111,24 @@ void TagPageModel::recompute()
     QList<SpeakerSeries> series;
     if (person && tag)
         series = speakerSeries(*tag, fromVariantList<Category>(m_categories->data()));
-    QVariantList seriesList;
+    View next;
     const Texts* texts = services().texts;
     for (const SpeakerSeries& s : series) {
         const QString label = s.label.isEmpty() && texts
                                   ? texts->translate(QStringLiteral("people.groups.") + s.key)
                                   : s.label;
-        seriesList.append(QVariantMap{{QStringLiteral("key"), s.key},
-                                      {QStringLiteral("label"), label},
-                                      {QStringLiteral("count"), s.count},
-                                      {QStringLiteral("slugs"), s.categorySlugs},
-                                      {QStringLiteral("role"), s.role}});
+        next.seriesTabs.append({s.key, label, QString(), int(s.count)});
     }
-    const QVariant tagValue = tag ? QVariant::fromValue(*tag) : QVariant();
-    const bool unknown = m_tags->status() == u"success" && !tag;
-    const bool ready =
-        !m_slug.isEmpty() && !unknown && (!person || m_tags->status() != u"pending");
+    next.tag = tag.value_or(Tag());
+    next.unknown = m_tags->status() == u"success" && !tag;
+    next.feedReady =
+        !m_slug.isEmpty() && !next.unknown && (!person || m_tags->status() != u"pending");
     m_series = series;
     // A speaker with series always has one chosen; the address only picks the first.
-    QString key = m_seriesKey;
-    if (!currentSeries())
-        key = initialSeries(m_groupParam, series);
-    if (tagValue == m_tag && unknown == m_unknown && ready == m_feedReady
-        && seriesList == m_seriesList && key == m_seriesKey)
+    next.seriesKey = currentSeries() ? m_view.seriesKey : initialSeries(m_groupParam, series);
+    if (next == m_view)
         return;
-    m_tag = tagValue;
-    m_tagTitle = tag ? tag->title : QString();
-    m_unknown = unknown;
-    m_feedReady = ready;
-    m_seriesList = seriesList;
-    m_seriesKey = key;
+    m_view = std::move(next);
     emit viewChanged();
     refreshQuery();
 }
@@ -150,7 +138,7 @@ void TagPageModel::recomputeFollow()
     FollowsStore* follows = services().follows;
     if (!isAttached() || !follows)
         return;
-    const QVariantMap button = follows->button(m_kind, m_slug);
+    const FollowButton button = follows->button(m_kind, m_slug);
     if (button == m_follow)
         return;
     m_follow = button;

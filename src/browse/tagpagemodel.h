@@ -1,11 +1,10 @@
 #pragma once
 
+#include "entities.h"
 #include "feedpagemodel.h"
+#include "followsstore.h"
 #include "peoplerules.h"
-
-#include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
+#include "tabrow.h"
 
 namespace elmiro {
 
@@ -18,16 +17,16 @@ class TagPageModel : public elmiro::FeedPageModel {
     Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY inputChanged FINAL)
     // The address's "group" value: the series chosen first.
     Q_PROPERTY(QString groupParam READ groupParam WRITE setGroupParam NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant tag READ tag NOTIFY viewChanged FINAL)
+    // The tag's record; empty until the catalogue names it.
+    Q_PROPERTY(elmiro::Tag tag READ tag NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool found READ isFound NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool unknown READ isUnknown NOTIFY viewChanged FINAL)
     // Whether the feed may run: a speaker's waits for the series.
     Q_PROPERTY(bool feedReady READ isFeedReady NOTIFY viewChanged FINAL)
-    // A speaker's series tabs: [{key, label, count, slugs, role}].
-    Q_PROPERTY(QVariantList series READ series NOTIFY viewChanged FINAL)
+    // A speaker's series as tabs, in the interface language.
+    Q_PROPERTY(QList<elmiro::TabRow> series READ series NOTIFY viewChanged FINAL)
     Q_PROPERTY(QString seriesKey READ seriesKey WRITE setSeriesKey NOTIFY viewChanged FINAL)
-    // The follow button: {following, enabled, label, tooltip, icon}.
-    Q_PROPERTY(QVariantMap follow READ follow NOTIFY followChanged FINAL)
+    Q_PROPERTY(elmiro::FollowButton follow READ follow NOTIFY followChanged FINAL)
 
 public:
     explicit TagPageModel(QObject* parent = nullptr);
@@ -38,14 +37,14 @@ public:
     void setSlug(const QString& slug);
     QString groupParam() const { return m_groupParam; }
     void setGroupParam(const QString& group);
-    QVariant tag() const { return m_tag; }
-    bool isFound() const { return m_tag.isValid(); }
-    bool isUnknown() const { return m_unknown; }
-    bool isFeedReady() const { return m_feedReady; }
-    QVariantList series() const { return m_seriesList; }
-    QString seriesKey() const { return m_seriesKey; }
+    Tag tag() const { return m_view.tag; }
+    bool isFound() const { return m_view.tag.isValid(); }
+    bool isUnknown() const { return m_view.unknown; }
+    bool isFeedReady() const { return m_view.feedReady; }
+    QList<TabRow> series() const { return m_view.seriesTabs; }
+    QString seriesKey() const { return m_view.seriesKey; }
     void setSeriesKey(const QString& key);
-    QVariantMap follow() const { return m_follow; }
+    FollowButton follow() const { return m_follow; }
 
     Q_INVOKABLE void toggleFollow();
 
@@ -59,6 +58,16 @@ protected:
     VideoQuery makeQuery(const FilterState& filters, const QStringList& languages) const override;
 
 private:
+    // What the page shows, worked out together from the tags, the categories and the address.
+    struct View {
+        Tag tag;
+        bool unknown = false;
+        bool feedReady = false;
+        QList<TabRow> seriesTabs;
+        QString seriesKey;
+        bool operator==(const View&) const = default;
+    };
+
     void recompute();
     void recomputeFollow();
     const SpeakerSeries* currentSeries() const;
@@ -68,14 +77,9 @@ private:
     QString m_kind = QStringLiteral("person");
     QString m_slug;
     QString m_groupParam;
-    QVariant m_tag;
-    QString m_tagTitle;
-    bool m_unknown = false;
-    bool m_feedReady = false;
     QList<SpeakerSeries> m_series;
-    QVariantList m_seriesList;
-    QString m_seriesKey;
-    QVariantMap m_follow;
+    View m_view;
+    FollowButton m_follow;
 };
 
 } // namespace elmiro

@@ -16,13 +16,10 @@ void TopicsPageModel::recompute()
     const QList<Tag> counted = countedTags();
     m_topics.clear();
     for (const Tag& t : filterTags(sortTopics(counted, sort()), searchText()))
-        m_topics.append(QVariantMap{
-            {QStringLiteral("slug"), t.slug},
-            {QStringLiteral("title"), t.title},
-            {QStringLiteral("icon"), topicIcon(t.slug)},
-            {QStringLiteral("countText"),
-             translate(QStringLiteral("people.videos"), {{QStringLiteral("count"), t.videos.value_or(0)}})},
-            {QStringLiteral("link"), entityAddress(QStringLiteral("topic"), t.slug)}});
+        m_topics.append({t.slug, t.title, topicIcon(t.slug),
+                         translate(QStringLiteral("people.videos"),
+                                   {{QStringLiteral("count"), t.videos.value_or(0)}}),
+                         entityAddress(QStringLiteral("topic"), t.slug)});
     emit listChanged();
 }
 

@@ -56,16 +56,6 @@ QList<FollowEntry> FollowsStore::fromStored(const QJsonValue& stored, bool* clea
     return out;
 }
 
-QVariantList FollowsStore::entriesForQml() const
-{
-    QVariantList out;
-    for (const FollowEntry& e : m_entries)
-        out.append(QVariantMap{{QStringLiteral("kind"), e.kind},
-                               {QStringLiteral("slug"), e.slug},
-                               {QStringLiteral("title"), e.title}});
-    return out;
-}
-
 bool FollowsStore::isFollowing(const QString& kind, const QString& slug) const
 {
     return std::any_of(m_entries.begin(), m_entries.end(),
@@ -96,21 +86,16 @@ bool FollowsStore::toggleFollow(const QString& kind, const QString& slug, const 
     return true;
 }
 
-QVariantMap FollowsStore::button(const QString& kind, const QString& slug) const
+FollowButton FollowsStore::button(const QString& kind, const QString& slug) const
 {
     const bool following = isFollowing(kind, slug);
     const bool enabled = following || !isFull();
     auto t = [this](const char* key, const QVariantMap& values = {}) {
         return m_texts ? m_texts->translate(QString::fromLatin1(key), values) : QString();
     };
-    return {
-        {QStringLiteral("following"), following},
-        {QStringLiteral("enabled"), enabled},
-        {QStringLiteral("label"), following ? t("follow.following") : t("follow.follow")},
-        {QStringLiteral("tooltip"), enabled ? t("follow.hint")
-                                            : t("follow.full", {{QStringLiteral("count"), kCapacity}})},
-        {QStringLiteral("icon"), following ? QStringLiteral("bell-ring") : QStringLiteral("bell")},
-    };
+    return {following, enabled, following ? t("follow.following") : t("follow.follow"),
+            enabled ? t("follow.hint") : t("follow.full", {{QStringLiteral("count"), kCapacity}}),
+            following ? QStringLiteral("bell-ring") : QStringLiteral("bell")};
 }
 
 } // namespace elmiro

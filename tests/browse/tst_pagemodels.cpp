@@ -106,17 +106,17 @@ void TestPageModels::categoriesInTheEditorsOrder()
     model.attach(services());
     m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"kids", "Діти", 2}, {"sermons", "Проповіді", 1}});
-    const QVariantList list = model.categories();
+    const QList<CategoryTile> list = model.categories();
     QCOMPARE(list.size(), 2);
-    QCOMPARE(list[0].toMap().value("slug").toString(), QStringLiteral("sermons"));
-    QCOMPARE(list[0].toMap().value("title").toString(), QStringLiteral("Sermons")); // in English
-    QCOMPARE(list[0].toMap().value("icon").toString(), QStringLiteral("church"));
-    QCOMPARE(list[1].toMap().value("link").toString(), QStringLiteral("/categories/kids"));
+    QCOMPARE(list[0].slug, QStringLiteral("sermons"));
+    QCOMPARE(list[0].title, QStringLiteral("Sermons")); // in English
+    QCOMPARE(list[0].icon, QStringLiteral("church"));
+    QCOMPARE(list[1].link, QStringLiteral("/categories/kids"));
     // The interface language changes the known titles without a request.
     changed.clear();
     m_settings->setUiLanguage(QStringLiteral("uk"));
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(model.categories()[0].toMap().value("title").toString(), QStringLiteral("Проповіді"));
+    QCOMPARE(model.categories()[0].title, QStringLiteral("Проповіді"));
     QCOMPARE(m_client->calls.size(), 1);
 }
 
@@ -136,6 +136,10 @@ void TestPageModels::channelsFilterOnlyWhileItsBoxShows()
     QCOMPARE(model.total(), 13);
     QCOMPARE(model.channels().size(), 1);
     QCOMPARE(model.description(), QStringLiteral("Showing 1 of 13"));
+    // The same filter with a space after it shows the same channels: nothing to publish.
+    shown.clear();
+    model.setFilterText(QStringLiteral("hope "));
+    QCOMPARE(shown.size(), 0);
 
     // Russian leaves the video languages: twelve channels, the box hides, and the text
     // the viewer can no longer see or clear stops filtering.
@@ -166,12 +170,16 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     QVERIFY(model.isFound());
     QCOMPARE(model.title(), QStringLiteral("Easter"));
     QCOMPARE(model.body(), CollectionPageModel::Body::Grid);
-    QCOMPARE(idsOf(model.videos()), (QStringList{"a", "b"}));
+    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"a", "b"}));
+    // A watch with "Unwatched only" off leaves the page as it is, and says so by saying nothing.
+    QSignalSpy view(&model, &CollectionPageModel::viewChanged);
+    m_library->recordWatch(QStringLiteral("elsewhere"));
+    QCOMPARE(view.size(), 0);
 
     // "Unwatched only" follows the history as it changes.
     m_settings->setUnwatchedOnly(true);
     m_library->recordWatch(QStringLiteral("a"));
-    QCOMPARE(idsOf(model.videos()), QStringList{"b"});
+    QCOMPARE(idsOf(toVariantList(model.videos())), QStringList{"b"});
     m_library->recordWatch(QStringLiteral("b"));
     QCOMPARE(model.body(), CollectionPageModel::Body::AllWatched);
     m_settings->setUnwatchedOnly(false);
@@ -192,12 +200,12 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     QCOMPARE(openCalls("getVideosByIds").size(), 1);
     const int first = openCalls("getVideosByIds").first();
     m_client->succeed(first, QList<Video>{video("a"), video("b"), video("c")});
-    QCOMPARE(idsOf(model.continueVideos()).size(), 3);
+    QCOMPARE(idsOf(toVariantList(model.continueVideos())).size(), 3);
 
     // The "x" of a card: the row drops it at once and keeps the others while the new
     // list loads, and still when that answer fails.
     m_library->removeProgress(QStringLiteral("b"));
-    const QStringList left = idsOf(model.continueVideos());
+    const QStringList left = idsOf(toVariantList(model.continueVideos()));
     QCOMPARE(left.size(), 2);
     QVERIFY(!left.contains("b"));
     const QList<int> again = openCalls("getVideosByIds");
@@ -209,7 +217,7 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     m_clock->advance(60'000);
     for (int call : openCalls("getVideosByIds"))
         m_client->failCall(call);
-    QCOMPARE(idsOf(model.continueVideos()), left);
+    QCOMPARE(idsOf(toVariantList(model.continueVideos())), left);
 
     // Every section answered empty: the continue row alone makes the page show rows.
     for (int call : openCalls("listVideos"))
@@ -324,13 +332,13 @@ void TestPageModels::topicsOnlyInOtherLanguagesAreNoMatch()
                                  topic("hope", "Hope", {{"uk", 2}, {"en", 1}}),
                                  topic("faith", "Faith", {{"uk", 5}})});
     QCOMPARE(model.topics().size(), 2);
-    QCOMPARE(model.topics().first().toMap().value("title").toString(), QStringLiteral("Faith"));
-    QCOMPARE(model.topics().first().toMap().value("link").toString(), QStringLiteral("/topics/faith"));
-    QCOMPARE(model.topics().last().toMap().value("countText").toString(), QStringLiteral("2 videos"));
+    QCOMPARE(model.topics().first().title, QStringLiteral("Faith"));
+    QCOMPARE(model.topics().first().link, QStringLiteral("/topics/faith"));
+    QCOMPARE(model.topics().last().countText, QStringLiteral("2 videos"));
 
     // By videos, kept for the next visit.
     model.setSort(QStringLiteral("videos"));
-    QCOMPARE(model.topics().first().toMap().value("slug").toString(), QStringLiteral("faith"));
+    QCOMPARE(model.topics().first().slug, QStringLiteral("faith"));
     TopicsPageModel again;
     again.attach(services());
     QCOMPARE(again.sort(), QStringLiteral("videos"));
@@ -366,13 +374,15 @@ void TestPageModels::speakersInGroupsWithTabsAndLinks()
 
     QCOMPARE(model.selected(), QString()); // nobody hosts: "All"
     QCOMPARE(model.tabs().size(), 3); // All, Sermons, Other
-    QCOMPARE(model.tabs()[0].toMap().value("count").toInt(), 2);
-    QCOMPARE(model.tabs()[1].toMap().value("label").toString(), QStringLiteral("Sermons"));
-    const QVariantMap first = model.groups()[0].toMap().value("speakers").toList()[0].toMap();
-    QCOMPARE(first.value("link").toString(), QStringLiteral("/people/a%20b?group=sermons"));
-    QCOMPARE(first.value("countText").toString(), QStringLiteral("10 videos"));
-    const QVariantMap other = model.groups()[1].toMap().value("speakers").toList()[0].toMap();
-    QCOMPARE(other.value("link").toString(), QStringLiteral("/people/c"));
+    QCOMPARE(model.tabs()[0].key, QString());
+    QCOMPARE(model.tabs()[0].count, 2);
+    QCOMPARE(model.tabs()[1].label, QStringLiteral("Sermons"));
+    QCOMPARE(model.groups()[0].count, 1);
+    const SpeakerTile first = model.groups()[0].speakers[0];
+    QCOMPARE(first.link, QStringLiteral("/people/a%20b?group=sermons"));
+    QCOMPARE(first.countText, QStringLiteral("10 videos"));
+    const SpeakerTile other = model.groups()[1].speakers[0];
+    QCOMPARE(other.link, QStringLiteral("/people/c"));
     QVERIFY(!model.isSearchable()); // two speakers: no search box
 
     // A group from the tabs goes to the address; the search narrows the counts.
@@ -381,8 +391,8 @@ void TestPageModels::speakersInGroupsWithTabsAndLinks()
     QCOMPARE(router.location(), QStringLiteral("/people?g=other"));
     QCOMPARE(model.selected(), QStringLiteral("other"));
     // (names show in the interface's script: the choir is searched as it reads)
-    model.setSearchText(other.value("title").toString().left(3).toLower());
-    QCOMPARE(model.tabs()[0].toMap().value("count").toInt(), 1);
+    model.setSearchText(other.title.left(3).toLower());
+    QCOMPARE(model.tabs()[0].count, 1);
     QCOMPARE(model.groups().size(), 1);
     QVERIFY(list.size() >= 2);
 
@@ -726,9 +736,41 @@ void TestPageModels::channelPageTabsAndState()
     QCOMPARE(model.tabs().size(), 1);
     QCOMPARE(model.tabs()[0].label, QStringLiteral("Videos"));
 
+    // A channel with playlists: the address's tab holds, the strip counts them, and the
+    // answer arrives as one change of the view.
+    ChannelPageModel withLists;
+    withLists.setTabParam(QStringLiteral("playlists"));
+    withLists.attach(services());
+    withLists.setChannelId(QStringLiteral("c2"));
+    QSignalSpy view(&withLists, &ChannelPageModel::viewChanged);
+    Playlist first;
+    first.id = QStringLiteral("p1");
+    Playlist second;
+    second.id = QStringLiteral("p2");
+    m_client->succeed(openCalls("listChannelPlaylists").first(), QList<Playlist>{first, second});
+    QCOMPARE(view.size(), 1);
+    QCOMPARE(withLists.tab(), QStringLiteral("playlists"));
+    QCOMPARE(withLists.playlists(), (QList<Playlist>{first, second}));
+    QCOMPARE(withLists.tabs().size(), 2);
+    QCOMPARE(withLists.tabs()[1].label, QStringLiteral("Playlists"));
+    QCOMPARE(withLists.tabs()[1].count, 2);
+    QVERIFY(withLists.isLoading()); // the record has not come yet: an empty one
+    QVERIFY(!withLists.channel().isValid());
+    QVERIFY(withLists.title().isEmpty());
+    // The record, then the same record asked again: nothing the page shows changes.
+    m_client->succeed(openCalls("getChannel").first(),
+                      std::optional<Channel>(channel(QStringLiteral("c2"), QStringLiteral("Two"))));
+    QCOMPARE(withLists.channel().title, QStringLiteral("Two"));
+    view.clear();
+    withLists.query()->refetch();
+    QCOMPARE(openCalls("getChannel").size(), 1);
+    m_client->succeed(openCalls("getChannel").first(),
+                      std::optional<Channel>(channel(QStringLiteral("c2"), QStringLiteral("Two"))));
+    QCOMPARE(view.size(), 0);
+
     // The channel as the viewer sees it: an unknown language code shows nothing.
     ChannelState state;
-    state.setChannel(model.channel());
+    state.setChannel(QVariant::fromValue(model.channel()));
     state.attach(services());
     QCOMPARE(state.metaText(), QStringLiteral("Ukrainian · 12.3K subscribers"));
     QSignalSpy marks(&state, &ChannelState::marksChanged);
@@ -785,6 +827,12 @@ void TestPageModels::speakerPageSeriesAndFollow()
     QVERIFY(model.isFound());
     QVERIFY(model.isFeedReady());
     QVERIFY(model.series().size() >= 2);
+    const QList<TabRow> series = model.series();
+    const auto kids = std::find_if(series.cbegin(), series.cend(),
+                                   [](const TabRow& t) { return t.key == u"cat:kids"; });
+    QVERIFY(kids != series.cend());
+    QCOMPARE(kids->count, 2);
+    QVERIFY(!kids->label.isEmpty());
     // The address picked the series; the feed asks for its categories.
     QCOMPARE(model.seriesKey(), QStringLiteral("cat:kids"));
     QCOMPARE(model.feedQuery().value("categorySlug").toString(), QStringLiteral("kids"));
@@ -793,16 +841,16 @@ void TestPageModels::speakerPageSeriesAndFollow()
 
     // Following changes the button; thirty followed disable it for a new one.
     QSignalSpy follow(&model, &TagPageModel::followChanged);
-    QVERIFY(!model.follow().value("following").toBool());
+    QVERIFY(!model.follow().following);
     model.toggleFollow();
     QCOMPARE(follow.size(), 1);
-    QVERIFY(model.follow().value("following").toBool());
-    QCOMPARE(m_follows->entries().first().title, model.tag().value<Tag>().title);
+    QVERIFY(model.follow().following);
+    QCOMPARE(m_follows->entries().first().title, model.tag().title);
     model.toggleFollow();
     for (int i = 0; i < FollowsStore::kCapacity; ++i)
         m_follows->toggleFollow(QStringLiteral("topic"), QString::number(i), QString::number(i));
-    QVERIFY(!model.follow().value("enabled").toBool());
-    QVERIFY(!model.follow().value("tooltip").toString().isEmpty());
+    QVERIFY(!model.follow().enabled);
+    QVERIFY(!model.follow().tooltip.isEmpty());
 
     // A slug the answer does not hold is unknown, and its feed does not run.
     model.setSlug(QStringLiteral("nobody"));
@@ -851,8 +899,12 @@ void TestPageModels::playlistFollowsTheStoredOrder()
     PlaylistPageModel model;
     model.attach(services());
     model.setPlaylistId(QStringLiteral("pl"));
+    QVERIFY(!model.isFound()); // no answer yet: an empty record
+    QVERIFY(!model.playlist().isValid());
     m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(answer));
-    QCOMPARE(idsOf(model.videos()), (QStringList{"v1", "v2", "v3"}));
+    QVERIFY(model.isFound());
+    QCOMPARE(model.playlist().title, QStringLiteral("Series"));
+    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"v1", "v2", "v3"}));
     QCOMPARE(model.continueIndex(), 1);
     QCOMPARE(model.watchAddress(1), QStringLiteral("/watch/v2?list=pl"));
     QCOMPARE(model.watchAddress(7), QString());
@@ -865,7 +917,7 @@ void TestPageModels::playlistFollowsTheStoredOrder()
     order.setNewestFirst(true);
     QVERIFY(order.isNewestFirst());
     QCOMPARE(view.size(), 1);
-    QCOMPARE(idsOf(model.videos()), (QStringList{"v3", "v2", "v1"}));
+    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"v3", "v2", "v1"}));
     QCOMPARE(model.continueIndex(), -1); // v1 is last now and finished
     // Progress moves "Continue": back in the author's order, v3 begun.
     order.setNewestFirst(false);

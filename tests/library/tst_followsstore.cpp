@@ -90,31 +90,31 @@ void TestFollowsStore::toggleAndButtonStates()
     FollowsStore store(*m_storage, *m_texts, nullptr);
     QSignalSpy changed(&store, &FollowsStore::changed);
 
-    QVariantMap button = store.button("topic", "grace");
-    QCOMPARE(button["following"], false);
-    QCOMPARE(button["enabled"], true);
-    QCOMPARE(button["label"], "Follow");
-    QCOMPARE(button["icon"], "bell");
-    QCOMPARE(button["tooltip"], "Notifications about new videos (turn them on in Settings)");
+    FollowButton button = store.button("topic", "grace");
+    QCOMPARE(button.following, false);
+    QCOMPARE(button.enabled, true);
+    QCOMPARE(button.label, "Follow");
+    QCOMPARE(button.icon, "bell");
+    QCOMPARE(button.tooltip, "Notifications about new videos (turn them on in Settings)");
 
     QVERIFY(store.toggleFollow("topic", "grace", "Grace"));
     QCOMPARE(store.count(), 30);
     button = store.button("topic", "grace");
-    QCOMPARE(button["following"], true);
-    QCOMPARE(button["label"], "Following");
-    QCOMPARE(button["icon"], "bell-ring");
+    QCOMPARE(button.following, true);
+    QCOMPARE(button.label, "Following");
+    QCOMPARE(button.icon, "bell-ring");
 
     // Full: a 31st cannot be followed, and nothing is written.
     button = store.button("person", "new");
-    QCOMPARE(button["enabled"], false);
-    QCOMPARE(button["tooltip"], "You can follow up to 30 speakers and topics");
+    QCOMPARE(button.enabled, false);
+    QCOMPARE(button.tooltip, "You can follow up to 30 speakers and topics");
     QVERIFY(!store.toggleFollow("person", "new", "New"));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(FollowsStore::fromStored(m_storage->readStored("follows.v1", {})).size(), 30);
 
     // Unfollowing enables it again; following again goes to the end.
     QVERIFY(store.toggleFollow("person", "0", "ignored"));
-    QCOMPARE(store.button("person", "new")["enabled"], true);
+    QCOMPARE(store.button("person", "new").enabled, true);
     QVERIFY(store.toggleFollow("person", "0", "Zero again"));
     QCOMPARE(store.entries().last(), (FollowEntry{"person", "0", "Zero again"}));
     // A speaker and a topic with the same slug are two entries; unknown kinds are refused.

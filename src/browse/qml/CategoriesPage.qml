@@ -46,16 +46,16 @@ Column {
                 model: pageModel.categories
                 AbstractButton {
                     id: tile
-                    required property var modelData
-                    objectName: "categoryTile_" + modelData.slug
+                    required property categoryTile modelData
+                    objectName: "categoryTile_" + tile.modelData.slug
                     width: page.tileWidth
                     height: 56
                     hoverEnabled: true
                     focusPolicy: Qt.TabFocus
                     scale: down ? 0.99 : 1
                     Accessible.role: Accessible.Link
-                    Accessible.name: modelData.title
-                    onClicked: Router.push(modelData.link)
+                    Accessible.name: tile.modelData.title
+                    onClicked: Router.push(tile.modelData.link)
                     background: Rectangle {
                         radius: 16
                         color: tile.hovered ? Theme.surface2 : Theme.surface

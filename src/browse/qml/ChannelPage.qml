@@ -179,6 +179,7 @@ Column {
         }
 
         Grid {
+            id: playlistGrid
             objectName: "playlistGrid"
             readonly property int columnCount: Math.max(1, Math.floor((width + 20) / (210 + 20)))
             visible: page.tab === "playlists"
@@ -189,8 +190,8 @@ Column {
             Repeater {
                 model: page.tab === "playlists" ? pageModel.playlists : []
                 PlaylistCard {
-                    required property var modelData
-                    width: (parent.width - (parent.columnCount - 1) * 20) / parent.columnCount
+                    required property playlist modelData
+                    width: (playlistGrid.width - (playlistGrid.columnCount - 1) * 20) / playlistGrid.columnCount
                     playlist: modelData
                 }
             }

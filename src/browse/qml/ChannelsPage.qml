@@ -43,12 +43,13 @@ Column {
         query: pageModel.query
         isEmpty: pageModel.total === 0
         loading: Grid {
+            id: placeholders
             readonly property int columnCount: Math.max(1, Math.floor((page.width + 12) / (250 + 12)))
             columns: columnCount
             spacing: 12
             Repeater {
                 model: 9
-                Skeleton { width: (page.width - (parent.columnCount - 1) * 12) / parent.columnCount; height: 104; radius: 16 }
+                Skeleton { width: (page.width - (placeholders.columnCount - 1) * 12) / placeholders.columnCount; height: 104; radius: 16 }
             }
         }
         empty: EmptyState {

@@ -23,13 +23,14 @@ Column {
             spacing: 24
             Skeleton { width: page.width / 3; height: 32 }
             Grid {
+                id: placeholders
                 readonly property int columnCount: Math.max(1, Math.floor((page.width + 20) / 230))
                 columns: columnCount
                 columnSpacing: 20
                 rowSpacing: 28
                 Repeater {
                     model: 10
-                    CardPlaceholder { width: (page.width - (parent.columnCount - 1) * 20) / parent.columnCount }
+                    CardPlaceholder { width: (page.width - (placeholders.columnCount - 1) * 20) / placeholders.columnCount }
                 }
             }
         }

@@ -47,10 +47,11 @@ Column {
         query: pageModel.query
         isEmpty: pageModel.groups.length === 0
         loading: TagGrid {
+            id: placeholders
             width: page.width
             Repeater {
                 model: 9
-                Skeleton { width: parent.cellWidth; height: 64; radius: 16 }
+                Skeleton { width: placeholders.cellWidth; height: 64; radius: 16 }
             }
         }
         empty: EmptyState {
@@ -64,35 +65,38 @@ Column {
             Repeater {
                 model: pageModel.groups
                 Column {
-                    required property var modelData
-                    objectName: "group_" + modelData.key
+                    id: group
+                    required property speakerGroupRow modelData
+                    objectName: "group_" + group.modelData.key
                     width: page.width
                     spacing: 12
                     Row {
                         visible: pageModel.selected === ""
                         spacing: 8
                         UiText {
-                            text: modelData.title
+                            text: group.modelData.title
                             font.pixelSize: 17
                             font.weight: Font.DemiBold
                         }
                         UiText {
-                            text: modelData.count
+                            text: group.modelData.count
                             font.pixelSize: 13
                             color: Theme.fg3
                         }
                     }
                     TagGrid {
+                        id: groupGrid
                         width: page.width
                         Repeater {
-                            model: modelData.speakers
+                            model: group.modelData.speakers
                             TagCard {
-                                required property var modelData
-                                width: parent.cellWidth
-                                title: modelData.listName
-                                initial: modelData.initial
-                                countText: modelData.countText
-                                link: modelData.link
+                                id: speakerCard
+                                required property speakerTile modelData
+                                width: groupGrid.cellWidth
+                                title: speakerCard.modelData.listName
+                                initial: speakerCard.modelData.initial
+                                countText: speakerCard.modelData.countText
+                                link: speakerCard.modelData.link
                             }
                         }
                     }

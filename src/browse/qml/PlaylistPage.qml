@@ -10,7 +10,7 @@ Item {
     objectName: "playlistPage"
 
     readonly property string playlistId: pageModel.playlistId
-    readonly property var record: pageModel.playlist
+    readonly property playlist record: pageModel.playlist
     readonly property var videos: pageModel.videos
     readonly property int continueIndex: pageModel.continueIndex
     readonly property real columnWidth: Math.min(896, width)
@@ -27,7 +27,7 @@ Item {
         x: (page.width - page.columnWidth) / 2
         width: page.columnWidth
         query: pageModel.query
-        isEmpty: !page.record || page.videos.length === 0
+        isEmpty: !pageModel.found || page.videos.length === 0
         loading: Column {
             Skeleton { width: page.columnWidth * 2 / 3; height: 32 }
             Item { width: 1; height: 12 }
@@ -64,7 +64,7 @@ Item {
                 objectName: "playlistTitle"
                 topPadding: 6
                 width: page.columnWidth
-                text: page.record ? page.record.title : ""
+                text: page.record.title
                 font.pixelSize: 26
                 font.weight: Font.Bold
                 font.letterSpacing: -0.4
@@ -78,7 +78,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     variant: "link"
                     size: "sm"
-                    text: page.record ? page.record.channelTitle : ""
+                    text: page.record.channelTitle
                     onClicked: Router.push(Router.linkTo("channel", page.record.channelId))
                 }
                 UiText { anchors.verticalCenter: parent.verticalCenter; text: "·"; font.pixelSize: 13; color: Theme.fg3 }

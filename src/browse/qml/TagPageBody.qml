@@ -16,7 +16,7 @@ Column {
     readonly property bool found: pageModel.found
     readonly property bool unknown: pageModel.unknown
     readonly property var series: pageModel.series
-    readonly property var follow: pageModel.follow
+    readonly property followButton follow: pageModel.follow
 
     TagPageModel {
         id: pageModel
@@ -49,15 +49,15 @@ Column {
                 implicitWidth: followButton.implicitWidth
                 implicitHeight: followButton.implicitHeight
                 HoverHandler { id: followHover }
-                UiToolTip { text: page.follow.tooltip || ""; shown: followHover.hovered }
+                UiToolTip { text: page.follow.tooltip; shown: followHover.hovered }
                 UiButton {
                     id: followButton
                     objectName: "followButton"
                     anchors.fill: parent
-                    iconName: page.follow.icon || ""
-                    pressedLook: page.follow.following === true
-                    enabled: page.follow.enabled !== false
-                    text: page.follow.label || ""
+                    iconName: page.follow.icon
+                    pressedLook: page.follow.following
+                    enabled: page.follow.enabled
+                    text: page.follow.label
                     choice: true
                     onClicked: pageModel.toggleFollow()
                 }

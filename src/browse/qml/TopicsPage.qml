@@ -39,10 +39,11 @@ Column {
         query: pageModel.query
         isEmpty: pageModel.topics.length === 0
         loading: TagGrid {
+            id: placeholders
             width: page.width
             Repeater {
                 model: 12
-                Skeleton { width: parent.cellWidth; height: 64; radius: 16 }
+                Skeleton { width: placeholders.cellWidth; height: 64; radius: 16 }
             }
         }
         empty: EmptyState {
@@ -52,16 +53,18 @@ Column {
             hint: pageModel.catalogueEmpty ? Texts.t("topics.emptyHint") : ""
         }
         content: TagGrid {
+            id: topicGrid
             width: page.width
             Repeater {
                 model: pageModel.topics
                 TagCard {
-                    required property var modelData
-                    width: parent.cellWidth
-                    title: modelData.title
-                    iconName: modelData.icon
-                    countText: modelData.countText
-                    link: modelData.link
+                    id: topicCard
+                    required property topicTile modelData
+                    width: topicGrid.cellWidth
+                    title: topicCard.modelData.title
+                    iconName: topicCard.modelData.icon
+                    countText: topicCard.modelData.countText
+                    link: topicCard.modelData.link
                 }
             }
         }
