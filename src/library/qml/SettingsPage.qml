@@ -13,12 +13,7 @@ Item {
 
     implicitHeight: column.implicitHeight
 
-    SettingsController {
-        id: controller
-        channels: channelList.data
-    }
-    CatalogueQuery { id: categories; name: "categories" }
-    CatalogueQuery { id: channelList; name: "channels"; filtered: false }
+    SettingsController { id: controller }
 
     Component.onDestruction: LibraryBackup.clearMessage()
 
@@ -190,7 +185,7 @@ Item {
             SettingsRow {
                 objectName: "showShortsRow"
                 first: true
-                visible: controller.hasCategory(categories.data, "shorts")
+                visible: controller.hasShortsCategory
                 height: visible ? implicitHeight : 0
                 label: Texts.t("settings.showShorts")
                 ToggleSwitch {
@@ -201,7 +196,7 @@ Item {
                 }
             }
             SettingsRow {
-                first: !controller.hasCategory(categories.data, "shorts")
+                first: !controller.hasShortsCategory
                 label: Texts.t("settings.showRandomFind")
                 ToggleSwitch {
                     objectName: "showRandomFindSwitch"
@@ -285,7 +280,7 @@ Item {
             Repeater {
                 model: controller.hiddenChannels
                 delegate: SettingsRow {
-                    required property var modelData
+                    required property channel modelData
                     required property int index
                     objectName: "hiddenChannel_" + modelData.id
                     first: index === 0
