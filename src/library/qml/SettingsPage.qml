@@ -233,17 +233,18 @@ Item {
                         { which: "live", key: "settings.notifyLive" },
                         { which: "tags", key: "settings.notifyTags" }]
                 delegate: SettingsRow {
+                    id: notifyRow
                     required property var modelData
                     required property int index
                     first: index === 0
                     label: Texts.t(modelData.key)
                     hint: modelData.which === "tags" ? controller.notifyTagsHint : ""
                     ToggleSwitch {
-                        objectName: "notify_" + modelData.which
-                        Accessible.name: Texts.t(modelData.key)
-                        on: controller.notifications[modelData.which] === true
+                        objectName: "notify_" + notifyRow.modelData.which
+                        Accessible.name: notifyRow.label
+                        on: controller.notifications[notifyRow.modelData.which] === true
                         enabled: !controller.askingPermission
-                        onToggled: (wanted) => controller.setNotification(modelData.which, wanted)
+                        onToggled: (wanted) => controller.setNotification(notifyRow.modelData.which, wanted)
                     }
                 }
             }
@@ -280,6 +281,7 @@ Item {
             Repeater {
                 model: controller.hiddenChannels
                 delegate: SettingsRow {
+                    id: hiddenRow
                     required property channel modelData
                     required property int index
                     objectName: "hiddenChannel_" + modelData.id
@@ -288,7 +290,7 @@ Item {
                     UiButton {
                         size: "sm"
                         text: Texts.t("channels.unhide")
-                        onClicked: Library.toggleHiddenChannel(modelData.id)
+                        onClicked: Library.toggleHiddenChannel(hiddenRow.modelData.id)
                     }
                 }
             }
