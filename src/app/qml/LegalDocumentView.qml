@@ -13,7 +13,7 @@ Column {
         model: Legal.sections
         delegate: Column {
             id: section
-            required property var modelData
+            required property legalSection modelData
             required property int index
             objectName: "legalSection_" + index
             width: view.columnWidth
