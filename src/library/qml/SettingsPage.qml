@@ -15,6 +15,22 @@ Item {
 
     SettingsController { id: controller }
 
+    // A notification switch in its row; the switch waits while the system is asked.
+    component NotifySwitchRow: SettingsRow {
+        id: notifyRow
+        property string which
+        property bool on: false
+        property bool asking: false
+        signal toggled(bool wanted)
+        ToggleSwitch {
+            objectName: "notify_" + notifyRow.which
+            Accessible.name: notifyRow.label
+            on: notifyRow.on
+            enabled: !notifyRow.asking
+            onToggled: (wanted) => notifyRow.toggled(wanted)
+        }
+    }
+
     Component.onDestruction: LibraryBackup.clearMessage()
 
     Column {
@@ -138,18 +154,19 @@ Item {
                         contentItem: Column {
                             spacing: 2
                             Repeater {
-                                model: ["uk", "ru", "en"]
+                                model: [{ code: "uk", name: uiLanguageButton.names.uk },
+                                        { code: "ru", name: uiLanguageButton.names.ru },
+                                        { code: "en", name: uiLanguageButton.names.en }]
+                                // A choice closes the menu.
+                                onItemAdded: (index, item) => item.triggered.connect(uiLanguageMenu.close)
                                 delegate: UiMenuItem {
-                                    required property string modelData
-                                    objectName: "uiLanguage_" + modelData
+                                    required property var modelData
+                                    objectName: "uiLanguage_" + modelData.code
                                     width: 180
-                                    text: uiLanguageButton.names[modelData]
+                                    text: modelData.name
                                     choice: true
-                                    selected: Settings.uiLanguage === modelData
-                                    onTriggered: {
-                                        uiLanguageMenu.close()
-                                        Settings.uiLanguage = modelData
-                                    }
+                                    selected: Settings.uiLanguage === modelData.code
+                                    onTriggered: Settings.uiLanguage = modelData.code
                                 }
                             }
                         }
@@ -163,7 +180,7 @@ Item {
                     model: ["uk", "ru", "en"]
                     delegate: UiButton {
                         required property string modelData
-                        readonly property bool chosen: Settings.contentLanguages.indexOf(modelData) >= 0
+                        readonly property bool chosen: Array.from(Settings.contentLanguages).indexOf(modelData) >= 0
                         objectName: "contentLanguage_" + modelData
                         size: "sm"
                         variant: "ghost"
@@ -228,25 +245,28 @@ Item {
             objectName: "sectionNotifications"
             width: parent.width
             title: Texts.t("settings.notifications")
-            Repeater {
-                model: [{ which: "newVideos", key: "settings.notifyNewVideos" },
-                        { which: "live", key: "settings.notifyLive" },
-                        { which: "tags", key: "settings.notifyTags" }]
-                delegate: SettingsRow {
-                    id: notifyRow
-                    required property var modelData
-                    required property int index
-                    first: index === 0
-                    label: Texts.t(modelData.key)
-                    hint: modelData.which === "tags" ? controller.notifyTagsHint : ""
-                    ToggleSwitch {
-                        objectName: "notify_" + notifyRow.modelData.which
-                        Accessible.name: notifyRow.label
-                        on: controller.notifications[notifyRow.modelData.which] === true
-                        enabled: !controller.askingPermission
-                        onToggled: (wanted) => controller.setNotification(notifyRow.modelData.which, wanted)
-                    }
-                }
+            NotifySwitchRow {
+                first: true
+                which: "newVideos"
+                label: Texts.t("settings.notifyNewVideos")
+                on: controller.notifications.newVideos
+                asking: controller.askingPermission
+                onToggled: (wanted) => controller.setNotification(which, wanted)
+            }
+            NotifySwitchRow {
+                which: "live"
+                label: Texts.t("settings.notifyLive")
+                on: controller.notifications.live
+                asking: controller.askingPermission
+                onToggled: (wanted) => controller.setNotification(which, wanted)
+            }
+            NotifySwitchRow {
+                which: "tags"
+                label: Texts.t("settings.notifyTags")
+                hint: controller.notifyTagsHint
+                on: controller.notifications.tags
+                asking: controller.askingPermission
+                onToggled: (wanted) => controller.setNotification(which, wanted)
             }
             Item {
                 width: parent.width
