@@ -79,7 +79,7 @@ public:
     // `which` is "newVideos", "live" or "tags". Turning on first asks the system; a
     // refusal leaves the switch off and shows the refusal note.
     Q_INVOKABLE void setNotification(const QString& which, bool on);
-    Q_INVOKABLE bool notification(const QString& which) const;
+    bool notification(const QString& which) const;
 
     // The first press arms the button; the second resets the settings and empties the
     // library.
