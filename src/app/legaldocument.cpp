@@ -75,17 +75,6 @@ const LegalDocument& Legal::document() const
     return legalDocument(m_texts.language());
 }
 
-QVariantList Legal::sections() const
-{
-    QVariantList list;
-    for (const LegalSection& s : document().sections)
-        list << QVariantMap{{QStringLiteral("heading"), s.heading},
-                            {QStringLiteral("paragraphs"), s.paragraphs},
-                            {QStringLiteral("link"), s.link},
-                            {QStringLiteral("linkLabel"), s.linkLabel}};
-    return list;
-}
-
 bool Legal::openLink(const QString& key)
 {
     const QString address = m_links.address(key);

@@ -4,14 +4,22 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
-#include <QVariantList>
 
 namespace elmiro {
 
 class Shell;
 class Texts;
 
+// One section of the document: a heading, its paragraphs and an optional outside link.
 struct LegalSection {
+    Q_GADGET
+    QML_VALUE_TYPE(legalSection)
+    Q_PROPERTY(QString heading MEMBER heading FINAL)
+    Q_PROPERTY(QStringList paragraphs MEMBER paragraphs FINAL)
+    Q_PROPERTY(QString link MEMBER link FINAL)
+    Q_PROPERTY(QString linkLabel MEMBER linkLabel FINAL)
+
+public:
     QString heading;
     QStringList paragraphs;
     QString link;      // "youtubeTerms", "googlePrivacy" or empty
@@ -42,7 +50,7 @@ class Legal : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString title READ title NOTIFY documentChanged FINAL)
     Q_PROPERTY(QString updated READ updated NOTIFY documentChanged FINAL)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY documentChanged FINAL)
+    Q_PROPERTY(QList<elmiro::LegalSection> sections READ sections NOTIFY documentChanged FINAL)
 
 public:
     Legal(Texts& texts, Shell& shell, LegalLinks links, QObject* parent);
@@ -50,7 +58,7 @@ public:
 
     QString title() const { return document().title; }
     QString updated() const { return document().updated; }
-    QVariantList sections() const;
+    QList<LegalSection> sections() const { return document().sections; }
     // Opens one of the document's links in the system browser.
     Q_INVOKABLE bool openLink(const QString& key);
 

@@ -49,7 +49,9 @@ struct Video {
     Q_PROPERTY(QString channelId MEMBER channelId)
     Q_PROPERTY(QString channelTitle MEMBER channelTitle)
     Q_PROPERTY(QString publishedAt MEMBER publishedAt)
-    Q_PROPERTY(QVariant durationSeconds READ durationValue)
+    // The length, 0 where the catalogue gives none (a live broadcast): `hasDuration` tells.
+    Q_PROPERTY(bool hasDuration READ hasDuration)
+    Q_PROPERTY(double durationSeconds READ durationNumber)
     Q_PROPERTY(QString language MEMBER language)
     Q_PROPERTY(QStringList categorySlugs MEMBER categorySlugs)
     Q_PROPERTY(QString thumbnailUrl MEMBER thumbnailUrl)
@@ -74,7 +76,8 @@ public:
     std::optional<QList<TagRef>> tags;           // absent in list answers
     std::optional<QList<PlaylistRef>> playlists; // absent in list answers
 
-    QVariant durationValue() const { return durationSeconds ? QVariant(*durationSeconds) : QVariant(); }
+    bool hasDuration() const { return durationSeconds.has_value(); }
+    double durationNumber() const { return durationSeconds.value_or(0); }
     bool isValid() const { return !id.isEmpty(); }
     bool operator==(const Video&) const = default;
     static Video fromJson(const QJsonObject& o);
@@ -90,7 +93,9 @@ struct Channel {
     Q_PROPERTY(QString avatarUrl MEMBER avatarUrl)
     Q_PROPERTY(QStringList languages MEMBER languages)
     Q_PROPERTY(QString primaryLanguage MEMBER primaryLanguage)
-    Q_PROPERTY(QVariant subscriberCount READ subscriberValue)
+    // 0 where the channel hides its count: `hasSubscriberCount` tells.
+    Q_PROPERTY(bool hasSubscriberCount READ hasSubscriberCount)
+    Q_PROPERTY(double subscriberCount READ subscriberNumber)
     Q_PROPERTY(QString url MEMBER url)
     Q_PROPERTY(QStringList categorySlugs MEMBER categorySlugs)
 
@@ -106,7 +111,8 @@ public:
     QString url;
     QStringList categorySlugs;
 
-    QVariant subscriberValue() const { return subscriberCount ? QVariant(*subscriberCount) : QVariant(); }
+    bool hasSubscriberCount() const { return subscriberCount.has_value(); }
+    double subscriberNumber() const { return subscriberCount.value_or(0); }
     bool isValid() const { return !id.isEmpty(); }
     bool operator==(const Channel&) const = default;
     static Channel fromJson(const QJsonObject& o);

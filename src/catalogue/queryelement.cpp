@@ -1,7 +1,6 @@
 #include "queryelement.h"
 
 #include "cataloguequeries.h"
-#include "windowsession.h"
 
 #include <QJsonValue>
 
@@ -28,14 +27,6 @@ void CatalogueQuery::attach(CatalogueQueries* queries)
     resubscribe();
 }
 
-void CatalogueQuery::componentComplete()
-{
-    if (!m_queries) {
-        WindowSession* session = WindowSession::of(qmlEngine(this));
-        attach(session ? session->service<CatalogueQueries>() : nullptr);
-    }
-}
-
 void CatalogueQuery::setName(const QString& name)
 {
     if (m_name == name)
@@ -47,13 +38,10 @@ void CatalogueQuery::setName(const QString& name)
 
 void CatalogueQuery::setParams(const QVariant& params)
 {
-    // QML hands over JS objects as QJSValue; compare and key by their JSON form.
-    const QVariant plain = params.userType() == qMetaTypeId<QJSValue>()
-        ? params.value<QJSValue>().toVariant()
-        : params;
-    if (QJsonValue::fromVariant(plain) == QJsonValue::fromVariant(m_params))
+    // Compared and keyed by their JSON form.
+    if (QJsonValue::fromVariant(params) == QJsonValue::fromVariant(m_params))
         return;
-    m_params = plain;
+    m_params = params;
     emit inputChanged();
     resubscribe();
 }

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QVariant>
 
 #include <memory>
@@ -13,25 +12,17 @@ namespace elmiro {
 
 class CatalogueQueries;
 
-// A named catalogue query as a QML element: it subscribes to the window's cache entry
-// for `name` and `params` while it exists and shows the entry's data after its read-time
-// transform.
-//
-//   CatalogueQuery { id: feed; name: "video-pages"; params: ({ categorySlug: slug }) }
-class CatalogueQuery : public QObject, public QQmlParserStatus {
+// A named catalogue query owned by a page's model: it subscribes to the window's cache
+// entry for `name` and `params` while it exists and shows the entry's data after its
+// read-time transform. Pages read its state; they never make one.
+class CatalogueQuery : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QVariant params READ params WRITE setParams NOTIFY inputChanged FINAL)
-    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY inputChanged FINAL)
-    Q_PROPERTY(int refetchInterval READ refetchInterval WRITE setRefetchInterval NOTIFY inputChanged FINAL)
-    // "channels": false reads the full list (favourites and hidden channels included).
-    Q_PROPERTY(bool filtered READ isFiltered WRITE setFiltered NOTIFY inputChanged FINAL)
-    // Keep showing the previous result while a new key loads ("videos-by-ids" does).
-    Q_PROPERTY(bool keepPreviousData READ keepPreviousData WRITE setKeepPreviousData NOTIFY inputChanged FINAL)
+    QML_UNCREATABLE("a page model makes its queries")
 
     Q_PROPERTY(QString status READ status NOTIFY stateChanged FINAL) // "pending", "success", "error"
+    // The answer, shaped by the query's name: a list of videos, one channel, a page of
+    // comments... A variant because one element serves every name.
     Q_PROPERTY(QVariant data READ data NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isFetching READ isFetching NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isPlaceholderData READ isPlaceholderData NOTIFY stateChanged FINAL)
@@ -43,7 +34,7 @@ public:
     explicit CatalogueQuery(QObject* parent = nullptr);
     ~CatalogueQuery() override;
 
-    // For C++ use and tests: a query bound to given queries instead of its window's.
+    // Binds the query to the catalogue queries it runs on (null: none); it runs from then on.
     void attach(CatalogueQueries* queries);
 
     QString name() const { return m_name; }
@@ -54,8 +45,10 @@ public:
     void setEnabled(bool enabled);
     int refetchInterval() const { return m_interval; }
     void setRefetchInterval(int ms);
+    // "channels": false reads the full list (favourites and hidden channels included).
     bool isFiltered() const { return m_filtered; }
     void setFiltered(bool filtered);
+    // Keep showing the previous result while a new key loads ("videos-by-ids" does).
     bool keepPreviousData() const { return m_keepPrevious.value_or(m_name == u"videos-by-ids"); }
     void setKeepPreviousData(bool keep);
 
@@ -70,9 +63,6 @@ public:
 
     Q_INVOKABLE void refetch();
     Q_INVOKABLE void fetchNextPage();
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 signals:
     void inputChanged();

@@ -59,6 +59,9 @@ class Router : public QObject {
     Q_PROPERTY(QString location READ location NOTIFY locationChanged FINAL)
     Q_PROPERTY(QString path READ path NOTIFY locationChanged FINAL)
     Q_PROPERTY(QString routeName READ routeName NOTIFY locationChanged FINAL)
+    // The route's named parameters and the location's query, both strings by name. Which
+    // names there are depends on the route and on the address typed, so they stay maps
+    // that a page reads by name ("Router.params.slug"); an absent name reads undefined.
     Q_PROPERTY(QVariantMap params READ params NOTIFY locationChanged FINAL)
     Q_PROPERTY(QVariantMap query READ query NOTIFY locationChanged FINAL)
     Q_PROPERTY(QString titleKey READ titleKey NOTIFY locationChanged FINAL)

@@ -171,11 +171,6 @@ void Settings::update(const QJsonObject& patch)
     replace(next);
 }
 
-void Settings::update(const QVariantMap& patch)
-{
-    update(QJsonObject::fromVariantMap(patch));
-}
-
 void Settings::resetAll()
 {
     m_storage.clearStored();

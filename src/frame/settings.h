@@ -68,7 +68,6 @@ public:
     // Merges `patch` at the top level ("home" and "notifications" pass whole), applies
     // the language rule, stores the whole record and notifies.
     void update(const QJsonObject& patch);
-    Q_INVOKABLE void update(const QVariantMap& patch);
     // Clears every stored key and returns to the defaults, without storing them.
     void resetAll();
     // Turns one video language on or off; refuses to leave the list empty.

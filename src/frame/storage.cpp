@@ -4,20 +4,119 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <cmath>
 
 namespace elmiro {
 
+namespace json {
+
+void appendString(QString& out, QStringView text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto escape = [&out](char16_t c) {
+        out += QLatin1StringView("\\u");
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += QLatin1Char(kHex[(c >> shift) & 0xf]);
+    };
+    out += u'"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'"': out += QLatin1StringView("\\\""); continue;
+        case u'\\': out += QLatin1StringView("\\\\"); continue;
+        case u'\b': out += QLatin1StringView("\\b"); continue;
+        case u'\f': out += QLatin1StringView("\\f"); continue;
+        case u'\n': out += QLatin1StringView("\\n"); continue;
+        case u'\r': out += QLatin1StringView("\\r"); continue;
+        case u'\t': out += QLatin1StringView("\\t"); continue;
+        default: break;
+        }
+        // A byte-order mark at the start of a string is dropped by Qt's JSON reader when
+        // it stands there raw; as an escape it comes back.
+        if (c < 0x20 || c == 0xFEFF) {
+            escape(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text[i];
+            out += text[++i];
+        } else if (QChar::isSurrogate(c)) {
+            escape(c); // a lone half of a pair has no UTF-8 form; keep it as an escape
+        } else {
+            out += text[i];
+        }
+    }
+    out += u'"';
+}
+
+void appendNumber(QString& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += QLatin1StringView("null");
+        return;
+    }
+    if (value == std::floor(value) && std::abs(value) < 9007199254740992.0) {
+        out += QString::number(qint64(value));
+        return;
+    }
+    out += QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void appendValue(QString& out, const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        out += value.toBool() ? QLatin1StringView("true") : QLatin1StringView("false");
+        return;
+    case QJsonValue::Double:
+        // An integer beyond a double's exact range keeps its digits.
+        if (value.toVariant().typeId() == QMetaType::LongLong)
+            out += QString::number(value.toInteger());
+        else
+            appendNumber(out, value.toDouble());
+        return;
+    case QJsonValue::String:
+        appendString(out, value.toString());
+        return;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        out += u'[';
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (i > 0)
+                out += u',';
+            appendValue(out, array.at(i));
+        }
+        out += u']';
+        return;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        out += u'{';
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it != object.begin())
+                out += u',';
+            appendString(out, it.key());
+            out += u':';
+            appendValue(out, it.value());
+        }
+        out += u'}';
+        return;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    out += QLatin1StringView("null");
+}
+
+} // namespace json
+
 QString toJsonText(const QJsonValue& value)
 {
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    // A scalar: serialise it inside an array and take the brackets off.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+    QString out;
+    json::appendValue(out, value);
+    return out;
 }
 
 std::optional<QJsonValue> parseJsonText(const QString& text)

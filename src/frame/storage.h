@@ -13,7 +13,8 @@
 namespace elmiro {
 
 // JSON text of any JSON value (scalars included), and its parse: nothing when the text
-// is not exactly one valid JSON value.
+// is not exactly one valid JSON value. Compact, object members in key order; every text
+// reads back as the value it was written from.
 QString toJsonText(const QJsonValue& value);
 std::optional<QJsonValue> parseJsonText(const QString& text);
 // The value of a stored JSON text, salvaged when the text was cut off in the middle (each
@@ -22,6 +23,18 @@ std::optional<QJsonValue> parseJsonText(const QString& text);
 // none (NaN, infinities, beyond a double's range: read as null); `salvaged` is then set.
 // Nothing when the text is neither JSON nor so salvaged.
 std::optional<QJsonValue> readJsonText(const QString& text, bool* salvaged = nullptr);
+
+// The writer of every stored JSON text, in parts, for records that write their own
+// members in a fixed order (the library's record and its backup file).
+namespace json {
+// A string, quoted and escaped; a byte-order mark and a lone half of a surrogate pair as
+// escapes, so that they read back.
+void appendString(QString& out, QStringView text);
+// A number: whole numbers without a fraction, others in their shortest exact form,
+// non-finite ones as null.
+void appendNumber(QString& out, double value);
+void appendValue(QString& out, const QJsonValue& value);
+} // namespace json
 
 // A window's view of the local storage. Keys given to the JSON operations get the
 // "sv." prefix; the raw operations take full keys for the few plain-text preferences.

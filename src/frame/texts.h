@@ -34,7 +34,9 @@ public:
     // The text, or "" when there is none; for keys built from catalogue values
     // ("languages.short." + a video's language), which must never show as keys.
     QString translateKnown(const QString& key, const QVariantMap& values = {}) const;
-    // The two above for QML bindings.
+    // The two above for QML bindings. The values stay a map of variants: a text's
+    // placeholders take numbers (its plural form follows the number), names and dates
+    // alike, named by the text itself.
     Q_INVOKABLE QString t(const QString& key, const QVariantMap& values = {}) const;
     Q_INVOKABLE QString known(const QString& key, const QVariantMap& values = {}) const;
     bool has(const QString& key) const;

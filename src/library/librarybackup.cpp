@@ -2,6 +2,7 @@
 
 #include "hostbridge.h"
 #include "librarystore.h"
+#include "storage.h"
 #include "texts.h"
 #include "windowsession.h"
 

@@ -128,14 +128,16 @@ void LibraryPageState::readList()
 {
     // Videos of ids that left the list go at once, not when the new answer comes.
     const QSet<QString> listed(m_ids.cbegin(), m_ids.cend());
-    QVariantList videos;
+    QList<Video> videos;
     bool loadingMore = false;
     bool moreFailed = false;
     for (qsizetype i = 0; i < m_pageQueries.size(); ++i) {
         const CatalogueQuery* q = m_pageQueries.at(i);
-        for (const QVariant& v : q->data().toList())
-            if (listed.contains(v.value<Video>().id))
-                videos.append(v);
+        for (const QVariant& v : q->data().toList()) {
+            Video video = v.value<Video>();
+            if (listed.contains(video.id))
+                videos.append(std::move(video));
+        }
         if (i > 0) {
             loadingMore = loadingMore || q->status() == u"pending";
             moreFailed = moreFailed || q->status() == u"error";

@@ -42,7 +42,7 @@ class LibraryPageState : public elmiro::WindowObject {
     Q_PROPERTY(bool clearArmed READ clearArmed NOTIFY clearArmedChanged FINAL)
     // What the list area shows.
     Q_PROPERTY(View view READ view NOTIFY listChanged FINAL)
-    Q_PROPERTY(QVariantList videos READ videos NOTIFY listChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> videos READ videos NOTIFY listChanged FINAL)
     Q_PROPERTY(bool loadingMore READ isLoadingMore NOTIFY listChanged FINAL)
     Q_PROPERTY(bool moreFailed READ moreFailed NOTIFY listChanged FINAL)
     // "Show more" follows the ids: shown while ids are left, whatever the pages gave.
@@ -58,7 +58,7 @@ private:
     // What the list area shows, computed together from the page queries.
     struct Shown {
         View view = View::Empty;
-        QVariantList videos;
+        QList<Video> videos;
         bool loadingMore = false;
         bool moreFailed = false;
         bool showsMore = false;
@@ -104,7 +104,7 @@ public:
     // pages gave.
     View viewFor(const QString& firstStatus, int videoCount) const;
     View view() const { return m_shown.view; }
-    QVariantList videos() const { return m_shown.videos; }
+    QList<Video> videos() const { return m_shown.videos; }
     bool isLoadingMore() const { return m_shown.loadingMore; }
     bool moreFailed() const { return m_shown.moreFailed; }
     bool showsMore() const { return m_shown.showsMore; }

@@ -1,6 +1,7 @@
 #include "librarystate.h"
 
 #include "bounds.h"
+#include "storage.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -486,59 +487,5 @@ LibraryState RemovedEntries::restoreInto(const LibraryState& state) const
     return next;
 }
 
-namespace json {
-
-void appendString(QString& out, QStringView text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    auto escape = [&out](char16_t c) {
-        out += QLatin1StringView("\\u");
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out += QLatin1Char(kHex[(c >> shift) & 0xf]);
-    };
-    out += u'"';
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        switch (c) {
-        case u'"': out += QLatin1StringView("\\\""); continue;
-        case u'\\': out += QLatin1StringView("\\\\"); continue;
-        case u'\b': out += QLatin1StringView("\\b"); continue;
-        case u'\f': out += QLatin1StringView("\\f"); continue;
-        case u'\n': out += QLatin1StringView("\\n"); continue;
-        case u'\r': out += QLatin1StringView("\\r"); continue;
-        case u'\t': out += QLatin1StringView("\\t"); continue;
-        default: break;
-        }
-        // A byte-order mark at the start of a string is dropped by Qt's JSON reader when
-        // it stands there raw; as an escape it comes back.
-        if (c < 0x20 || c == 0xFEFF) {
-            escape(c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
-                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out += text[i];
-            out += text[++i];
-        } else if (QChar::isSurrogate(c)) {
-            escape(c); // a lone half of a pair has no UTF-8 form; keep it as an escape
-        } else {
-            out += text[i];
-        }
-    }
-    out += u'"';
-}
-
-void appendNumber(QString& out, double value)
-{
-    if (!std::isfinite(value)) {
-        out += QLatin1StringView("null");
-        return;
-    }
-    if (value == std::floor(value) && std::abs(value) < 9007199254740992.0) {
-        out += QString::number(qint64(value));
-        return;
-    }
-    out += QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-} // namespace json
 
 } // namespace elmiro

@@ -67,7 +67,8 @@ struct LibraryState {
     // and a position that is not one drops its entry. `clean` tells whether the value
     // was taken as it is: absent, or every member and entry known and kept unchanged.
     static LibraryState fromStored(const QJsonValue& stored, bool* clean = nullptr);
-    // Compact JSON text, members and lists in their fixed order.
+    // Compact JSON text, members and lists in their fixed order, written with the parts
+    // of the one JSON writer (json:: in storage.h).
     QString toJsonText() const;
     bool operator==(const LibraryState&) const = default;
 };
@@ -120,11 +121,5 @@ struct RemovedEntries {
     // came back in the meantime, and cuts each list to its capacity.
     LibraryState restoreInto(const LibraryState& state) const;
 };
-
-// JSON text helpers shared by the stored record and the backup file.
-namespace json {
-void appendString(QString& out, QStringView text);
-void appendNumber(QString& out, double value);
-} // namespace json
 
 } // namespace elmiro

@@ -4,9 +4,13 @@
 #include "followsstore.h"
 #include "hostbridge.h"
 #include "librarystore.h"
+#include "queryelement.h"
 #include "settings.h"
 #include "texts.h"
 #include "windowsession.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace elmiro {
 
@@ -24,7 +28,7 @@ void SettingsController::takeServices(const WindowSession& session)
 }
 
 void SettingsController::attach(Settings* settings, LibraryStore* library, FollowsStore* follows,
-                                Texts* texts, HostBridge* bridge)
+                                Texts* texts, HostBridge* bridge, CatalogueQueries* queries)
 {
     if (isAttached())
         return;
@@ -33,11 +37,23 @@ void SettingsController::attach(Settings* settings, LibraryStore* library, Follo
     m_follows = follows;
     m_texts = texts;
     m_bridge = bridge;
-    begin(nullptr);
+    begin(queries);
 }
 
 void SettingsController::start()
 {
+    if (catalogueQueries()) {
+        m_categories = addQuery(QStringLiteral("categories"));
+        connect(m_categories, &CatalogueQuery::stateChanged, this,
+                &SettingsController::readCategories);
+        // The full list: the filtered one leaves the hidden channels out. Made disabled so
+        // that it asks for nothing before it is told which list it reads.
+        m_channels = addQuery(QStringLiteral("channels"), {}, false);
+        m_channels->setFiltered(false);
+        m_channels->setEnabled(true);
+        connect(m_channels, &CatalogueQuery::stateChanged, this,
+                &SettingsController::readHiddenChannels);
+    }
     if (m_library) {
         connect(m_library, &LibraryStore::favoriteChannelsChanged, this,
                 &SettingsController::notifyNoteChanged);
@@ -46,7 +62,7 @@ void SettingsController::start()
         connect(m_library, &LibraryStore::progressChanged, this,
                 &SettingsController::historyChanged);
         connect(m_library, &LibraryStore::hiddenChannelsChanged, this,
-                &SettingsController::hiddenChannelsChanged);
+                &SettingsController::readHiddenChannels);
     }
     if (m_follows)
         connect(m_follows, &FollowsStore::changed, this, &SettingsController::notifyNoteChanged);
@@ -57,7 +73,8 @@ void SettingsController::start()
     if (m_settings)
         connect(m_settings, &Settings::settingsChanged, this,
                 &SettingsController::notificationsChanged);
-    emit hiddenChannelsChanged();
+    readCategories();
+    readHiddenChannels();
     emit notifyNoteChanged();
     emit clearChanged();
     emit historyChanged();
@@ -207,47 +224,48 @@ void SettingsController::disarmClearData()
     emit clearChanged();
 }
 
-bool SettingsController::hasCategory(const QVariant& categories, const QString& slug)
+NotificationSwitches SettingsController::notifications() const
 {
-    const QVariantList list = categories.toList();
-    for (const QVariant& c : list) {
-        if (c.value<Category>().slug == slug)
-            return true;
+    return {notification(QStringLiteral("newVideos")), notification(QStringLiteral("live")),
+            notification(QStringLiteral("tags"))};
+}
+
+void SettingsController::readCategories()
+{
+    bool shorts = false;
+    if (m_categories) {
+        const QVariantList list = m_categories->data().toList();
+        shorts = std::any_of(list.cbegin(), list.cend(), [](const QVariant& c) {
+            return c.value<Category>().slug == u"shorts";
+        });
     }
-    return false;
+    if (std::exchange(m_hasShorts, shorts) != shorts)
+        emit categoriesChanged();
 }
 
-QVariantMap SettingsController::notifications() const
-{
-    QVariantMap out;
-    for (const char* which : {"newVideos", "live", "tags"})
-        out.insert(QLatin1StringView(which), notification(QLatin1StringView(which)));
-    return out;
-}
-
-void SettingsController::setChannels(const QVariant& channels)
-{
-    m_channels = channels;
-    emit hiddenChannelsChanged();
-}
-
-QVariantList SettingsController::hiddenChannels() const
+void SettingsController::readHiddenChannels()
 {
     QHash<QString, QString> titles;
-    const QVariantList list = m_channels.toList();
-    for (const QVariant& c : list) {
-        const Channel channel = c.value<Channel>();
-        titles.insert(channel.id, channel.title);
+    if (m_channels) {
+        const QVariantList list = m_channels->data().toList();
+        for (const QVariant& c : list) {
+            const Channel channel = c.value<Channel>();
+            titles.insert(channel.id, channel.title);
+        }
     }
-    QVariantList rows;
-    if (!m_library)
-        return rows;
-    for (const LibraryEntry& e : m_library->state().hiddenChannels) {
-        const QString title = titles.value(e.id);
-        rows << QVariantMap{{QStringLiteral("id"), e.id},
-                            {QStringLiteral("title"), title.isEmpty() ? e.id : title}};
+    QList<Channel> rows;
+    if (m_library) {
+        for (const LibraryEntry& e : m_library->state().hiddenChannels) {
+            Channel row;
+            row.id = e.id;
+            row.title = titles.value(e.id);
+            if (row.title.isEmpty())
+                row.title = e.id;
+            rows.append(row);
+        }
     }
-    return rows;
+    if (std::exchange(m_hiddenChannels, rows) != rows)
+        emit hiddenChannelsChanged();
 }
 
 } // namespace elmiro

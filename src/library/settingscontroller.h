@@ -1,24 +1,43 @@
 #pragma once
 
+#include "entities.h"
 #include "windowobject.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QVariant>
 
 namespace elmiro {
 
+class CatalogueQuery;
 class FollowsStore;
 class HostBridge;
 class LibraryStore;
 class Settings;
 class Texts;
 
+// The settings page's three notification switches, named as the page names them.
+struct NotificationSwitches {
+    Q_GADGET
+    QML_VALUE_TYPE(notificationSwitches)
+    Q_PROPERTY(bool newVideos MEMBER newVideos FINAL)
+    Q_PROPERTY(bool live MEMBER live FINAL)
+    Q_PROPERTY(bool tags MEMBER tags FINAL)
+
+public:
+    bool newVideos = false;
+    bool live = false;
+    bool tags = false;
+    bool operator==(const NotificationSwitches&) const = default;
+};
+
 // What the settings page decides: the notification switches with their permission
 // request, the note under them, the hidden-channel rows, and the two-step button that
-// clears the local data. Its state (the refusal, the armed button) lasts while the page
-// is shown. The page creates one; it finds its window's stores.
+// clears the local data. It asks the catalogue for its categories (the shorts switch is
+// offered only where there is a "shorts" category) and for the full channel list (the
+// hidden channels' titles). Its state (the refusal, the armed button) lasts while the
+// page is shown. The page creates one; it finds its window's stores.
 class SettingsController : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,19 +50,18 @@ class SettingsController : public elmiro::WindowObject {
     Q_PROPERTY(QString clearDataHint READ clearDataHint NOTIFY clearChanged FINAL)
     Q_PROPERTY(QString clearDataLabel READ clearDataLabel NOTIFY clearChanged FINAL)
     Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY historyChanged FINAL)
-    // The notification switches: {newVideos, live, tags}.
-    Q_PROPERTY(QVariantMap notifications READ notifications NOTIFY notificationsChanged FINAL)
-    // The catalogue's channel list (a "channels" query's data), for the hidden channels' titles.
-    Q_PROPERTY(QVariant channels READ channels WRITE setChannels NOTIFY hiddenChannelsChanged FINAL)
-    // The hidden channels newest first as {id, title}: the title from `channels`, the id
-    // while it is not loaded.
-    Q_PROPERTY(QVariantList hiddenChannels READ hiddenChannels NOTIFY hiddenChannelsChanged FINAL)
+    Q_PROPERTY(elmiro::NotificationSwitches notifications READ notifications NOTIFY notificationsChanged FINAL)
+    // Whether the catalogue has a "shorts" category; false while it is not known.
+    Q_PROPERTY(bool hasShortsCategory READ hasShortsCategory NOTIFY categoriesChanged FINAL)
+    // The hidden channels newest first, each with its id and its catalogue title (the id
+    // while the catalogue's channel list is not loaded or does not know it).
+    Q_PROPERTY(QList<elmiro::Channel> hiddenChannels READ hiddenChannels NOTIFY hiddenChannelsChanged FINAL)
 
 public:
     explicit SettingsController(QObject* parent = nullptr);
     // For tests and C++ use: the stores to work on instead of the window's.
     void attach(Settings* settings, LibraryStore* library, FollowsStore* follows, Texts* texts,
-                HostBridge* bridge);
+                HostBridge* bridge, CatalogueQueries* queries = nullptr);
 
     bool notifyDenied() const { return m_denied; }
     bool askingPermission() const { return m_asking > 0; }
@@ -54,23 +72,19 @@ public:
     QString clearDataHint() const;
     QString clearDataLabel() const;
     bool canClearHistory() const;
-    QVariantMap notifications() const;
-    QVariant channels() const { return m_channels; }
-    void setChannels(const QVariant& channels);
-    QVariantList hiddenChannels() const;
+    NotificationSwitches notifications() const;
+    bool hasShortsCategory() const { return m_hasShorts; }
+    QList<Channel> hiddenChannels() const { return m_hiddenChannels; }
 
     // `which` is "newVideos", "live" or "tags". Turning on first asks the system; a
     // refusal leaves the switch off and shows the refusal note.
     Q_INVOKABLE void setNotification(const QString& which, bool on);
-    Q_INVOKABLE bool notification(const QString& which) const;
+    bool notification(const QString& which) const;
 
     // The first press arms the button; the second resets the settings and empties the
     // library.
     Q_INVOKABLE void pressClearData();
     Q_INVOKABLE void disarmClearData();
-
-    // Whether the catalogue's categories (a "categories" query's data) hold `slug`.
-    Q_INVOKABLE static bool hasCategory(const QVariant& categories, const QString& slug);
 
 signals:
     void notifyDeniedChanged();
@@ -80,19 +94,25 @@ signals:
     void historyChanged();
     void notificationsChanged();
     void hiddenChannelsChanged();
+    void categoriesChanged();
 
 private:
     void takeServices(const WindowSession& session) override;
     void start() override;
     void apply(const QString& which, bool on);
     void setDenied(bool denied);
+    void readCategories();
+    void readHiddenChannels();
 
     QPointer<Settings> m_settings;
     QPointer<LibraryStore> m_library;
     QPointer<FollowsStore> m_follows;
     QPointer<Texts> m_texts;
     QPointer<HostBridge> m_bridge;
-    QVariant m_channels;
+    CatalogueQuery* m_categories = nullptr;
+    CatalogueQuery* m_channels = nullptr;
+    QList<Channel> m_hiddenChannels;
+    bool m_hasShorts = false;
     bool m_denied = false;
     int m_asking = 0;
     bool m_armed = false;

@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QWheelEvent>
 #include <QPainter>
@@ -627,7 +628,7 @@ void TestApp::newVideosFeedLoadsTheNextPageOnceAtTheEnd()
 {
     start();
     auto* settings = m_main->service<Settings>();
-    settings->update({{"contentLanguages", QStringList{"uk", "ru", "en"}}});
+    settings->update(QJsonObject{{"contentLanguages", QJsonArray{"uk", "ru", "en"}}});
     m_main->service<Router>()->push("/new?period=720");
     QTRY_VERIFY(shown("newVideosPage"));
     QTRY_VERIFY(shown("feedGrid"));

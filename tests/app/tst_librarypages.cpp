@@ -85,7 +85,6 @@ private slots:
     void init();
     void cleanup();
     void settingsSectionsInOrder();
-    void shortsSwitchNeedsTheCategory();
     void refusedPermissionLeavesTheSwitchOff();
     void clearingLocalDataArmsThenBringsTheConsentBack();
     void backupThroughTheFileDialogs();
@@ -192,15 +191,6 @@ void TestLibraryPages::settingsSectionsInOrder()
                      ? item("hiddenChannel_ch-word")->property("label").toString()
                      : QString(),
                  "The Word");
-}
-
-void TestLibraryPages::shortsSwitchNeedsTheCategory()
-{
-    QVERIFY(m_standin.setFault(QUrlQuery("mode=respond&status=500&path=/v1/categories")));
-    start("/settings");
-    QTRY_VERIFY(shown("showRandomFindSwitch"));
-    QTest::qWait(300);
-    QVERIFY(!shown("showShortsRow"));
 }
 
 void TestLibraryPages::refusedPermissionLeavesTheSwitchOff()

@@ -177,8 +177,7 @@ void TestAppFlow::documentFollowsTheInterfaceLanguage()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(legal.title(), QStringLiteral("Privacy and terms"));
     QCOMPARE(legal.sections().size(), 8);
-    QCOMPARE(legal.sections().at(1).toMap().value("linkLabel"),
-             QVariant("YouTube Terms of Service"));
+    QCOMPARE(legal.sections().at(1).linkLabel, "YouTube Terms of Service");
 }
 
 void TestAppFlow::documentLinksOpenOnlyTheirPages()

@@ -1,6 +1,7 @@
 #include "storage.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -19,6 +20,9 @@ private slots:
     void init();
     void jsonText_data();
     void jsonText();
+    void jsonTextAsQtWritesIt_data();
+    void jsonTextAsQtWritesIt();
+    void jsonTextKeepsWhatQtLoses();
     void readStoredFallsBackOnGarbage_data();
     void readStoredFallsBackOnGarbage();
     void storedNullIsNull();
@@ -66,6 +70,59 @@ void TestStorage::jsonText()
     QFETCH(QString, text);
     QCOMPARE(toJsonText(value), text);
     QCOMPARE(parseJsonText(text), std::optional<QJsonValue>(value));
+}
+
+namespace {
+
+// How the stored texts were written before they had a writer of their own: Qt's document
+// writer, so the texts already on disk are what it made.
+QString qtJsonText(const QJsonValue& value)
+{
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+} // namespace
+
+void TestStorage::jsonTextAsQtWritesIt_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::newRow("false") << QJsonValue(false);
+    QTest::newRow("integers") << QJsonValue(QJsonArray{0, -1, 42, qint64(1'700'000'000'123)});
+    QTest::newRow("beyond a double") << QJsonValue(qint64(9'007'199'254'740'993));
+    QTest::newRow("fractions") << QJsonValue(QJsonArray{0.1, -2.5, 1.0 / 3, 1e-7, 123.456});
+    QTest::newRow("whole doubles") << QJsonValue(QJsonArray{2.0, -0.0, 1e15, 9007199254740991.0});
+    QTest::newRow("large doubles") << QJsonValue(QJsonArray{9007199254740992.0, 1e21, -1.5e300, 5e-324});
+    QTest::newRow("escapes") << QJsonValue(QString("a\"b\\c\n\r\t\b\f/\x01\x1f\x7f"));
+    QTest::newRow("letters") << QJsonValue(QString::fromUtf8("Свято – «Різдво» 😀 é"));
+    QTest::newRow("empty") << QJsonValue(QJsonArray{QJsonArray{}, QJsonObject{}, ""});
+    QTest::newRow("nested in key order")
+        << QJsonValue(QJsonObject{{"z", QJsonArray{QJsonValue::Null, true}},
+                                  {"a", QJsonObject{{"ключ \"1\"", 1}, {"B", "x"}}},
+                                  {"home", QJsonObject{{"showShorts", false}}}});
+}
+
+void TestStorage::jsonTextAsQtWritesIt()
+{
+    QFETCH(QJsonValue, value);
+    QCOMPARE(toJsonText(value), qtJsonText(value));
+    QCOMPARE(parseJsonText(toJsonText(value)), std::optional<QJsonValue>(value));
+}
+
+void TestStorage::jsonTextKeepsWhatQtLoses()
+{
+    // A byte-order mark at a string's start and a lone half of a surrogate pair: written
+    // raw, Qt's reader drops the one and Qt's writer replaces the other.
+    const QList<QString> strings{QString(QChar(0xFEFF)) + "tag", QString(QChar(0xD800)) + "x",
+                                 "x" + QString(QChar(0xDC00))};
+    for (const QString& text : strings) {
+        const QJsonValue value(QJsonObject{{"title", text}});
+        QCOMPARE(parseJsonText(toJsonText(value)), std::optional<QJsonValue>(value));
+    }
 }
 
 void TestStorage::readStoredFallsBackOnGarbage_data()

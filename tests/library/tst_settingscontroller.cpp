@@ -1,7 +1,12 @@
+#include "../catalogue/fakecatalogueclient.h"
+
+#include "cataloguequeries.h"
 #include "entities.h"
 #include "eventbus.h"
 #include "fakehostbridge.h"
 #include "followsstore.h"
+#include "manualscheduler.h"
+#include "querycache.h"
 #include "settingscontroller.h"
 #include "storesfixture.h"
 
@@ -16,13 +21,24 @@ class TestSettingsController : public QObject, private StoresFixture {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void permissionDecidesTheSwitch_data();
     void permissionDecidesTheSwitch();
     void notesUnderTheSwitches();
     void clearingLocalDataTakesTwoPresses();
-    void hiddenChannelRowsAndCategories();
+    void shortsSwitchFollowsTheCategories_data();
+    void shortsSwitchFollowsTheCategories();
+    void hiddenChannelsTakeTheirCatalogueTitles();
 
 private:
+    // A controller over the test's stores that asks the fake catalogue.
+    std::unique_ptr<SettingsController> withCatalogue();
+    int callOf(const QString& op) const;
+
+    std::unique_ptr<ManualScheduler> m_clock;
+    std::unique_ptr<FakeCatalogueClient> m_client;
+    std::unique_ptr<QueryCache> m_cache;
+    std::unique_ptr<CatalogueQueries> m_queries;
     std::unique_ptr<FollowsStore> m_follows;
     std::unique_ptr<EventBus> m_bus;
     std::unique_ptr<FakeHostBridge> m_bridge;
@@ -38,6 +54,16 @@ void TestSettingsController::init()
     m_controller = std::make_unique<SettingsController>();
     m_controller->attach(m_settings.get(), m_library.get(), m_follows.get(), m_texts.get(),
                          m_bridge.get());
+}
+
+void TestSettingsController::cleanup()
+{
+    // What works on the catalogue goes before it.
+    m_controller.reset();
+    m_queries.reset();
+    m_cache.reset();
+    m_client.reset();
+    m_clock.reset();
 }
 
 void TestSettingsController::permissionDecidesTheSwitch_data()
@@ -69,7 +95,10 @@ void TestSettingsController::permissionDecidesTheSwitch()
     m_controller->setNotification(which, true);
     QTRY_VERIFY(!m_controller->askingPermission());
     QCOMPARE(m_controller->notification(which), on);
-    QCOMPARE(m_controller->notifications().value(which).toBool(), on);
+    const NotificationSwitches switches = m_controller->notifications();
+    QCOMPARE((QList<bool>{switches.newVideos, switches.live, switches.tags}),
+             (QList<bool>{which == u"newVideos" && on, which == u"live" && on,
+                          which == u"tags" && on}));
     QCOMPARE(m_controller->notifyDenied(), !on);
     QCOMPARE(m_bridge->calls, asked);
     // The stored record says the same.
@@ -138,36 +167,109 @@ void TestSettingsController::clearingLocalDataTakesTwoPresses()
     QVERIFY(!m_storage->readRaw("sv.settings.v1").has_value());
 }
 
-void TestSettingsController::hiddenChannelRowsAndCategories()
+std::unique_ptr<SettingsController> TestSettingsController::withCatalogue()
 {
+    m_clock = std::make_unique<ManualScheduler>();
+    m_client = std::make_unique<FakeCatalogueClient>();
+    m_cache = std::make_unique<QueryCache>(*m_clock);
+    m_queries = std::make_unique<CatalogueQueries>(*m_client, *m_cache, *m_settings, *m_texts);
+    // As in a window: the lists leave out the channels the library hides.
+    LibraryStore* library = m_library.get();
+    m_queries->setHiddenChannels([library] { return library->hiddenChannelIds(); });
+    QObject::connect(library, &LibraryStore::hiddenChannelsChanged, m_queries.get(),
+                     [queries = m_queries.get()] { queries->hiddenChannelsChanged(); });
+    m_controller.reset();
+    auto controller = std::make_unique<SettingsController>();
+    controller->attach(m_settings.get(), m_library.get(), m_follows.get(), m_texts.get(),
+                       m_bridge.get(), m_queries.get());
+    return controller;
+}
+
+int TestSettingsController::callOf(const QString& op) const
+{
+    int found = -1;
+    for (int i = 0; i < m_client->calls.size(); ++i) {
+        if (m_client->calls[i].op == op) {
+            if (found >= 0)
+                return -2; // asked twice
+            found = i;
+        }
+    }
+    return found;
+}
+
+void TestSettingsController::shortsSwitchFollowsTheCategories_data()
+{
+    QTest::addColumn<QString>("answer"); // "fail", "none" (not yet) or slugs with commas
+    QTest::addColumn<bool>("shorts");
+    QTest::newRow("with shorts") << "sermons,shorts" << true;
+    QTest::newRow("without") << "sermons,music" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("failed") << "fail" << false;
+    QTest::newRow("not answered") << "none" << false;
+}
+
+void TestSettingsController::shortsSwitchFollowsTheCategories()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, shorts);
+    auto controller = withCatalogue();
+    const int call = callOf("listCategories");
+    QVERIFY(call >= 0);
+    QVERIFY(!controller->hasShortsCategory());
+    QSignalSpy changed(controller.get(), &SettingsController::categoriesChanged);
+    if (answer == u"fail") {
+        m_client->failCall(call);
+    } else if (answer != u"none") {
+        QList<Category> categories;
+        for (const QString& slug : answer.split(',', Qt::SkipEmptyParts)) {
+            Category c;
+            c.slug = slug;
+            categories << c;
+        }
+        m_client->succeed(call, categories);
+    }
+    QCOMPARE(controller->hasShortsCategory(), shorts);
+    QCOMPARE(changed.size(), shorts ? 1 : 0);
+    controller.reset();
+}
+
+void TestSettingsController::hiddenChannelsTakeTheirCatalogueTitles()
+{
+    const auto rows = [](const SettingsController& c) {
+        QStringList out;
+        for (const Channel& channel : c.hiddenChannels())
+            out << channel.id + "=" + channel.title;
+        return out;
+    };
     m_library->toggleHiddenChannel("c1");
     m_library->toggleHiddenChannel("c2");
-    Channel known;
-    known.id = "c1";
-    known.title = "Kyiv church";
-    const QVariantList channels{QVariant::fromValue(known)};
-    QCOMPARE(m_controller->hiddenChannels(),
-             (QVariantList{QVariantMap{{"id", "c2"}, {"title", "c2"}},
-                           QVariantMap{{"id", "c1"}, {"title", "c1"}}}));
-    QSignalSpy rows(m_controller.get(), &SettingsController::hiddenChannelsChanged);
-    m_controller->setChannels(channels);
-    QCOMPARE(m_controller->hiddenChannels(),
-             (QVariantList{QVariantMap{{"id", "c2"}, {"title", "c2"}},
-                           QVariantMap{{"id", "c1"}, {"title", "Kyiv church"}}}));
-    // Unhiding one takes its row away.
-    m_library->toggleHiddenChannel("c2");
-    QVERIFY(rows.count() >= 2);
-    QCOMPARE(m_controller->hiddenChannels(),
-             (QVariantList{QVariantMap{{"id", "c1"}, {"title", "Kyiv church"}}}));
+    auto controller = withCatalogue();
+    // Newest first, named by their ids until the catalogue answers.
+    QCOMPARE(rows(*controller), (QStringList{"c2=c2", "c1=c1"}));
+    const int call = callOf("listChannels");
+    QVERIFY(call >= 0);
 
-    Category sermons;
-    sermons.slug = "sermons";
-    Category shorts;
-    shorts.slug = "shorts";
-    QVERIFY(!SettingsController::hasCategory(QVariantList{QVariant::fromValue(sermons)}, "shorts"));
-    QVERIFY(SettingsController::hasCategory(
-        QVariantList{QVariant::fromValue(sermons), QVariant::fromValue(shorts)}, "shorts"));
-    QVERIFY(!SettingsController::hasCategory(QVariant(), "shorts"));
+    QSignalSpy changed(controller.get(), &SettingsController::hiddenChannelsChanged);
+    Channel light;
+    light.id = "c1";
+    light.title = "Kyiv church";
+    Channel other;
+    other.id = "c3";
+    other.title = "Other";
+    // The list holds the hidden channel: the query reads the full list, not the filtered one.
+    m_client->succeed(call, QList<Channel>{other, light});
+    QCOMPARE(rows(*controller), (QStringList{"c2=c2", "c1=Kyiv church"}));
+    QCOMPARE(changed.size(), 1);
+
+    // Unhiding one takes its row away; hiding another adds it at the top.
+    m_library->toggleHiddenChannel("c2");
+    QCOMPARE(rows(*controller), (QStringList{"c1=Kyiv church"}));
+    m_library->toggleHiddenChannel("c3");
+    QCOMPARE(rows(*controller), (QStringList{"c3=Other", "c1=Kyiv church"}));
+    QCOMPARE(changed.size(), 3);
+    QCOMPARE(callOf("listChannels"), call); // asked once
+    controller.reset();
 }
 
 QTEST_GUILESS_MAIN(TestSettingsController)

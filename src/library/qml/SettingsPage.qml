@@ -13,12 +13,23 @@ Item {
 
     implicitHeight: column.implicitHeight
 
-    SettingsController {
-        id: controller
-        channels: channelList.data
+    SettingsController { id: controller }
+
+    // A notification switch in its row; the switch waits while the system is asked.
+    component NotifySwitchRow: SettingsRow {
+        id: notifyRow
+        property string which
+        property bool on: false
+        property bool asking: false
+        signal toggled(bool wanted)
+        ToggleSwitch {
+            objectName: "notify_" + notifyRow.which
+            Accessible.name: notifyRow.label
+            on: notifyRow.on
+            enabled: !notifyRow.asking
+            onToggled: (wanted) => notifyRow.toggled(wanted)
+        }
     }
-    CatalogueQuery { id: categories; name: "categories" }
-    CatalogueQuery { id: channelList; name: "channels"; filtered: false }
 
     Component.onDestruction: LibraryBackup.clearMessage()
 
@@ -143,18 +154,19 @@ Item {
                         contentItem: Column {
                             spacing: 2
                             Repeater {
-                                model: ["uk", "ru", "en"]
+                                model: [{ code: "uk", name: uiLanguageButton.names.uk },
+                                        { code: "ru", name: uiLanguageButton.names.ru },
+                                        { code: "en", name: uiLanguageButton.names.en }]
+                                // A choice closes the menu.
+                                onItemAdded: (index, item) => item.triggered.connect(uiLanguageMenu.close)
                                 delegate: UiMenuItem {
-                                    required property string modelData
-                                    objectName: "uiLanguage_" + modelData
+                                    required property var modelData
+                                    objectName: "uiLanguage_" + modelData.code
                                     width: 180
-                                    text: uiLanguageButton.names[modelData]
+                                    text: modelData.name
                                     choice: true
-                                    selected: Settings.uiLanguage === modelData
-                                    onTriggered: {
-                                        uiLanguageMenu.close()
-                                        Settings.uiLanguage = modelData
-                                    }
+                                    selected: Settings.uiLanguage === modelData.code
+                                    onTriggered: Settings.uiLanguage = modelData.code
                                 }
                             }
                         }
@@ -168,7 +180,7 @@ Item {
                     model: ["uk", "ru", "en"]
                     delegate: UiButton {
                         required property string modelData
-                        readonly property bool chosen: Settings.contentLanguages.indexOf(modelData) >= 0
+                        readonly property bool chosen: Array.from(Settings.contentLanguages).indexOf(modelData) >= 0
                         objectName: "contentLanguage_" + modelData
                         size: "sm"
                         variant: "ghost"
@@ -190,7 +202,7 @@ Item {
             SettingsRow {
                 objectName: "showShortsRow"
                 first: true
-                visible: controller.hasCategory(categories.data, "shorts")
+                visible: controller.hasShortsCategory
                 height: visible ? implicitHeight : 0
                 label: Texts.t("settings.showShorts")
                 ToggleSwitch {
@@ -201,7 +213,7 @@ Item {
                 }
             }
             SettingsRow {
-                first: !controller.hasCategory(categories.data, "shorts")
+                first: !controller.hasShortsCategory
                 label: Texts.t("settings.showRandomFind")
                 ToggleSwitch {
                     objectName: "showRandomFindSwitch"
@@ -233,24 +245,28 @@ Item {
             objectName: "sectionNotifications"
             width: parent.width
             title: Texts.t("settings.notifications")
-            Repeater {
-                model: [{ which: "newVideos", key: "settings.notifyNewVideos" },
-                        { which: "live", key: "settings.notifyLive" },
-                        { which: "tags", key: "settings.notifyTags" }]
-                delegate: SettingsRow {
-                    required property var modelData
-                    required property int index
-                    first: index === 0
-                    label: Texts.t(modelData.key)
-                    hint: modelData.which === "tags" ? controller.notifyTagsHint : ""
-                    ToggleSwitch {
-                        objectName: "notify_" + modelData.which
-                        Accessible.name: Texts.t(modelData.key)
-                        on: controller.notifications[modelData.which] === true
-                        enabled: !controller.askingPermission
-                        onToggled: (wanted) => controller.setNotification(modelData.which, wanted)
-                    }
-                }
+            NotifySwitchRow {
+                first: true
+                which: "newVideos"
+                label: Texts.t("settings.notifyNewVideos")
+                on: controller.notifications.newVideos
+                asking: controller.askingPermission
+                onToggled: (wanted) => controller.setNotification(which, wanted)
+            }
+            NotifySwitchRow {
+                which: "live"
+                label: Texts.t("settings.notifyLive")
+                on: controller.notifications.live
+                asking: controller.askingPermission
+                onToggled: (wanted) => controller.setNotification(which, wanted)
+            }
+            NotifySwitchRow {
+                which: "tags"
+                label: Texts.t("settings.notifyTags")
+                hint: controller.notifyTagsHint
+                on: controller.notifications.tags
+                asking: controller.askingPermission
+                onToggled: (wanted) => controller.setNotification(which, wanted)
             }
             Item {
                 width: parent.width
@@ -285,7 +301,8 @@ Item {
             Repeater {
                 model: controller.hiddenChannels
                 delegate: SettingsRow {
-                    required property var modelData
+                    id: hiddenRow
+                    required property channel modelData
                     required property int index
                     objectName: "hiddenChannel_" + modelData.id
                     first: index === 0
@@ -293,7 +310,7 @@ Item {
                     UiButton {
                         size: "sm"
                         text: Texts.t("channels.unhide")
-                        onClicked: Library.toggleHiddenChannel(modelData.id)
+                        onClicked: Library.toggleHiddenChannel(hiddenRow.modelData.id)
                     }
                 }
             }
