@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Elmiro.Frame
 import Elmiro.Catalogue
@@ -62,7 +64,7 @@ Column {
                     onToggled: Settings.unwatchedOnly = checked
                 }
             }
-            Loader {
+            ComponentMount {
                 width: page.width
                 sourceComponent: pageModel.body === CollectionPageModel.Grid ? grid
                                : pageModel.body === CollectionPageModel.AllWatched ? allWatched

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Elmiro.Frame
 import Elmiro.Catalogue
@@ -102,7 +104,7 @@ Column {
             }
         }
 
-        Loader {
+        ComponentMount {
             objectName: "randomFindMount"
             width: parent.width
             active: Settings.homeShowRandomFind
@@ -134,7 +136,8 @@ Column {
                         onClicked: find.another()
                     }
                 }
-                Loader {
+                ComponentMount {
+                    fillWidth: false
                     active: find.video !== undefined && find.video !== null
                     sourceComponent: VideoCard {
                         objectName: "randomFindCard"

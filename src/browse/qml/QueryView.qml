@@ -1,9 +1,12 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import Elmiro.Frame
 import Elmiro.Browse
 
 // A query's states: the loading element while it is pending, the load-error panel when
-// it failed without data, the empty element when `isEmpty`, else the content.
+// it failed without data, the empty element when `isEmpty`, else the content. The pages'
+// components read the pages' ids (their files are bound), so a mount makes them, not a
+// Loader.
 Item {
     id: view
     property var query
@@ -16,9 +19,9 @@ Item {
                                                          query ? query.data !== undefined && query.data !== null : false,
                                                          isEmpty)
 
-    implicitHeight: loader.implicitHeight
-    Loader {
-        id: loader
+    implicitHeight: mount.implicitHeight
+    ComponentMount {
+        id: mount
         width: view.width
         sourceComponent: view.viewState === "loading" ? view.loading
                        : view.viewState === "error" ? errorPanel
