@@ -64,7 +64,8 @@ Column {
                         border.width: 1
                         border.color: Theme.line
                     }
-                    contentItem: Item {
+                    // Its parts are named, so it is made with the control rather than deferred.
+                    contentItem: Item { // qmllint disable deferred-property-id
                         Rectangle {
                             id: iconBox
                             x: 10

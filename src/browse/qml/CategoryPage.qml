@@ -13,7 +13,9 @@ Column {
 
     CategoryPageModel {
         id: pageModel
-        slug: Router.params.slug || ""
+        // The router's parameters are a map by name (which names there are depends on the
+        // route); qmllint 6.4 takes a name read from a map for a missing property.
+        slug: Router.params.slug || "" // qmllint disable type
         searchText: searchBox.searchText
     }
 

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Elmiro.Frame
 import Elmiro.Browse
 
 // Channel cards in as many equal columns as fit at 250 px, every row as high as the
@@ -36,8 +35,9 @@ Grid {
             channel: modelData
             width: grid.cardWidth
             height: grid.cardHeight
-            onImplicitHeightChanged: Qt.callLater(grid.measure)
+            // Qt.callLater is a method; qmllint 6.4 takes it for a property.
+            onImplicitHeightChanged: Qt.callLater(grid.measure) // qmllint disable type
         }
-        onCountChanged: Qt.callLater(grid.measure)
+        onCountChanged: Qt.callLater(grid.measure) // qmllint disable type
     }
 }

@@ -18,8 +18,12 @@ Column {
 
     ChannelPageModel {
         id: pageModel
+        // The router's parameters are a map by name (which names there are depends on the
+        // route); qmllint 6.4 takes a name read from a map for a missing property.
+        // qmllint disable type
         channelId: Router.params.id || ""
         tabParam: Router.query.tab || ""
+        // qmllint enable type
         searchText: searchBox.searchText
     }
     ChannelState {
@@ -191,7 +195,9 @@ Column {
                 model: page.tab === "playlists" ? pageModel.playlists : []
                 PlaylistCard {
                     required property playlist modelData
-                    width: (playlistGrid.width - (playlistGrid.columnCount - 1) * 20) / playlistGrid.columnCount
+                    // This file hands components to the feed's Loader, which Qt 6.4 refuses for a
+                    // bound one, so it is not bound and its delegates read its ids unqualified.
+                    width: (playlistGrid.width - (playlistGrid.columnCount - 1) * 20) / playlistGrid.columnCount // qmllint disable unqualified
                     playlist: modelData
                 }
             }
@@ -204,7 +210,7 @@ Column {
                 id: ownerFooter
                 objectName: "requestOpener"
                 width: parent.width
-                active: source.toString().length > 0
+                active: String(source).length > 0
                 source: Shell.mount("requestOwnerFooter")
                 Binding {
                     target: ownerFooter.item

@@ -24,7 +24,7 @@ Column {
             // The request form's suggestion button, when the form is installed.
             Loader {
                 objectName: "requestOpener"
-                active: source.toString().length > 0
+                active: String(source).length > 0
                 source: Shell.mount("requestSuggestButton")
             },
             ScopedSearchBox {

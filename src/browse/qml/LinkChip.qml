@@ -8,7 +8,7 @@ AbstractButton {
     property string link
 
     implicitHeight: 32
-    implicitWidth: label.implicitWidth + 28
+    implicitWidth: implicitContentWidth + 28
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Link
@@ -22,7 +22,6 @@ AbstractButton {
     }
     contentItem: UiText {
         Accessible.ignored: true
-        id: label
         text: chip.text
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 13

@@ -13,7 +13,9 @@ EmptyState {
         UiButton {
             objectName: "retryButton"
             text: Texts.t("common.retry")
-            onClicked: panel.retry()
+            // The empty state makes its action in a Loader, which Qt 6.4 refuses for a bound
+            // component, so this file is not bound and the button reads its ids unqualified.
+            onClicked: panel.retry() // qmllint disable unqualified
         }
     }
 }

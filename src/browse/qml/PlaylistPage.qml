@@ -21,7 +21,9 @@ Item {
 
     PlaylistPageModel {
         id: pageModel
-        playlistId: Router.params.id || ""
+        // The router's parameters are a map by name (which names there are depends on the
+        // route); qmllint 6.4 takes a name read from a map for a missing property.
+        playlistId: Router.params.id || "" // qmllint disable type
     }
 
     QueryView {

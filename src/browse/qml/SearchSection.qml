@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Elmiro.Frame
 
@@ -24,9 +26,10 @@ Column {
         Repeater {
             model: section.items
             LinkChip {
+                id: chip
                 required property var modelData
-                text: modelData.title
-                link: Router.linkTo(section.routeName, modelData.slug)
+                text: chip.modelData.title
+                link: Router.linkTo(section.routeName, chip.modelData.slug)
             }
         }
     }

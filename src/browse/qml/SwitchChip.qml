@@ -22,7 +22,8 @@ AbstractButton {
         border.width: chip.checked ? 0 : 1
         border.color: Theme.line
     }
-    contentItem: Item {
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: Item { // qmllint disable deferred-property-id
         Row {
             id: row
             anchors.centerIn: parent

@@ -36,7 +36,8 @@ Flow {
                 radius: Theme.radiusMd
                 color: tab.isSelected ? Theme.accentSoft : tab.hovered ? Theme.surface2 : "transparent"
             }
-            contentItem: Item {
+            // Its parts are named, so it is made with the control rather than deferred.
+            contentItem: Item { // qmllint disable deferred-property-id
                 Row {
                     id: tabRow
                     anchors.centerIn: parent

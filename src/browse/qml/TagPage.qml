@@ -9,6 +9,9 @@ import Elmiro.Browse
 Column {
     id: page
     property string kind: "person"
+    // The router's parameters are a map by name (which names there are depends on the
+    // route); qmllint 6.4 takes a name read from a map for a missing property.
+    // qmllint disable type
     readonly property string key: (Router.params.slug || "") + "\n" + (Router.query.group || "")
 
     Repeater {
@@ -18,6 +21,7 @@ Column {
             kind: page.kind
             slug: (Router.params.slug || "")
             groupParam: (Router.query.group || "")
+            // qmllint enable type
             Component.onCompleted: { slug = slug; groupParam = groupParam }
         }
     }

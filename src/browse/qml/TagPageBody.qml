@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Elmiro.Frame
 import Elmiro.Catalogue
 import Elmiro.Library
@@ -115,7 +114,9 @@ Column {
         id: tagEmpty
         EmptyState {
             objectName: "tagEmpty"
-            iconName: page.isPerson ? "mic" : Browse.topicIcon(page.slug)
+            // The feed makes this in its Loader, which Qt 6.4 refuses for a bound component,
+            // so this file is not bound and reads its ids unqualified.
+            iconName: page.isPerson ? "mic" : Browse.topicIcon(page.slug) // qmllint disable unqualified
             title: Texts.t("newVideos.empty")
             hint: Texts.t("newVideos.emptyHint")
         }
