@@ -104,48 +104,12 @@ Column {
             }
         }
 
-        ComponentMount {
+        Loader {
             objectName: "randomFindMount"
             width: parent.width
             active: Settings.homeShowRandomFind
-            sourceComponent: Column {
-                spacing: 12
-                bottomPadding: 36
-                visible: find.video !== undefined && find.video !== null
-                Accessible.role: Accessible.Grouping
-                Accessible.name: Texts.t("home.randomFind")
-
-                RandomFind { id: find }
-
-                Row {
-                    spacing: 12
-                    UiText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: Texts.t("home.randomFind")
-                        font.pixelSize: 17
-                        font.weight: Font.DemiBold
-                    }
-                    UiButton {
-                        objectName: "anotherFind"
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: "sm"
-                        variant: "ghost"
-                        iconName: "shuffle"
-                        text: Texts.t("home.anotherFind")
-                        enabled: !find.isFetching
-                        onClicked: find.another()
-                    }
-                }
-                ComponentMount {
-                    fillWidth: false
-                    active: find.video !== undefined && find.video !== null
-                    sourceComponent: VideoCard {
-                        objectName: "randomFindCard"
-                        width: 288
-                        video: find.video
-                    }
-                }
-            }
+            // Its own file: its card's Loader needs a component of a file that is not bound.
+            source: "RandomFindSection.qml"
         }
     }
 }
