@@ -44,6 +44,7 @@ private slots:
     void dropDownMarksItsChoiceInBothThemes();
     void nothingShowsThroughTheTopBar();
     void cardPlaceholderShape();
+    void mountMakesTheComponentsOfABoundFile();
     void reminderButtonIsCheckable();
     void narrowPageSearchBoxTakesTheWidth_data();
     void narrowPageSearchBoxTakesTheWidth();
@@ -623,6 +624,70 @@ void TestBrowsePages::cardPlaceholderShape()
         QCOMPARE(blocks[i]->height(), std::get<1>(expected[i]));
         QCOMPARE(blocks[i]->property("radius").toReal(), std::get<2>(expected[i]));
     }
+}
+
+void TestBrowsePages::mountMakesTheComponentsOfABoundFile()
+{
+    // A bound file's components, which Qt 6.4 will not make in a Loader: the mount makes
+    // the one given, sized to its width, takes the previous one out when the component
+    // changes or it turns inactive, and without fillWidth takes the element's width.
+    start(m_standin.baseUrl());
+    QQmlComponent component(m_main->engine());
+    component.setData("pragma ComponentBehavior: Bound\n"
+                      "import QtQuick\nimport Elmiro.Browse\n"
+                      "Item {\n"
+                      "    id: root\n"
+                      "    property bool second: false\n"
+                      "    property string label: 'first'\n"
+                      "    ComponentMount {\n"
+                      "        objectName: 'filling'; width: 300\n"
+                      "        sourceComponent: root.second ? b : a\n"
+                      "    }\n"
+                      "    ComponentMount {\n"
+                      "        objectName: 'fitting'; fillWidth: false\n"
+                      "        sourceComponent: a\n"
+                      "    }\n"
+                      "    Component { id: a; Item { objectName: root.label; width: 20; height: 40 } }\n"
+                      "    Component { id: b; Item { objectName: 'second'; height: 70 } }\n"
+                      "}\n",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    auto* root = qobject_cast<QQuickItem*>(object.get());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto* filling = root->findChild<QQuickItem*>("filling");
+    auto* fitting = root->findChild<QQuickItem*>("fitting");
+    const auto made = [](QQuickItem* mount) { return mount->property("item").value<QQuickItem*>(); };
+
+    QQuickItem* first = made(filling);
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), "first");
+    QCOMPARE(first->parentItem(), filling);
+    QCOMPARE(first->width(), 300.0);
+    QCOMPARE(filling->implicitHeight(), 40.0);
+    root->setProperty("label", "renamed"); // the element reads the file's ids
+    QCOMPARE(first->objectName(), "renamed");
+    filling->setWidth(500);
+    QCOMPARE(first->width(), 500.0);
+
+    QCOMPARE(made(fitting)->width(), 20.0);
+    QCOMPARE(fitting->width(), 20.0);
+
+    root->setProperty("second", true);
+    QQuickItem* second = made(filling);
+    QVERIFY(second && second != first);
+    QCOMPARE(second->objectName(), "second");
+    QCOMPARE(second->width(), 500.0);
+    QCOMPARE(filling->implicitHeight(), 70.0);
+    QVERIFY(!first->parentItem());
+    QVERIFY(!first->isVisible());
+    QCOMPARE(filling->childItems(), QList<QQuickItem*>{second});
+
+    filling->setProperty("active", false);
+    QVERIFY(!made(filling));
+    QCOMPARE(filling->implicitHeight(), 0.0);
+    QVERIFY(filling->childItems().isEmpty());
+    filling->setProperty("active", true);
+    QCOMPARE(made(filling)->objectName(), "second");
 }
 
 void TestBrowsePages::reminderButtonIsCheckable()
