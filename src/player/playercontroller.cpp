@@ -189,15 +189,15 @@ QString PlayerController::rateLabel(double rate) const
     return formatRate(rate, m_texts ? m_texts->language() : QString());
 }
 
-QString PlayerController::mode() const
+PlayerController::Mode PlayerController::mode() const
 {
     if (!hasVideo() || m_failed || !isConfigured())
-        return QStringLiteral("none");
+        return Mode::None;
     if (m_mini)
-        return QStringLiteral("mini");
+        return Mode::Mini;
     if (m_slot)
-        return m_fullscreen ? QStringLiteral("fullscreen") : QStringLiteral("slot");
-    return QStringLiteral("parked");
+        return m_fullscreen ? Mode::Fullscreen : Mode::Slot;
+    return Mode::Parked;
 }
 
 QString PlayerController::floatingVideoId() const

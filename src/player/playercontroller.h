@@ -66,7 +66,7 @@ class PlayerController : public elmiro::player::FrameHost, public MediaSource {
     Q_PROPERTY(QString rateText READ rateText NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString ended READ ended NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QString mode READ mode NOTIFY stateChanged FINAL)
+    Q_PROPERTY(Mode mode READ mode NOTIFY stateChanged FINAL)
     Q_PROPERTY(int miniWidth READ miniWidth NOTIFY miniWidthChanged FINAL)
     Q_PROPERTY(QVariantMap upNext READ upNext NOTIFY upNextChanged FINAL)
     Q_PROPERTY(QString floatingVideoId READ floatingVideoId NOTIFY floatingVideoIdChanged FINAL)
@@ -77,6 +77,12 @@ class PlayerController : public elmiro::player::FrameHost, public MediaSource {
 
 public:
     using Clock = std::function<qint64()>;
+
+    // Where the frame is shown: nowhere (no video, or it cannot play here), waiting
+    // off-screen without a slot, over the page's slot, filling the window, or docked in
+    // the corner.
+    enum class Mode { None, Parked, Slot, Fullscreen, Mini };
+    Q_ENUM(Mode)
 
     PlayerController(PlayerService service, HostBridge* bridge, Storage* storage,
                      LibraryStore* library, Settings* settings, Router* router, Texts* texts,
@@ -118,7 +124,7 @@ public:
     Q_INVOKABLE QString rateLabel(double rate) const;
     bool isFullscreen() const { return m_fullscreen; }
     QString ended() const { return m_ended; }
-    QString mode() const;
+    Mode mode() const;
     bool inSlot() const { return hasVideo() && m_slot && !m_mini && !m_failed; }
     int miniWidth() const { return m_miniWidth; }
     QVariantMap upNext() const { return m_upNext; }

@@ -242,61 +242,61 @@ QStringList TestPlayerController::sentCommands()
 void TestPlayerController::transitions_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<PlayerController::Mode>("mode");
     QTest::addColumn<int>("nonce");
     QTest::addColumn<bool>("floatOpened");
 
-    QTest::newRow("load parks the frame off-screen") << QStringList{"load a"} << "parked" << 1 << false;
-    QTest::newRow("attach covers the slot") << QStringList{"load a", "attach a"} << "slot" << 1 << false;
+    QTest::newRow("load parks the frame off-screen") << QStringList{"load a"} << PlayerController::Mode::Parked << 1 << false;
+    QTest::newRow("attach covers the slot") << QStringList{"load a", "attach a"} << PlayerController::Mode::Slot << 1 << false;
     QTest::newRow("attach of another video does nothing")
-        << QStringList{"load a", "attach b"} << "parked" << 1 << false;
+        << QStringList{"load a", "attach b"} << PlayerController::Mode::Parked << 1 << false;
     QTest::newRow("leaving a paused video closes")
-        << QStringList{"load a", "attach a", "release"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "release"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("leaving an ended video closes")
-        << QStringList{"load a", "attach a", "play", "end", "release"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "play", "end", "release"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("leaving a playing video without auto-float docks it")
-        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release"} << "mini" << 1 << false;
+        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release"} << PlayerController::Mode::Mini << 1 << false;
     QTest::newRow("leaving a playing video with auto-float floats it")
-        << QStringList{"load a", "attach a", "play", "release"} << "none" << 1 << true;
+        << QStringList{"load a", "attach a", "play", "release"} << PlayerController::Mode::None << 1 << true;
     QTest::newRow("its page again: back into the slot without a new frame")
         << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "load a", "attach a"}
-        << "slot" << 1 << false;
+        << PlayerController::Mode::Slot << 1 << false;
     QTest::newRow("carry-over goes straight to fullscreen")
-        << QStringList{"carry a", "load a", "attach a"} << "fullscreen" << 1 << false;
+        << QStringList{"carry a", "load a", "attach a"} << PlayerController::Mode::Fullscreen << 1 << false;
     QTest::newRow("carry-over of another video is cleared by a load")
-        << QStringList{"carry b", "load a", "load b", "attach b"} << "slot" << 2 << false;
+        << QStringList{"carry b", "load a", "load b", "attach b"} << PlayerController::Mode::Slot << 2 << false;
     QTest::newRow("autoplay from fullscreen: the next video fills the window again")
         << QStringList{"load a", "attach a", "F", "play", "end", "carry b", "release", "load b",
                        "attach b"}
-        << "fullscreen" << 2 << false;
-    QTest::newRow("fullscreen and back") << QStringList{"load a", "attach a", "F", "F"} << "slot" << 1 << false;
-    QTest::newRow("F in the page") << QStringList{"load a", "attach a", "F"} << "fullscreen" << 1 << false;
+        << PlayerController::Mode::Fullscreen << 2 << false;
+    QTest::newRow("fullscreen and back") << QStringList{"load a", "attach a", "F", "F"} << PlayerController::Mode::Slot << 1 << false;
+    QTest::newRow("F in the page") << QStringList{"load a", "attach a", "F"} << PlayerController::Mode::Fullscreen << 1 << false;
     QTest::newRow("mini keeps fullscreen for its return")
         << QStringList{"autoFloatOff", "load a", "attach a", "F", "play", "release", "attach a"}
-        << "fullscreen" << 1 << false;
+        << PlayerController::Mode::Fullscreen << 1 << false;
     QTest::newRow("another video keeps the attached slot")
-        << QStringList{"load a", "attach a", "load b"} << "slot" << 2 << false;
+        << QStringList{"load a", "attach a", "load b"} << PlayerController::Mode::Slot << 2 << false;
     QTest::newRow("forced load makes a new frame")
-        << QStringList{"load a", "attach a", "force a"} << "slot" << 2 << false;
-    QTest::newRow("error removes the player") << QStringList{"load a", "attach a", "error"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "force a"} << PlayerController::Mode::Slot << 2 << false;
+    QTest::newRow("error removes the player") << QStringList{"load a", "attach a", "error"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("same video after an error stays failed")
-        << QStringList{"load a", "attach a", "error", "load a"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "error", "load a"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("forced load after an error") << QStringList{"load a", "attach a", "error", "force a"}
-                                                << "slot" << 2 << false;
+                                                << PlayerController::Mode::Slot << 2 << false;
     QTest::newRow("leaving a failed video closes it")
-        << QStringList{"load a", "attach a", "error", "release"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "error", "release"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("its page again after a failure: a new frame")
         << QStringList{"load a", "attach a", "error", "release", "load a", "attach a"}
-        << "slot" << 2 << false;
+        << PlayerController::Mode::Slot << 2 << false;
     QTest::newRow("close button of the mini player")
-        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "close"} << "none" << 1 << false;
-    QTest::newRow("separate window button") << QStringList{"load a", "attach a", "float"} << "none" << 1 << true;
+        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "close"} << PlayerController::Mode::None << 1 << false;
+    QTest::newRow("separate window button") << QStringList{"load a", "attach a", "float"} << PlayerController::Mode::None << 1 << true;
 }
 
 void TestPlayerController::transitions()
 {
     QFETCH(QStringList, steps);
-    QFETCH(QString, mode);
+    QFETCH(PlayerController::Mode, mode);
     QFETCH(int, nonce);
     QFETCH(bool, floatOpened);
     QObject slot;
@@ -335,7 +335,7 @@ void TestPlayerController::transitions()
         opened = opened || name == u"open_float_window";
     QCOMPARE(opened, floatOpened);
     // The window follows the player into and out of fullscreen.
-    QCOMPARE(m_bridge->fullscreen, mode == u"fullscreen");
+    QCOMPARE(m_bridge->fullscreen, mode == PlayerController::Mode::Fullscreen);
 }
 
 void TestPlayerController::aSlotThatGoesReleasesItself()
@@ -347,19 +347,19 @@ void TestPlayerController::aSlotThatGoesReleasesItself()
     frameReady();
     event("state", {{"state", 1}});
     delete slot;
-    QTRY_COMPARE(m_player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(m_player->mode(), PlayerController::Mode::Mini);
 
     // The next page takes over within the same turn: no docking, no floating window.
     m_settings->setAutoFloat(true);
     auto* first = new QObject;
     m_player->attachSlot(first, "a");
-    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
     delete first;
     QObject second;
     m_player->load(video("b"), 0);
     m_player->attachSlot(&second, "b");
     QTest::qWait(20);
-    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
     QCOMPARE(m_player->videoId(), QStringLiteral("b"));
     QVERIFY(m_bridge->invoked.isEmpty());
 }
@@ -658,7 +658,7 @@ void TestPlayerController::aFrameThatTakesLongKeepsWaiting()
     QTRY_VERIFY(m_player->isSlow());
     // Slow is no verdict: the same frame stays and its "ready" still counts.
     QVERIFY(!m_player->isFailed());
-    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
     QCOMPARE(m_player->frameId(), frame);
     QVERIFY(m_player->hasFrame());
     event("ready");
@@ -677,7 +677,7 @@ void TestPlayerController::aFrameThatTakesLongKeepsWaiting()
     QTRY_VERIFY(m_player->isSlow());
     // Still loading when its page goes: it closes, and the next visit loads it afresh.
     m_player->releaseSlot(&slot);
-    QCOMPARE(m_player->mode(), QStringLiteral("none"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::None);
     QVERIFY(!m_player->hasVideo());
     QVERIFY(!m_player->isSlow());
 
@@ -1250,7 +1250,7 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
     page.setChannelVideos(QVariantList{QVariant::fromValue(a), QVariant::fromValue(b)});
     QObject slot;
     page.setSlot(&slot);
-    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
     QCOMPARE(page.nextMap().value("address").toString(), QStringLiteral("/watch/b"));
     frameReady();
     m_player->setFullscreen(fullscreen);
@@ -1355,7 +1355,7 @@ void TestPlayerController::theWebViewGoesOnceNoVideoIsOpen()
         event("state", {{"state", 2}, {"time", 31}});
     } else if (steps.first() == u"dock") {
         m_player->releaseSlot(&slot);
-        QCOMPARE(m_player->mode(), QStringLiteral("mini"));
+        QCOMPARE(m_player->mode(), PlayerController::Mode::Mini);
         event("state", {{"state", 2}, {"time", 31}});
     } else if (steps.first() == u"error") {
         event("error", {{"code", 150}});

@@ -14,9 +14,9 @@ Item {
     id: root
     objectName: "playerView"
 
-    readonly property string mode: Player.mode
+    readonly property int mode: Player.mode
     readonly property bool hasUpNext: Player.upNext.title !== undefined
-    readonly property int upNextHeight: mode === "fullscreen" && hasUpNext ? 56 : 0
+    readonly property int upNextHeight: mode === Player.Fullscreen && hasUpNext ? 56 : 0
     property bool dragging: false
 
     // Above every dialog (the update dialog too) in fullscreen, above the page otherwise
@@ -24,7 +24,7 @@ Item {
     Binding {
         target: root.parent
         property: "z"
-        value: root.mode === "fullscreen" ? 80 : root.mode === "mini" ? 40 : 20
+        value: root.mode === Player.Fullscreen ? 80 : root.mode === Player.Mini ? 40 : 20
     }
     onWidthChanged: Player.setWindowWidth(width)
     Component.onCompleted: Player.setWindowWidth(width)
@@ -32,7 +32,7 @@ Item {
     // The cover of the page's slot, followed only while the slot moves.
     SlotTracker {
         id: tracker
-        active: root.mode === "slot"
+        active: root.mode === Player.Slot
         slotItem: Player.slot
         scroller: Shell.scroller
         space: root
@@ -55,7 +55,7 @@ Item {
     // The mini player floats over the page with the theme's shadow.
     BoxShadow {
         objectName: "miniShadow"
-        visible: root.mode === "mini"
+        visible: root.mode === Player.Mini
         target: container
         radius: 16
     }
@@ -63,36 +63,36 @@ Item {
     Item {
         id: container
         objectName: "playerContainer"
-        visible: root.mode !== "none"
-        enabled: root.mode !== "parked"
-        clip: root.mode === "slot" && tracker.clip > 0
+        visible: root.mode !== Player.None
+        enabled: root.mode !== Player.Parked
+        clip: root.mode === Player.Slot && tracker.clip > 0
 
         readonly property int miniHeight: 40 + Math.round(Player.miniWidth * 9 / 16)
-        x: root.mode === "parked" ? -10000
-         : root.mode === "slot" ? tracker.left
-         : root.mode === "mini" ? root.width - 16 - Player.miniWidth : 0
-        y: root.mode === "slot" ? tracker.top + tracker.clip
-         : root.mode === "mini" ? root.height - 16 - miniHeight : 0
-        width: root.mode === "parked" ? 640
-             : root.mode === "slot" ? tracker.width
-             : root.mode === "mini" ? Player.miniWidth : root.width
-        height: root.mode === "parked" ? 360
-              : root.mode === "slot" ? Math.max(0, tracker.height - tracker.clip)
-              : root.mode === "mini" ? miniHeight : root.height
+        x: root.mode === Player.Parked ? -10000
+         : root.mode === Player.Slot ? tracker.left
+         : root.mode === Player.Mini ? root.width - 16 - Player.miniWidth : 0
+        y: root.mode === Player.Slot ? tracker.top + tracker.clip
+         : root.mode === Player.Mini ? root.height - 16 - miniHeight : 0
+        width: root.mode === Player.Parked ? 640
+             : root.mode === Player.Slot ? tracker.width
+             : root.mode === Player.Mini ? Player.miniWidth : root.width
+        height: root.mode === Player.Parked ? 360
+              : root.mode === Player.Slot ? Math.max(0, tracker.height - tracker.clip)
+              : root.mode === Player.Mini ? miniHeight : root.height
 
         Rectangle {
             id: backdrop
             anchors.fill: parent
-            anchors.topMargin: root.mode === "slot" ? -tracker.clip : 0
-            color: root.mode === "mini" ? Theme.surface : "black"
-            radius: root.mode === "fullscreen" ? 0 : 16
+            anchors.topMargin: root.mode === Player.Slot ? -tracker.clip : 0
+            color: root.mode === Player.Mini ? Theme.surface : "black"
+            radius: root.mode === Player.Fullscreen ? 0 : 16
         }
 
         // Mini player header.
         Item {
             id: miniHeader
             objectName: "miniHeader"
-            visible: root.mode === "mini"
+            visible: root.mode === Player.Mini
             width: parent.width
             height: 40
             Accessible.role: Accessible.Pane
@@ -158,29 +158,29 @@ Item {
             id: videoArea
             objectName: "playerVideoArea"
             x: 0
-            y: root.mode === "mini" ? 40 : root.mode === "slot" ? -tracker.clip : 0
+            y: root.mode === Player.Mini ? 40 : root.mode === Player.Slot ? -tracker.clip : 0
             width: parent.width
-            height: root.mode === "mini" ? Math.round(width * 9 / 16)
-                  : root.mode === "slot" ? tracker.height
+            height: root.mode === Player.Mini ? Math.round(width * 9 / 16)
+                  : root.mode === Player.Slot ? tracker.height
                   : parent.height - root.upNextHeight
 
             // Rounded corners of the picture: all four in the page, the bottom two in the mini
             // player and under the top bar, where the top edge is a straight cut. The page in
             // the web view rounds them, so that each of its frames is drawn once, as it is.
-            readonly property bool rounded: root.mode === "slot" || root.mode === "mini"
-            readonly property bool roundTop: root.mode === "slot" && tracker.clip === 0
+            readonly property bool rounded: root.mode === Player.Slot || root.mode === Player.Mini
+            readonly property bool roundTop: root.mode === Player.Slot && tracker.clip === 0
 
             WebViewLoader {
                 id: frameLoader
                 anchors.fill: parent
                 // The web engine starts only with the first video.
                 wanted: Player.configured && Player.webWanted
-                visible: root.mode !== "none"
+                visible: root.mode !== Player.None
                 enabled: !root.dragging
                 source: active ? "FrameView.qml" : ""
                 onLoaded: {
                     item.host = Player
-                    item.tabbable = Qt.binding(function () { return root.mode !== "parked" })
+                    item.tabbable = Qt.binding(function () { return root.mode !== Player.Parked })
                     item.topRadius = Qt.binding(function () { return videoArea.roundTop ? 16 : 0 })
                     item.bottomRadius = Qt.binding(function () { return videoArea.rounded ? 16 : 0 })
                 }
@@ -188,17 +188,17 @@ Item {
             ClickOverlay {
                 id: overlay
                 anchors.fill: parent
-                playing: Player.playing && root.mode !== "parked"
-                enabled: root.mode !== "parked"
+                playing: Player.playing && root.mode !== Player.Parked
+                enabled: root.mode !== Player.Parked
                 onToggled: Player.toggle()
-                onDoubleClicked: if (root.mode === "slot" || root.mode === "fullscreen") Player.toggleFullscreen()
+                onDoubleClicked: if (root.mode === Player.Slot || root.mode === Player.Fullscreen) Player.toggleFullscreen()
             }
         }
 
         // Hairline ring over the picture's edge.
         Rectangle {
             anchors.fill: backdrop
-            visible: root.mode === "slot" || root.mode === "mini"
+            visible: root.mode === Player.Slot || root.mode === Player.Mini
             color: "transparent"
             radius: 16
             border.width: 1
@@ -208,7 +208,7 @@ Item {
         // Resize grip of the mini player: dragging to the left widens it.
         Item {
             objectName: "miniGrip"
-            visible: root.mode === "mini"
+            visible: root.mode === Player.Mini
             x: 6
             y: 8
             width: 24
