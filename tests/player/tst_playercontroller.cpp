@@ -1240,8 +1240,8 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
     QFETCH(bool, fullscreen);
     QFETCH(int, countdown);
     m_autoplay->setAutoplay(autoplay);
-    if (!sleep.isEmpty())
-        m_autoplay->setSleepTimer(sleep);
+    if (sleep == u"end")
+        m_autoplay->setSleepAtEnd();
     AutoplayChain chain;
     WatchState page;
     const Video a = catalogueVideo("a", "A");
