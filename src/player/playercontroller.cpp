@@ -6,10 +6,12 @@
 #include "floatlink.h"
 #include "hostbridge.h"
 #include "librarystore.h"
+#include "miniplayersize.h"
 #include "router.h"
 #include "settings.h"
 #include "storage.h"
 #include "texts.h"
+#include "upnextoffer.h"
 #include "webpages.h"
 #include "windowsession.h"
 
@@ -21,41 +23,7 @@ namespace elmiro::player {
 
 namespace {
 const QString kRateKey = QStringLiteral("sv.playbackRate");
-const QString kMiniWidthKey = QStringLiteral("sv.miniWidth");
 } // namespace
-
-KeyAction playerKeyAction(int key, bool shift, bool fullscreen)
-{
-    if (key == Qt::Key_Escape)
-        return fullscreen ? KeyAction::LeaveFullscreen : KeyAction::None;
-    if (shift) {
-        // Shift with the Period and Comma keys reads as ">" and "<" on most layouts.
-        if (key == Qt::Key_Period || key == Qt::Key_Greater)
-            return KeyAction::RateUp;
-        if (key == Qt::Key_Comma || key == Qt::Key_Less)
-            return KeyAction::RateDown;
-        return KeyAction::Swallow;
-    }
-    switch (key) {
-    case Qt::Key_Space:
-    case Qt::Key_K:
-        return KeyAction::Toggle;
-    case Qt::Key_Left:
-        return KeyAction::SeekBack5;
-    case Qt::Key_Right:
-        return KeyAction::SeekForward5;
-    case Qt::Key_J:
-        return KeyAction::SeekBack10;
-    case Qt::Key_L:
-        return KeyAction::SeekForward10;
-    case Qt::Key_M:
-        return KeyAction::ToggleMute;
-    case Qt::Key_F:
-        return KeyAction::ToggleFullscreen;
-    default:
-        return KeyAction::None;
-    }
-}
 
 PlayerController::PlayerController(PlayerService service, HostBridge* bridge, Storage* storage,
                                    LibraryStore* library, Settings* settings, Router* router,
@@ -76,17 +44,17 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     connect(m_float, &FloatLink::floatingVideoIdChanged, this, [this] { mediaChanged(); });
     connect(m_float, &FloatLink::floatingVideoIdChanged, this, &PlayerController::updateWebUse);
     connect(m_float, &FloatLink::openFinished, this, &PlayerController::updateWebUse);
-    bool rateClean = true, widthClean = true;
+    bool rateClean = true;
     m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt, &rateClean);
-    m_miniPreferred = readStoredMiniWidth(
-        storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9, &widthClean);
     if (storage && !rateClean)
         storage->markDamagedRaw(kRateKey);
-    if (storage && !widthClean)
-        storage->markDamagedRaw(kMiniWidthKey);
-    m_miniWidth = clampMiniWidth(m_miniPreferred, m_windowWidth);
-    if (texts)
+    m_miniSize = new MiniPlayerSize(storage, this);
+    m_upNext = new UpNextOffer(this);
+    m_shown = shown();
+    if (texts) {
         connect(texts, &Texts::languageChanged, this, &PlayerController::stateChanged);
+        connect(texts, &Texts::languageChanged, this, &PlayerController::rateTextChanged);
+    }
     if (autoplay) {
         autoplay->setSendToAll([this](const QString& cmd, const QJsonObject& fields) {
             send(cmd, fields);
@@ -205,9 +173,42 @@ QString PlayerController::floatingVideoId() const
     return m_float->floatingVideoId();
 }
 
+PlayerController::Shown PlayerController::shown() const
+{
+    return {m_video, m_start,    m_nonce,      m_slot,  m_mini,  m_playing, m_failed,
+            m_slow,  m_rate,     m_fullscreen, m_ended, mode()};
+}
+
 void PlayerController::changed()
 {
     updateWebUse();
+    const Shown before = m_shown;
+    m_shown = shown();
+    if (m_shown != before) {
+        const Shown& now = m_shown;
+        if (now.video != before.video || now.start != before.start || now.nonce != before.nonce)
+            emit videoChanged();
+        if (now.slot != before.slot)
+            emit slotChanged();
+        if (now.mini != before.mini)
+            emit miniChanged();
+        if (now.playing != before.playing)
+            emit playingChanged();
+        if (now.failed != before.failed)
+            emit failedChanged();
+        if (now.slow != before.slow)
+            emit slowChanged();
+        if (now.rate != before.rate) {
+            emit rateChanged();
+            emit rateTextChanged();
+        }
+        if (now.fullscreen != before.fullscreen)
+            emit fullscreenChanged();
+        if (now.ended != before.ended)
+            emit endedChanged();
+        if (now.mode != before.mode)
+            emit modeChanged();
+    }
     emit stateChanged();
     mediaChanged();
 }
@@ -246,12 +247,6 @@ void PlayerController::keepLastPosition()
     if (!hasVideo() || m_failed || !m_playing || !m_begun || !m_library)
         return;
     m_library->setProgress(m_video.id, currentTime(), m_duration);
-}
-
-void PlayerController::load(const QVariant& video, double start, bool force)
-{
-    if (const std::optional<PlayerVideo> v = PlayerVideo::from(video))
-        load(*v, start, force);
 }
 
 void PlayerController::load(const PlayerVideo& video, double start, bool force)
@@ -552,68 +547,6 @@ void PlayerController::openWatchPage()
 void PlayerController::recallFloat()
 {
     m_float->recallFloat();
-}
-
-void PlayerController::setUpNext(const QString& title, int left)
-{
-    QVariantMap next{{QStringLiteral("title"), title}, {QStringLiteral("left"), left}};
-    if (next == m_upNext)
-        return;
-    m_upNext = next;
-    emit upNextChanged();
-}
-
-void PlayerController::clearUpNext()
-{
-    m_upNextCancel = {};
-    m_upNextPlayNow = {};
-    if (m_upNext.isEmpty())
-        return;
-    m_upNext.clear();
-    emit upNextChanged();
-}
-
-void PlayerController::setUpNextActions(std::function<void()> cancel,
-                                        std::function<void()> playNow)
-{
-    m_upNextCancel = std::move(cancel);
-    m_upNextPlayNow = std::move(playNow);
-}
-
-void PlayerController::upNextCancel()
-{
-    if (auto f = m_upNextCancel)
-        f();
-}
-
-void PlayerController::upNextPlayNow()
-{
-    if (auto f = m_upNextPlayNow)
-        f();
-}
-
-void PlayerController::setWindowWidth(double width)
-{
-    if (!(width > 0))
-        return;
-    m_windowWidth = width;
-    const int w = clampMiniWidth(m_miniPreferred, width);
-    if (w != m_miniWidth) {
-        m_miniWidth = w;
-        emit miniWidthChanged();
-    }
-}
-
-void PlayerController::resizeMini(double width, bool finished)
-{
-    const int w = clampMiniWidth(width, m_windowWidth);
-    m_miniPreferred = w;
-    if (w != m_miniWidth) {
-        m_miniWidth = w;
-        emit miniWidthChanged();
-    }
-    if (finished && m_storage)
-        m_storage->writeRaw(kMiniWidthKey, QString::number(m_miniWidth));
 }
 
 bool PlayerController::handleKey(int key, int modifiers, bool blocked)

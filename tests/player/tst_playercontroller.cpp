@@ -70,6 +70,8 @@ private slots:
     void cleanup();
     void transitions_data();
     void transitions();
+    void eachPropertySignalsOnlyItsOwnChange_data();
+    void eachPropertySignalsOnlyItsOwnChange();
     void aSlotThatGoesReleasesItself();
     void readySendsRateThenPlayForAPendingStart();
     void eventsRecordWatchingAndProgress();
@@ -106,7 +108,6 @@ private slots:
     void closingTheFloatAt42RecordsProgress42();
     void floatResizeGrips_data();
     void floatResizeGrips();
-    void miniWidthIsStoredWhenTheDragEnds();
     void endOfAVideoCountsDownToTheNext_data();
     void endOfAVideoCountsDownToTheNext();
     void theResumeNoticeGoesOnceTheVideoPlaysOn();
@@ -336,6 +337,97 @@ void TestPlayerController::transitions()
     QCOMPARE(opened, floatOpened);
     // The window follows the player into and out of fullscreen.
     QCOMPARE(m_bridge->fullscreen, mode == PlayerController::Mode::Fullscreen);
+}
+
+void TestPlayerController::eachPropertySignalsOnlyItsOwnChange_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("changed"); // the signals, sorted
+
+    const QStringList none;
+    const QStringList inSlot{"load a", "attach a"};
+    QTest::newRow("load") << none << "load a" << QStringList{"modeChanged", "videoChanged"};
+    QTest::newRow("the same video again") << QStringList{"load a"} << "load a" << none;
+    QTest::newRow("another title of it") << QStringList{"load a"} << "retitle a"
+                                         << QStringList{"videoChanged"};
+    QTest::newRow("attach") << QStringList{"load a"} << "attach a"
+                            << QStringList{"modeChanged", "slotChanged"};
+    QTest::newRow("attach again") << inSlot << "attach a" << none;
+    QTest::newRow("play") << inSlot << "play" << QStringList{"playingChanged"};
+    QTest::newRow("end") << inSlot + QStringList{"play"} << "end"
+                         << QStringList{"endedChanged", "playingChanged"};
+    QTest::newRow("fullscreen") << inSlot << "F" << QStringList{"fullscreenChanged", "modeChanged"};
+    QTest::newRow("speed") << inSlot << "rate 1.5" << QStringList{"rateChanged", "rateTextChanged"};
+    QTest::newRow("the same speed") << QStringList{"rate 1.5"} << "rate 1.5" << none;
+    QTest::newRow("language") << none << "language uk" << QStringList{"rateTextChanged"};
+    QTest::newRow("error") << inSlot << "error" << QStringList{"failedChanged", "modeChanged"};
+    QTest::newRow("docked") << QStringList{"autoFloatOff"} + inSlot + QStringList{"play"} << "release"
+                            << QStringList{"miniChanged", "modeChanged", "slotChanged"};
+    QTest::newRow("close") << inSlot << "close"
+                           << QStringList{"modeChanged", "slotChanged", "videoChanged"};
+}
+
+void TestPlayerController::eachPropertySignalsOnlyItsOwnChange()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, step);
+    QFETCH(QStringList, changed);
+    QObject slot;
+    const auto run = [&](const QString& s) {
+        const QString arg = s.section(u' ', 1);
+        if (s == u"autoFloatOff")
+            m_settings->setAutoFloat(false);
+        else if (s.startsWith(u"load "))
+            m_player->load(video(arg), 0);
+        else if (s.startsWith(u"retitle ")) {
+            PlayerVideo v = video(arg);
+            v.title += QStringLiteral(" (2)");
+            m_player->load(v, 0);
+        } else if (s.startsWith(u"attach "))
+            m_player->attachSlot(&slot, arg);
+        else if (s == u"release")
+            m_player->releaseSlot(&slot);
+        else if (s == u"play")
+            event("state", {{"state", 1}});
+        else if (s == u"end")
+            event("state", {{"state", 0}});
+        else if (s == u"error")
+            event("error");
+        else if (s == u"F")
+            m_player->toggleFullscreen();
+        else if (s.startsWith(u"rate "))
+            m_player->setRate(arg.toDouble());
+        else if (s.startsWith(u"language "))
+            m_texts->setLanguage(arg);
+        else if (s == u"close")
+            m_player->close();
+        frameReady();
+    };
+    for (const QString& s : std::as_const(before))
+        run(s);
+    const QStringList watched{"videoChanged",    "slotChanged",    "miniChanged",
+                              "playingChanged",  "failedChanged",  "slowChanged",
+                              "rateChanged",     "rateTextChanged", "fullscreenChanged",
+                              "endedChanged",    "modeChanged"};
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const QString& name : watched) {
+        spies.push_back(std::make_unique<QSignalSpy>(m_player.get(), ("2" + name + "()").toLatin1()));
+        QVERIFY(spies.back()->isValid());
+    }
+    QSignalSpy any(m_player.get(), &PlayerController::stateChanged);
+    run(step);
+    QStringList emitted;
+    for (qsizetype i = 0; i < watched.size(); ++i) {
+        QVERIFY2(spies[i]->size() <= 1, qPrintable(watched[i]));
+        if (spies[i]->size() == 1)
+            emitted << watched[i];
+    }
+    emitted.sort();
+    QCOMPARE(emitted, changed);
+    // The observers of the whole state hear of every change.
+    if (!changed.isEmpty())
+        QVERIFY(!any.isEmpty());
 }
 
 void TestPlayerController::aSlotThatGoesReleasesItself()
@@ -1206,21 +1298,6 @@ void TestPlayerController::floatResizeGrips()
     QCOMPARE(floatBridge.resized, (QList<Qt::Edges>{Qt::BottomEdge | Qt::RightEdge}));
 }
 
-void TestPlayerController::miniWidthIsStoredWhenTheDragEnds()
-{
-    m_player->setWindowWidth(1000);
-    m_player->resizeMini(700, false);
-    QCOMPARE(m_player->miniWidth(), 700);
-    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::nullopt);
-    m_player->resizeMini(2000, true);
-    QCOMPARE(m_player->miniWidth(), 960);
-    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::optional<QString>("960"));
-    // A narrower window clamps it without writing.
-    m_player->setWindowWidth(600);
-    QCOMPARE(m_player->miniWidth(), 568);
-    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::optional<QString>("960"));
-}
-
 void TestPlayerController::endOfAVideoCountsDownToTheNext_data()
 {
     QTest::addColumn<bool>("autoplay");
@@ -1260,17 +1337,18 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
     // The "after this video" choice is spent by this ending.
     QVERIFY(!m_autoplay->isSleepAtEnd());
     if (countdown == 0) {
-        QVERIFY(m_player->upNext().isEmpty());
+        QVERIFY(!m_player->upNext()->isOffered());
         return;
     }
-    QCOMPARE(m_player->upNext().value("title").toString(), QStringLiteral("B"));
-    QCOMPARE(m_player->upNext().value("left").toInt(), 5);
+    QVERIFY(m_player->upNext()->isOffered());
+    QCOMPARE(m_player->upNext()->title(), QStringLiteral("B"));
+    QCOMPARE(m_player->upNext()->left(), 5);
     // "Play now" from the fullscreen bar.
-    m_player->upNextPlayNow();
+    m_player->upNext()->playNow();
     QCOMPARE(m_router->location(), QStringLiteral("/watch/b"));
     QVERIFY(chain.left.contains("a"));
     QCOMPARE(chain.lastTarget, QStringLiteral("b"));
-    QVERIFY(m_player->upNext().isEmpty());
+    QVERIFY(!m_player->upNext()->isOffered());
     // The next page loads b, which starts by itself and stays fullscreen.
     QObject nextSlot;
     m_player->load(video("b"), 0);

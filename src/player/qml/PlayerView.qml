@@ -15,7 +15,7 @@ Item {
     objectName: "playerView"
 
     readonly property int mode: Player.mode
-    readonly property bool hasUpNext: Player.upNext.title !== undefined
+    readonly property bool hasUpNext: Player.upNext.offered
     readonly property int upNextHeight: mode === Player.Fullscreen && hasUpNext ? 56 : 0
     property bool dragging: false
 
@@ -26,14 +26,14 @@ Item {
         property: "z"
         value: root.mode === Player.Fullscreen ? 80 : root.mode === Player.Mini ? 40 : 20
     }
-    onWidthChanged: Player.setWindowWidth(width)
-    Component.onCompleted: Player.setWindowWidth(width)
+    onWidthChanged: Player.miniSize.setWindowWidth(width)
+    Component.onCompleted: Player.miniSize.setWindowWidth(width)
 
     // The cover of the page's slot, followed only while the slot moves.
     SlotTracker {
         id: tracker
         active: root.mode === Player.Slot
-        slotItem: Player.slot
+        slotItem: Player.slot as Item
         scroller: Shell.scroller
         space: root
     }
@@ -44,7 +44,7 @@ Item {
     WindowKeys {
         anchor: root
         target: Player
-        webView: frameLoader.item
+        webView: frameLoader.item as Item
         onPlayerClick: overlay.playerClicked()
         onPointerMoved: (position) => {
             if (!container.contains(container.mapFromItem(null, position)))
@@ -67,15 +67,15 @@ Item {
         enabled: root.mode !== Player.Parked
         clip: root.mode === Player.Slot && tracker.clip > 0
 
-        readonly property int miniHeight: 40 + Math.round(Player.miniWidth * 9 / 16)
+        readonly property int miniHeight: 40 + Math.round(Player.miniSize.width * 9 / 16)
         x: root.mode === Player.Parked ? -10000
          : root.mode === Player.Slot ? tracker.left
-         : root.mode === Player.Mini ? root.width - 16 - Player.miniWidth : 0
+         : root.mode === Player.Mini ? root.width - 16 - Player.miniSize.width : 0
         y: root.mode === Player.Slot ? tracker.top + tracker.clip
          : root.mode === Player.Mini ? root.height - 16 - miniHeight : 0
         width: root.mode === Player.Parked ? 640
              : root.mode === Player.Slot ? tracker.width
-             : root.mode === Player.Mini ? Player.miniWidth : root.width
+             : root.mode === Player.Mini ? Player.miniSize.width : root.width
         height: root.mode === Player.Parked ? 360
               : root.mode === Player.Slot ? Math.max(0, tracker.height - tracker.clip)
               : root.mode === Player.Mini ? miniHeight : root.height
@@ -117,7 +117,7 @@ Item {
                             width: parent.width
                             textFormat: Text.PlainText
                             color: Theme.fg
-                            text: Player.video.title || ""
+                            text: Player.video.title
                             font.pointSize: 12.5 * Theme.pointsPerPixel
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
@@ -125,7 +125,7 @@ Item {
                         }
                         UiText {
                             width: parent.width
-                            text: Player.video.channelTitle || ""
+                            text: Player.video.channelTitle
                             font.pixelSize: 11
                             color: Theme.fg3
                             elide: Text.ElideRight
@@ -225,15 +225,15 @@ Item {
                 property real startWidth: 0
                 onPressed: function (mouse) {
                     startX = mapToItem(root, mouse.x, mouse.y).x
-                    startWidth = Player.miniWidth
+                    startWidth = Player.miniSize.width
                     root.dragging = true
                 }
                 onPositionChanged: function (mouse) {
                     if (root.dragging)
-                        Player.resizeMini(startWidth + startX - mapToItem(root, mouse.x, mouse.y).x, false)
+                        Player.miniSize.resize(startWidth + startX - mapToItem(root, mouse.x, mouse.y).x, false)
                 }
-                onReleased: { root.dragging = false; Player.resizeMini(Player.miniWidth, true) }
-                onCanceled: { root.dragging = false; Player.resizeMini(Player.miniWidth, true) }
+                onReleased: { root.dragging = false; Player.miniSize.resize(Player.miniSize.width, true) }
+                onCanceled: { root.dragging = false; Player.miniSize.resize(Player.miniSize.width, true) }
             }
         }
 
@@ -255,7 +255,7 @@ Item {
                 UiText {
                     color: "white"
                     font.pixelSize: 14
-                    text: Texts.t("autoplay.upNext", { seconds: Player.upNext.left || 0 })
+                    text: Texts.t("autoplay.upNext", { seconds: Player.upNext.left })
                 }
                 UiText {
                     Layout.fillWidth: true
@@ -263,17 +263,17 @@ Item {
                     font.pixelSize: 14
                     font.weight: Font.Bold
                     elide: Text.ElideRight
-                    text: Player.upNext.title || ""
+                    text: Player.upNext.title
                 }
                 UiButton {
                     variant: "ghostOnColor"
                     text: Texts.t("autoplay.cancel")
-                    onClicked: Player.upNextCancel()
+                    onClicked: Player.upNext.cancel()
                 }
                 UiButton {
                     variant: "white"
                     text: Texts.t("autoplay.playNow")
-                    onClicked: Player.upNextPlayNow()
+                    onClicked: Player.upNext.playNow()
                 }
             }
         }
