@@ -3,12 +3,12 @@
 #include "autoplaysleep.h"
 #include "bounds.h"
 #include "frameinstall.h"
+#include "floathandover.h"
 #include "floatlink.h"
 #include "hostbridge.h"
 #include "librarystore.h"
 #include "miniplayersize.h"
 #include "router.h"
-#include "settings.h"
 #include "storage.h"
 #include "texts.h"
 #include "upnextoffer.h"
@@ -32,7 +32,6 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     , m_bridge(bridge)
     , m_storage(storage)
     , m_library(library)
-    , m_settings(settings)
     , m_router(router)
     , m_texts(texts)
     , m_autoplay(autoplay)
@@ -49,6 +48,9 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     if (storage && !rateClean)
         storage->markDamagedRaw(kRateKey);
     m_miniSize = new MiniPlayerSize(storage, this);
+    m_handOver = new FloatHandOver(bridge, settings, library, [this] { return m_video.id; }, this);
+    connect(m_handOver, &FloatHandOver::returned, this, &PlayerController::takeBack);
+    connect(m_handOver, &FloatHandOver::focusLeft, this, &PlayerController::focusLeftWindow);
     m_upNext = new UpNextOffer(this);
     m_shown = shown();
     if (texts) {
@@ -91,22 +93,11 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     m_giveBackTimer.setSingleShot(true);
     m_giveBackTimer.setInterval(2000);
     connect(&m_giveBackTimer, &QTimer::timeout, this, &FrameRuntime::giveBackFreedMemory);
-    m_focusTimer.setSingleShot(true);
-    m_focusTimer.setInterval(250);
-    connect(&m_focusTimer, &QTimer::timeout, this, &PlayerController::checkFocusHandOver);
     if (bridge) {
-        connect(bridge, &HostBridge::focusChanged, this, [this](bool focused) {
-            if (!focused)
-                windowFocusLost();
-        });
         connect(bridge, &HostBridge::resized, this, [this] {
             if (m_fullscreen && m_bridge && !m_bridge->isFullscreen())
                 setFullscreen(false);
         });
-        bridge->listen(QStringLiteral("float:progress"), this,
-                       [this](const QJsonValue& p) { onFloatReport(p, false); });
-        bridge->listen(QStringLiteral("float:return"), this,
-                       [this](const QJsonValue& p) { onFloatReport(p, true); });
     }
 }
 
@@ -267,10 +258,7 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
     }
     // The floating window played this video on after its page read where to start: the
     // library holds what it played, and the video resumes from there by the library's rule.
-    if (!m_floatLastId.isEmpty() && m_floatLastId == video.id && floatingVideoId().isEmpty()
-        && !force && m_library)
-        start = m_library->resumePosition(video.id);
-    m_floatLastId.clear();
+    start = m_handOver->startOf(video.id, start, !force && floatingVideoId().isEmpty());
     anchor(start);
     m_video = video;
     m_start = start;
@@ -325,7 +313,7 @@ void PlayerController::releaseSlot(QObject* slot)
 
 void PlayerController::releaseCurrentSlot()
 {
-    if (m_playing && m_bridge && m_settings && m_settings->storedAutoFloat()) {
+    if (m_playing && m_handOver->autoFloats()) {
         handToFloat(false);
         return;
     }
@@ -348,7 +336,7 @@ void PlayerController::handToFloat(bool focus)
     const PlayerVideo video = m_video;
     const double position = currentTime();
     const bool playing = m_playing;
-    m_handedOver = {video.id, position, m_begun || playing};
+    m_handOver->handOver(video.id, position, m_begun || playing);
     if (m_fullscreen)
         setFullscreen(false);
     close();
@@ -597,62 +585,21 @@ bool PlayerController::handleKey(int key, int modifiers, bool blocked)
     return true;
 }
 
-void PlayerController::windowFocusLost()
+void PlayerController::focusLeftWindow()
 {
-    m_focusTimer.start();
+    // A fresh look at the state: it may have changed since the focus went.
+    if (inSlot() && m_playing && !m_fullscreen)
+        handToFloat(false);
 }
 
-void PlayerController::checkFocusHandOver()
+void PlayerController::takeBack(const PlayerVideo& video, double time, bool playing)
 {
-    // A fresh look at the state: it may have changed during the 250 ms.
-    if (!inSlot() || !m_playing || m_fullscreen || !m_bridge || !m_settings)
-        return;
-    if (!m_settings->storedAutoFloat() || m_bridge->isFocused())
-        return;
-    handToFloat(false);
-}
-
-void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
-{
-    if (!payload.isObject())
-        return;
-    const QJsonObject o = payload.toObject();
-    const std::optional<PlayerVideo> video = PlayerVideo::fromJson(o.value(QStringLiteral("video")));
-    const QJsonValue time = o.value(QStringLiteral("time"));
-    const QJsonValue duration = o.value(QStringLiteral("duration"));
-    const QJsonValue playing = o.value(QStringLiteral("playing"));
-    // A time that is no place in a video drops the report as a wrong type would; a length
-    // no video has is not known.
-    const std::optional<double> at = bounds::seconds(time.toDouble());
-    if (!video || !time.isDouble() || !at || !duration.isDouble() || !playing.isBool())
-        return;
-    const double length = bounds::seconds(duration.toDouble()).value_or(0);
-    // The window shows what this player handed over: as in this player, it writes no
-    // position of its own before the video plays there.
-    bool begun = true;
-    if (m_handedOver.videoId == video->id) {
-        m_handedOver.begun = m_handedOver.begun || playing.toBool() || *at >= m_handedOver.from + 1;
-        begun = m_handedOver.begun;
-    }
-    if (m_library) {
-        if (playing.toBool())
-            m_library->recordWatch(video->id);
-        if (begun)
-            m_library->setProgress(video->id, *at, length);
-    }
-    if (!isReturn) {
-        if (!hasVideo() || m_video.id != video->id) {
-            m_floatLastId = video->id;
-        }
-        return;
-    }
-    m_handedOver = {};
-    if (playing.toBool())
-        requestStart(video->id);
-    load(*video, *at, true);
+    if (playing)
+        requestStart(video.id);
+    load(video, time, true);
     m_float->clearFloatingVideo();
     if (m_router)
-        m_router->push(watchAddress(video->id));
+        m_router->push(watchAddress(video.id));
     if (m_bridge) {
         m_bridge->unminimize();
         m_bridge->show();

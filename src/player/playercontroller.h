@@ -25,6 +25,7 @@ class Texts;
 namespace elmiro::player {
 
 class AutoplaySleep;
+class FloatHandOver;
 class FloatLink;
 
 // The one player of the main window. It owns the frame of the player page while the
@@ -156,11 +157,6 @@ public:
     void mediaCommand(MediaCommand command) override;
     void mediaSeek(qint64 positionUs) override;
 
-    // Focus of the main window went away (desktop shell hand-over after 250 ms).
-    void windowFocusLost();
-    // The hand-over check itself, when the 250 ms have passed.
-    void checkFocusHandOver();
-
 signals:
     // Any change of the playback state, for the C++ observers that recompute from many of
     // its properties. Each property has a signal of its own that comes only when it changed.
@@ -208,7 +204,11 @@ private:
     void anchor(double position);
     void setPlayingFlag(bool playing);
     void applyPageRate(double rate);
-    void onFloatReport(const QJsonValue& payload, bool isReturn);
+    // The main window lost the focus a while ago: a video playing in its page goes on in
+    // the floating window.
+    void focusLeftWindow();
+    // The floating window gave its video back.
+    void takeBack(const PlayerVideo& video, double time, bool playing);
     void releaseCurrentSlot();
     // Keeps the web view while a video is open here or in the floating window, and
     // starts the idle span once neither is.
@@ -221,11 +221,11 @@ private:
     QPointer<HostBridge> m_bridge;
     Storage* m_storage;
     QPointer<LibraryStore> m_library;
-    Settings* m_settings;
     QPointer<Router> m_router;
     Texts* m_texts;
     AutoplaySleep* m_autoplay;
     FloatLink* m_float = nullptr;
+    FloatHandOver* m_handOver = nullptr;
     Clock m_now;
 
     PlayerVideo m_video;
@@ -249,21 +249,9 @@ private:
     qint64 m_anchorTime = 0;
     QString m_fullscreenCarry;
     QString m_pendingStart;
-    // The video the floating window last reported: its page's start is older than what
-    // the window played, so its next load resumes from the library instead.
-    QString m_floatLastId;
-    // What went to the floating window: its reports write the position once the video
-    // has played (here before the hand-over, or there).
-    struct HandedOver {
-        QString videoId;
-        double from = 0;
-        bool begun = false;
-    };
-    HandedOver m_handedOver;
     Shown m_shown;
     MiniPlayerSize* m_miniSize = nullptr;
     UpNextOffer* m_upNext = nullptr;
-    QTimer m_focusTimer;
     QTimer m_readyTimer; // from the frame's showing until its "ready"
     QTimer m_webIdleTimer; // from the last video's close until the web view goes
     // From a page's "ready" or the web view's going until the memory that the engine's
