@@ -188,7 +188,8 @@ private:
         PlayerVideo video;
         double start = 0;
         int nonce = 0;
-        QObject* slot = nullptr;
+        // Guarded: a slot made where one that went was is another slot.
+        QPointer<QObject> slot;
         bool mini = false;
         bool playing = false;
         bool failed = false;

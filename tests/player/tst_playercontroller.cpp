@@ -73,6 +73,7 @@ private slots:
     void eachPropertySignalsOnlyItsOwnChange_data();
     void eachPropertySignalsOnlyItsOwnChange();
     void aSlotThatGoesReleasesItself();
+    void aSlotInThePlaceOfOneThatWentIsANewSlot();
     void readySendsRateThenPlayForAPendingStart();
     void eventsRecordWatchingAndProgress();
     void reportsBeforePlayingKeepTheStoredPosition_data();
@@ -428,6 +429,24 @@ void TestPlayerController::eachPropertySignalsOnlyItsOwnChange()
     // The observers of the whole state hear of every change.
     if (!changed.isEmpty())
         QVERIFY(!any.isEmpty());
+}
+
+void TestPlayerController::aSlotInThePlaceOfOneThatWentIsANewSlot()
+{
+    // The next page's slot may take the memory of the one that went, in the same turn:
+    // the view that follows the slot still hears of it.
+    std::optional<QObject> slot;
+    slot.emplace();
+    m_player->load(video("a"), 0);
+    m_player->attachSlot(&*slot, "a");
+    frameReady();
+    QSignalSpy changed(m_player.get(), &PlayerController::slotChanged);
+    slot.reset();
+    slot.emplace();
+    m_player->attachSlot(&*slot, "a");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_player->slot(), &*slot);
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
 }
 
 void TestPlayerController::aSlotThatGoesReleasesItself()
