@@ -82,7 +82,7 @@ WatchState::WatchState(QObject* parent)
 WatchState::~WatchState()
 {
     if (m_player && m_countdown > 0)
-        m_player->clearUpNext();
+        m_player->upNext()->withdraw();
     if (m_player)
         m_player->offerNext(this, {}, {});
 }
@@ -447,7 +447,7 @@ void WatchState::retry()
 {
     if (!canRetry())
         return;
-    m_player->load(QVariant::fromValue(m_video), m_player->currentTime(), true);
+    m_player->load(m_video, m_player->currentTime(), true);
     if (m_slot)
         m_player->attachSlot(m_slot, m_video.id);
 }
@@ -465,7 +465,7 @@ void WatchState::attach(QObject* slot)
 {
     if (!m_player || !hasVideo())
         return;
-    m_player->load(QVariant::fromValue(m_video), resumeStart());
+    m_player->load(m_video, resumeStart());
     m_player->attachSlot(slot, m_video.id);
 }
 
@@ -516,7 +516,7 @@ void WatchState::startOver()
     m_resumeSpent = false;
     emit derivedChanged();
     if (m_player && hasVideo())
-        m_player->load(QVariant::fromValue(m_video), 0, true);
+        m_player->load(m_video, 0, true);
 }
 
 bool WatchState::seekTo(double seconds)
@@ -682,12 +682,12 @@ void WatchState::updateCountdown()
         m_countdownTimer.stop();
         emit countdownChanged();
         if (m_player)
-            m_player->clearUpNext();
+            m_player->upNext()->withdraw();
         return;
     }
     if (m_countdown > 0 && m_player && m_next) {
-        m_player->setUpNext(m_next->video.title, m_countdown);
-        m_player->setUpNextActions([this] { cancelCountdown(); }, [this] { goNext(); });
+        m_player->upNext()->offer(m_next->video.title, m_countdown);
+        m_player->upNext()->setActions([this] { cancelCountdown(); }, [this] { goNext(); });
     }
 }
 
@@ -715,7 +715,7 @@ void WatchState::goNext()
     const NextVideo next = *m_next;
     m_countdownTimer.stop();
     m_countdown = 0;
-    m_player->clearUpNext();
+    m_player->upNext()->withdraw();
     emit countdownChanged();
     if (m_chain) {
         m_chain->left.insert(m_videoId);
