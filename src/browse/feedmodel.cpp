@@ -26,11 +26,6 @@ QList<Video> videosOf(const CatalogueQuery* query)
     return out;
 }
 
-VideoQuery toQuery(const QVariantMap& map)
-{
-    return VideoQuery::fromJson(QJsonObject::fromVariantMap(map));
-}
-
 static_assert(int(FeedView::Grid) == int(FeedModel::View::Grid)
               && int(FeedView::AllWatched) == int(FeedModel::View::AllWatched)
               && int(FeedView::Empty) == int(FeedModel::View::Empty)
@@ -122,7 +117,7 @@ bool FeedModel::replace(const QList<Video>& videos)
     return true;
 }
 
-void FeedModel::setQuery(const QVariantMap& query)
+void FeedModel::setQuery(const FeedQuery& query)
 {
     if (m_query == query && m_pages)
         return;
@@ -185,7 +180,7 @@ void FeedModel::updateQueries()
 {
     if (!m_pages)
         return;
-    const VideoQuery query = toQuery(m_query);
+    const VideoQuery& query = m_query.query;
     m_pages->setParams(feedPageQuery(query, m_upcomingFirst).toJson().toVariantMap());
     m_pages->setEnabled(m_enabled);
     m_upcoming->setParams(upcomingBlockQuery(query).toJson().toVariantMap());

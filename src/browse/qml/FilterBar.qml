@@ -7,21 +7,16 @@ import Elmiro.Browse
 // the whole state. Wrapped, its rows are 8 px apart.
 WrapRow {
     id: bar
-    property var filters: Browse.defaultFilters()
+    property filterState filters: Browse.defaultFilters()
     property alias kinds: choices.kinds
     property alias categorySlugs: choices.categorySlugs
     property bool noUnwatched: false
     property alias noUpcoming: choices.noUpcoming
     // Controls that follow the bar on its line (a page's switch group).
     property alias trailing: trailingRow.data
-    signal changed(var filters)
+    signal changed(filterState filters)
 
-    function set(field, value) {
-        const next = Object.assign({}, bar.filters)
-        next[field] = value
-        bar.changed(next)
-    }
-    function shows(kind) { return kinds.indexOf(kind) >= 0 }
+    function shows(kind: string): bool { return bar.kinds.indexOf(kind) >= 0 }
 
     columnSpacing: 6
     rowSpacing: 8
@@ -32,9 +27,10 @@ WrapRow {
         objectName: "periodChip"
         visible: bar.shows("period")
         label: Texts.t("filters.period")
-        value: bar.filters.withinHours
+        value: String(bar.filters.withinHours)
+        anyValue: "0"
         options: choices.periods
-        onChosen: (v) => bar.set("withinHours", v)
+        onChosen: (v) => bar.changed(bar.filters.withPeriod(v))
     }
     SelectChip {
         objectName: "languageChip"
@@ -42,7 +38,7 @@ WrapRow {
         label: Texts.t("filters.language")
         value: bar.filters.language
         options: choices.languages
-        onChosen: (v) => bar.set("language", v)
+        onChosen: (v) => bar.changed(bar.filters.withLanguage(v))
     }
     SelectChip {
         objectName: "categoryChip"
@@ -50,7 +46,7 @@ WrapRow {
         label: Texts.t("filters.category")
         value: bar.filters.categorySlug
         options: choices.categories
-        onChosen: (v) => bar.set("categorySlug", v)
+        onChosen: (v) => bar.changed(bar.filters.withCategory(v))
     }
     SelectChip {
         objectName: "channelChip"
@@ -58,7 +54,7 @@ WrapRow {
         label: Texts.t("filters.channel")
         value: bar.filters.channelId
         options: choices.channels
-        onChosen: (v) => bar.set("channelId", v)
+        onChosen: (v) => bar.changed(bar.filters.withChannel(v))
     }
     SelectChip {
         objectName: "durationChip"
@@ -66,14 +62,14 @@ WrapRow {
         label: Texts.t("filters.duration")
         value: bar.filters.duration
         options: choices.durations
-        onChosen: (v) => bar.set("duration", v)
+        onChosen: (v) => bar.changed(bar.filters.withDuration(v))
     }
     ContentTypeMenu {
         objectName: "contentTypeChip"
         visible: bar.shows("contentType")
         chosen: bar.filters.contentTypes
         offered: choices.contentTypes
-        onChanged: (types) => bar.set("contentTypes", types)
+        onChanged: (types) => bar.changed(bar.filters.withContentTypes(types))
     }
     Item {
         visible: !bar.noUnwatched

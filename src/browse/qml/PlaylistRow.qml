@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
+import Elmiro.Catalogue
 import Elmiro.Browse
 
 // One video of a playlist: its position, picture, title and progress, linking to the
 // video with the list beside it.
 AbstractButton {
     id: row
-    property var video
+    property video video
     property string playlistId
     property int index
     property bool current: false
