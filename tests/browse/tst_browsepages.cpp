@@ -42,6 +42,7 @@ private slots:
     void demoCatalogueRoutes();
     void catalogueTextShowsAsWritten();
     void dropDownMarksItsChoiceInBothThemes();
+    void periodChoiceNarrowsTheFeedAndResetUndoesIt();
     void nothingShowsThroughTheTopBar();
     void cardPlaceholderShape();
     void reminderButtonIsCheckable();
@@ -560,6 +561,46 @@ void TestBrowsePages::dropDownMarksItsChoiceInBothThemes()
     }
     settings->setTheme(QStringLiteral("light"));
     snap("drop-down-choice");
+}
+
+// The period chip holds hours where the other chips hold codes: chosen, it shows as
+// chosen, the feed asks with the hours and the reset button undoes every choice.
+void TestBrowsePages::periodChoiceNarrowsTheFeedAndResetUndoesIt()
+{
+    start(m_standin.baseUrl());
+    router()->push("/search?q=gospel");
+    QTRY_VERIFY(shown("feedGrid"));
+    QTRY_VERIFY(shown("periodChip"));
+    QQuickItem* chip = item("periodChip");
+    QVERIFY(!chip->property("isActive").toBool());
+    QCOMPARE(chip->property("currentText").toString(), t("filters.anyTime"));
+    QVERIFY(!shown("resetFilters"));
+
+    m_standin.takeLog();
+    click("periodChip");
+    QQuickItem* week = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* option : items("selectOption"))
+            if (isShown(option) && option->property("text").toString() == t("filters.week"))
+                week = option;
+        return week != nullptr;
+    }());
+    click(week);
+    QTRY_COMPARE(chip->property("currentText").toString(), t("filters.week"));
+    QVERIFY(chip->property("isActive").toBool());
+    QTRY_VERIFY(shown("resetFilters"));
+    bool askedForTheWeek = false; // the log empties as it is read
+    QTRY_VERIFY([&] {
+        for (const QJsonValue& entry : m_standin.takeLog())
+            askedForTheWeek = askedForTheWeek
+                || entry.toObject().value("target").toString().contains("withinHours=168");
+        return askedForTheWeek;
+    }());
+
+    click("resetFilters");
+    QTRY_COMPARE(chip->property("currentText").toString(), t("filters.anyTime"));
+    QVERIFY(!chip->property("isActive").toBool());
+    QTRY_VERIFY(!shown("resetFilters"));
 }
 
 void TestBrowsePages::nothingShowsThroughTheTopBar()
