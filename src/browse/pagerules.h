@@ -93,6 +93,7 @@ struct SearchSections {
     QList<Collection> collections;
     QList<Channel> channels;
     bool isEmpty() const;
+    bool operator==(const SearchSections&) const = default;
 };
 // The sections above the videos: every matching category and collection, the first 12
 // matching speakers, topics and channels, in list order.

@@ -454,7 +454,8 @@ void TestPageModels::newVideosReadTheAddressOnce()
     QVERIFY(model.showUpcoming()); // the address turns it on over the stored "off"
     QCOMPARE(model.feedQuery().query.withinHours.value_or(-1), 72.0);
     QCOMPARE(model.periods().size(), 4);
-    QCOMPARE(model.periods()[0].toMap().value("label").toString(), QStringLiteral("24 hours"));
+    QCOMPARE(model.periods()[0].label, QStringLiteral("24 hours"));
+    QCOMPARE(model.periods()[1].key, QStringLiteral("72")); // the tab strip compares keys as text
 
     // Later address changes do not move the page; a period that is not offered is refused.
     model.setPeriodParam(QStringLiteral("24"));
@@ -822,15 +823,15 @@ void TestPageModels::searchSectionsAndSorts()
     model.setQ(QStringLiteral("  hope "));
     model.attach(services());
     QCOMPARE(model.q(), QStringLiteral("hope"));
-    QVERIFY(!model.sections().value("any").toBool());
-    QCOMPARE(model.sections().value("channels").toList().size(), 0);
+    QVERIFY(!model.any());
+    QCOMPARE(model.channels().size(), 0);
     QCOMPARE(model.feedQuery().query.search, QStringLiteral("hope"));
     QCOMPARE(model.feedQuery().query.sort, QStringLiteral("relevance"));
 
     m_client->succeed(openCalls("listChannels").first(),
                       QList<Channel>{channel("h", "Hope Channel"), channel("o", "Other")});
-    QCOMPARE(model.sections().value("channels").toList().size(), 1);
-    QVERIFY(model.sections().value("any").toBool());
+    QCOMPARE(model.channels().size(), 1);
+    QVERIFY(model.any());
 
     model.setSort(QStringLiteral("sideways"));
     QCOMPARE(model.sort(), QStringLiteral("relevance"));
@@ -838,7 +839,7 @@ void TestPageModels::searchSectionsAndSorts()
     QCOMPARE(model.feedQuery().query.sort, QStringLiteral("newest"));
     QCOMPARE(model.sorts().size(), 5);
     m_settings->setUiLanguage(QStringLiteral("uk"));
-    QVERIFY(model.sorts()[0].toMap().value("label").toString() != QStringLiteral("Relevance"));
+    QVERIFY(model.sorts()[0].label != QStringLiteral("Relevance"));
 }
 
 void TestPageModels::playlistFollowsTheStoredOrder()
