@@ -82,22 +82,13 @@ void VideoState::recompute()
     const LibraryStore* library = services().library;
     if (!isAttached() || !library)
         return;
-    const bool saved = library->isSaved(m_videoId);
-    const bool later = library->isInWatchLater(m_videoId);
-    const bool reminder = library->hasReminder(m_videoId);
-    const double progress = progressFraction(library->state(), m_videoId).value_or(0.0);
-    const ListProgress p = elmiro::listProgress(library->state(), m_videoId);
-    const QVariantMap list{{QStringLiteral("started"), p.started},
-                           {QStringLiteral("finished"), p.finished},
-                           {QStringLiteral("share"), p.share ? QVariant(*p.share) : QVariant()}};
-    if (saved == m_saved && later == m_watchLater && reminder == m_reminder
-        && progress == m_progress && list == m_listProgress)
+    const Marks next{library->isSaved(m_videoId), library->isInWatchLater(m_videoId),
+                     library->hasReminder(m_videoId),
+                     progressFraction(library->state(), m_videoId).value_or(0.0),
+                     elmiro::listProgress(library->state(), m_videoId)};
+    if (next == m_marks)
         return;
-    m_saved = saved;
-    m_watchLater = later;
-    m_reminder = reminder;
-    m_progress = progress;
-    m_listProgress = list;
+    m_marks = next;
     emit stateChanged();
 }
 

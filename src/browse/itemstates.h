@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagemodel.h"
+#include "pagerules.h"
 
 #include <QVariant>
 #include <QVariantMap>
@@ -21,19 +22,19 @@ class VideoState : public elmiro::PageModel {
     Q_PROPERTY(bool reminder READ hasReminder NOTIFY stateChanged FINAL)
     // The share watched when there is a place to resume from, else 0.
     Q_PROPERTY(double progress READ progress NOTIFY stateChanged FINAL)
-    // In a playlist: {started, finished, share (null without one)}.
-    Q_PROPERTY(QVariantMap listProgress READ listProgress NOTIFY stateChanged FINAL)
+    // How far the viewer got with the video as a playlist's row shows it.
+    Q_PROPERTY(elmiro::ListProgress listProgress READ listProgress NOTIFY stateChanged FINAL)
 
 public:
     explicit VideoState(QObject* parent = nullptr);
 
     QString videoId() const { return m_videoId; }
     void setVideoId(const QString& id);
-    bool isSaved() const { return m_saved; }
-    bool isInWatchLater() const { return m_watchLater; }
-    bool hasReminder() const { return m_reminder; }
-    double progress() const { return m_progress; }
-    QVariantMap listProgress() const { return m_listProgress; }
+    bool isSaved() const { return m_marks.saved; }
+    bool isInWatchLater() const { return m_marks.watchLater; }
+    bool hasReminder() const { return m_marks.reminder; }
+    double progress() const { return m_marks.progress; }
+    ListProgress listProgress() const { return m_marks.list; }
 
 signals:
     void videoIdChanged();
@@ -43,14 +44,20 @@ protected:
     void start() override;
 
 private:
+    // What the library says of the video, published together.
+    struct Marks {
+        bool saved = false;
+        bool watchLater = false;
+        bool reminder = false;
+        double progress = 0;
+        ListProgress list;
+        bool operator==(const Marks&) const = default;
+    };
+
     void recompute();
 
     QString m_videoId;
-    bool m_saved = false;
-    bool m_watchLater = false;
-    bool m_reminder = false;
-    double m_progress = 0;
-    QVariantMap m_listProgress;
+    Marks m_marks;
 };
 
 // One channel as the viewer sees it: favourite or hidden, and its languages and

@@ -214,6 +214,22 @@ void TestBrowsePages::categoriesToAPlaylistAndItsWatchAddress()
 
     click("playlistPlay");
     QTRY_COMPARE(router()->location(), QStringLiteral("/watch/b03?list=pl-hope-1"));
+
+    // A row shows the share watched under its picture; one only opened or finished shows
+    // none.
+    library->recordWatch("b05");
+    library->setProgress("b05", 150, 600);
+    library->recordWatch("b07");
+    router()->push("/playlists/pl-hope-1");
+    QTRY_COMPARE(items("playlistRow").size(), 5);
+    QHash<QString, QQuickItem*> bars;
+    for (QQuickItem* row : items("playlistRow"))
+        bars.insert(row->property("video").value<Video>().id, findItem(row, "rowProgress"));
+    QVERIFY(bars.value("b05") && bars.value("b07") && bars.value("b09"));
+    QTRY_VERIFY(bars["b05"]->isVisible());
+    QCOMPARE(bars["b05"]->width(), bars["b05"]->parentItem()->width() / 4);
+    QVERIFY(!bars["b07"]->isVisible());
+    QVERIFY(!bars["b09"]->isVisible());
 }
 
 void TestBrowsePages::channelsPageFiltersByName()

@@ -896,11 +896,11 @@ void TestPageModels::videoStateFollowsTheLibrary()
     QCOMPARE(int(changed.size()), before);
     m_library->setProgress(QStringLiteral("a"), 300, 1200);
     QCOMPARE(state.progress(), 0.25);
-    QVERIFY(state.listProgress().value("started").toBool());
+    QVERIFY(state.listProgress().started);
     state.setVideoId(QStringLiteral("b"));
     QVERIFY(state.isSaved());
     QCOMPARE(state.progress(), 0.0);
-    QVERIFY(state.listProgress().value("share").isNull());
+    QVERIFY(!state.listProgress().hasShare());
 }
 
 QTEST_GUILESS_MAIN(TestPageModels)

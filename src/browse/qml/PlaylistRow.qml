@@ -14,7 +14,7 @@ AbstractButton {
     property bool current: false
     property bool compact: false
 
-    readonly property var progress: videoState.listProgress
+    readonly property listProgress progress: videoState.listProgress
     readonly property string duration: Browse.durationText(video)
 
     objectName: "playlistRow"
@@ -76,10 +76,9 @@ AbstractButton {
                 }
                 Rectangle {
                     objectName: "rowProgress"
-                    visible: row.progress.started && !row.progress.finished && row.progress.share !== null
-                             && row.progress.share !== undefined
+                    visible: row.progress.started && !row.progress.finished && row.progress.hasShare
                     anchors.bottom: parent.bottom
-                    width: parent.width * Math.min(1, row.progress.share || 0)
+                    width: parent.width * Math.min(1, row.progress.share)
                     height: 3
                     color: Theme.accent
                 }
