@@ -6,8 +6,6 @@
 #include "queryelement.h"
 #include "windowsession.h"
 
-#include <QJSValue>
-#include <QJsonObject>
 
 namespace elmiro {
 
@@ -54,25 +52,8 @@ FeedModel::~FeedModel()
     }
 }
 
-QVariantList FeedModel::videos() const
+void FeedModel::setVideos(const QList<Video>& list)
 {
-    QVariantList out;
-    out.reserve(m_videos.size());
-    for (const Video& v : m_videos)
-        out.append(QVariant::fromValue(v));
-    return out;
-}
-
-void FeedModel::setVideos(const QVariantList& videos)
-{
-    QList<Video> list;
-    list.reserve(videos.size());
-    for (const QVariant& v : videos) {
-        if (v.canConvert<Video>())
-            list.append(v.value<Video>());
-        else if (v.userType() == qMetaTypeId<QJSValue>())
-            list.append(v.value<QJSValue>().toVariant().value<Video>());
-    }
     const bool countsChanged = m_listCount != int(list.size());
     m_listCount = m_pageVideoCount = int(list.size());
     if (!replace(list) && countsChanged)

@@ -26,7 +26,7 @@ class FeedModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariantList videos READ videos WRITE setVideos NOTIFY videosChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> videos READ videos WRITE setVideos NOTIFY videosChanged FINAL)
     // The feed's query as a page model hands it out (`feedQuery`).
     Q_PROPERTY(elmiro::FeedQuery query READ query WRITE setQuery NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(bool upcomingFirst READ upcomingFirst WRITE setUpcomingFirst NOTIFY sourcesChanged FINAL)
@@ -52,8 +52,8 @@ public:
     explicit FeedModel(QObject* parent = nullptr);
     ~FeedModel() override;
 
-    QVariantList videos() const;
-    void setVideos(const QVariantList& videos);
+    QList<Video> videos() const { return m_videos; }
+    void setVideos(const QList<Video>& videos);
     void setList(const QList<Video>& videos);
 
     FeedQuery query() const { return m_query; }

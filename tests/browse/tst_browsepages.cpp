@@ -452,9 +452,9 @@ void TestBrowsePages::watchedVideosLeaveTheFeedsAtOnce()
     QTRY_VERIFY(!items("videoCard").isEmpty());
     auto* model = item("feed")->property("model").value<FeedModel*>();
     QVERIFY(model);
-    const QVariantList before = model->videos();
+    const QList<Video> before = model->videos();
     QVERIFY(!before.isEmpty());
-    const QString first = before.first().value<Video>().id;
+    const QString first = before.first().id;
     m_main->service<LibraryStore>()->recordWatch(first);
     QTRY_COMPARE(model->count(), before.size() - 1);
 }

@@ -597,6 +597,14 @@ VideoPage pageOf(const QStringList& ids, std::optional<QString> next)
     return page;
 }
 
+QStringList idsOf(const QList<Video>& videos)
+{
+    QStringList out;
+    for (const Video& v : videos)
+        out << v.id;
+    return out;
+}
+
 FeedQuery hoursQuery(int hours)
 {
     FeedQuery q;
