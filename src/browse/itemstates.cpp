@@ -9,26 +9,7 @@
 #include "texts.h"
 #include "vocabulary.h"
 
-#include <QJSValue>
-#include <QJsonObject>
-
 namespace elmiro {
-
-namespace {
-
-Channel channelOf(const QVariant& value)
-{
-    const QVariant v = value.userType() == qMetaTypeId<QJSValue>()
-                           ? value.value<QJSValue>().toVariant()
-                           : value;
-    if (v.canConvert<Channel>() && v.userType() == qMetaTypeId<Channel>())
-        return v.value<Channel>();
-    if (v.userType() == QMetaType::QVariantMap)
-        return Channel::fromJson(QJsonObject::fromVariantMap(v.toMap()));
-    return {};
-}
-
-} // namespace
 
 QString subscriberText(const Texts& texts, const std::optional<double>& count)
 {
@@ -99,11 +80,11 @@ ChannelState::ChannelState(QObject* parent)
 {
 }
 
-void ChannelState::setChannel(const QVariant& channel)
+void ChannelState::setChannel(const Channel& channel)
 {
     m_channel = channel;
     // A channel not known yet leaves the id the page gave.
-    if (const QString id = channelOf(channel).id; !id.isEmpty())
+    if (const QString id = channel.id; !id.isEmpty())
         m_channelId = id;
     emit channelChanged();
     recomputeMarks();
@@ -152,7 +133,7 @@ void ChannelState::recomputeTexts()
     const Texts* texts = services().texts;
     if (!isAttached() || !texts)
         return;
-    const Channel c = channelOf(m_channel);
+    const Channel& c = m_channel;
     const QString languages = languageNamesText(*texts, c.languages);
     const QString subscribers = subscriberText(*texts, c.subscriberCount);
     const QString meta = languages.isEmpty() || subscribers.isEmpty()

@@ -1,10 +1,8 @@
 #pragma once
 
+#include "entities.h"
 #include "pagemodel.h"
 #include "pagerules.h"
-
-#include <QVariant>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -66,7 +64,9 @@ class ChannelState : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariant channel READ channel WRITE setChannel NOTIFY channelChanged FINAL)
+    // Reset (set to undefined, as a page whose channel is not known yet hands it) to none.
+    Q_PROPERTY(elmiro::Channel channel READ channel WRITE setChannel RESET resetChannel
+                   NOTIFY channelChanged FINAL)
     // The channel's id; set by `channel`, or alone where only the id is known.
     Q_PROPERTY(QString channelId READ channelId WRITE setChannelId NOTIFY channelChanged FINAL)
     Q_PROPERTY(bool favorite READ isFavorite NOTIFY marksChanged FINAL)
@@ -79,8 +79,9 @@ class ChannelState : public elmiro::PageModel {
 public:
     explicit ChannelState(QObject* parent = nullptr);
 
-    QVariant channel() const { return m_channel; }
-    void setChannel(const QVariant& channel);
+    Channel channel() const { return m_channel; }
+    void setChannel(const Channel& channel);
+    void resetChannel() { setChannel({}); }
     QString channelId() const { return m_channelId; }
     void setChannelId(const QString& id);
     bool isFavorite() const { return m_favorite; }
@@ -101,7 +102,7 @@ private:
     void recomputeMarks();
     void recomputeTexts();
 
-    QVariant m_channel;
+    Channel m_channel;
     QString m_channelId;
     bool m_favorite = false;
     bool m_hidden = false;

@@ -743,7 +743,7 @@ void TestPageModels::channelPageTabsAndState()
 
     // The channel as the viewer sees it: an unknown language code shows nothing.
     ChannelState state;
-    state.setChannel(model.channel());
+    state.setChannel(qvariant_cast<Channel>(QVariant::fromValue(model.channel())));
     state.attach(services());
     QCOMPARE(state.metaText(), QStringLiteral("Ukrainian · 12.3K subscribers"));
     QSignalSpy marks(&state, &ChannelState::marksChanged);
