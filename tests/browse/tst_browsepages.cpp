@@ -45,6 +45,7 @@ private slots:
     void periodChoiceNarrowsTheFeedAndResetUndoesIt();
     void nothingShowsThroughTheTopBar();
     void cardPlaceholderShape();
+    void channelStateForgetsAChannelThatIsNoLongerKnown();
     void reminderButtonIsCheckable();
     void narrowPageSearchBoxTakesTheWidth_data();
     void narrowPageSearchBoxTakesTheWidth();
@@ -680,6 +681,29 @@ void TestBrowsePages::cardPlaceholderShape()
         QCOMPARE(blocks[i]->height(), std::get<1>(expected[i]));
         QCOMPARE(blocks[i]->property("radius").toReal(), std::get<2>(expected[i]));
     }
+}
+
+// A page hands its channel as undefined until the record arrives: the state drops the
+// record's texts and keeps the id the page gave.
+void TestBrowsePages::channelStateForgetsAChannelThatIsNoLongerKnown()
+{
+    start(m_standin.baseUrl());
+    QQmlComponent component(m_main->engine());
+    component.setData("import Elmiro.Browse\n"
+                      "ChannelState { property var record; channel: record; channelId: \"c/1\" }",
+                      QUrl());
+    std::unique_ptr<QObject> state(component.create());
+    QVERIFY2(state, qPrintable(component.errorString()));
+    Channel record;
+    record.id = QStringLiteral("c/2");
+    record.languages = {QStringLiteral("uk")};
+    state->setProperty("record", QVariant::fromValue(record));
+    QCOMPARE(state->property("channelId").toString(), QStringLiteral("c/2"));
+    QCOMPARE(state->property("languagesText").toString(), QStringLiteral("Ukrainian"));
+    state->setProperty("record", QVariant());
+    QCOMPARE(state->property("channel").value<Channel>().id, QString());
+    QCOMPARE(state->property("channelId").toString(), QStringLiteral("c/2"));
+    QCOMPARE(state->property("languagesText").toString(), QString());
 }
 
 void TestBrowsePages::reminderButtonIsCheckable()
