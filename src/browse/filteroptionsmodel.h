@@ -50,6 +50,8 @@ public:
     void setCategorySlugs(const QStringList& slugs);
     bool noUpcoming() const { return m_noUpcoming; }
     void setNoUpcoming(bool on);
+    // Whether the bar shows the chip of `kind`.
+    Q_INVOKABLE bool offers(const QString& kind) const { return m_kinds.contains(kind); }
 
     QList<FilterOption> periods() const { return m_options.periods; }
     QList<FilterOption> languages() const { return m_options.languages; }

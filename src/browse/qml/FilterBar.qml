@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Elmiro.Frame
 import Elmiro.Browse
 
@@ -16,8 +15,6 @@ WrapRow {
     property alias trailing: trailingRow.data
     signal changed(filterState filters)
 
-    function shows(kind: string): bool { return bar.kinds.indexOf(kind) >= 0 }
-
     columnSpacing: 6
     rowSpacing: 8
 
@@ -25,7 +22,7 @@ WrapRow {
 
     SelectChip {
         objectName: "periodChip"
-        visible: bar.shows("period")
+        visible: choices.offers("period")
         label: Texts.t("filters.period")
         value: String(bar.filters.withinHours)
         anyValue: "0"
@@ -34,7 +31,7 @@ WrapRow {
     }
     SelectChip {
         objectName: "languageChip"
-        visible: bar.shows("language") && Settings.contentLanguages.length > 1
+        visible: choices.offers("language") && Settings.contentLanguages.length > 1
         label: Texts.t("filters.language")
         value: bar.filters.language
         options: choices.languages
@@ -42,7 +39,7 @@ WrapRow {
     }
     SelectChip {
         objectName: "categoryChip"
-        visible: bar.shows("category") && choices.categories.length > 1
+        visible: choices.offers("category") && choices.categories.length > 1
         label: Texts.t("filters.category")
         value: bar.filters.categorySlug
         options: choices.categories
@@ -50,7 +47,7 @@ WrapRow {
     }
     SelectChip {
         objectName: "channelChip"
-        visible: bar.shows("channel")
+        visible: choices.offers("channel")
         label: Texts.t("filters.channel")
         value: bar.filters.channelId
         options: choices.channels
@@ -58,7 +55,7 @@ WrapRow {
     }
     SelectChip {
         objectName: "durationChip"
-        visible: bar.shows("duration")
+        visible: choices.offers("duration")
         label: Texts.t("filters.duration")
         value: bar.filters.duration
         options: choices.durations
@@ -66,7 +63,7 @@ WrapRow {
     }
     ContentTypeMenu {
         objectName: "contentTypeChip"
-        visible: bar.shows("contentType")
+        visible: choices.offers("contentType")
         chosen: bar.filters.contentTypes
         offered: choices.contentTypes
         onChanged: (types) => bar.changed(bar.filters.withContentTypes(types))
