@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QJsonObject>
 #include <QTimer>
 
 namespace elmiro {
