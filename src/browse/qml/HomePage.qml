@@ -109,7 +109,7 @@ Column {
             sourceComponent: Column {
                 spacing: 12
                 bottomPadding: 36
-                visible: find.video !== undefined && find.video !== null
+                visible: find.hasVideo
                 Accessible.role: Accessible.Grouping
                 Accessible.name: Texts.t("home.randomFind")
 
@@ -135,7 +135,7 @@ Column {
                     }
                 }
                 Loader {
-                    active: find.video !== undefined && find.video !== null
+                    active: find.hasVideo
                     sourceComponent: VideoCard {
                         objectName: "randomFindCard"
                         width: 288
