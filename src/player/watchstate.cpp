@@ -36,19 +36,11 @@ QList<Video> videoList(const QVariant& value)
     return out;
 }
 
-QVariantList toVariants(const QList<Video>& videos)
-{
-    QVariantList out;
-    for (const Video& v : videos)
-        out.append(QVariant::fromValue(v));
-    return out;
-}
-
 
 } // namespace
 
 WatchState::WatchState(QObject* parent)
-    : QObject(parent)
+    : WindowObject(parent)
     , m_videoQuery(addQuery(QStringLiteral("video")))
     , m_statsQuery(addQuery(QStringLiteral("video-stats")))
     , m_categoriesQuery(addQuery(QStringLiteral("categories")))
@@ -87,40 +79,31 @@ WatchState::~WatchState()
         m_player->offerNext(this, {}, {});
 }
 
-void WatchState::setServices(PlayerController* player, AutoplaySleep* autoplay,
-                             AutoplayChain* chain, LibraryStore* library,
-                             PlaylistOrderStore* order, Router* router)
+void WatchState::takeServices(const WindowSession& session)
 {
-    m_player = player;
-    m_autoplay = autoplay;
-    m_chain = chain;
-    m_library = library;
-    m_order = order;
-    m_router = router;
-    if (player) {
-        connect(player, &PlayerController::stateChanged, this, &WatchState::playerChanged);
-        connect(player, &PlayerController::floatingVideoIdChanged, this,
-                &WatchState::derivedChanged);
-    }
-    if (order)
-        connect(order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
+    m_player = session.service<PlayerController>();
+    m_autoplay = session.service<AutoplaySleep>();
+    m_chain = session.service<AutoplayChain>();
+    m_library = session.service<LibraryStore>();
+    m_order = session.service<PlaylistOrderStore>();
+    m_router = session.service<Router>();
+    m_texts = session.service<Texts>();
+    m_shell = session.service<Shell>();
 }
 
-CatalogueQuery* WatchState::addQuery(const QString& name)
+void WatchState::attach(const WatchServices& services)
 {
-    auto* query = new CatalogueQuery(this);
-    query->setName(name);
-    return query;
-}
-
-void WatchState::setQueries(CatalogueQueries* queries)
-{
-    if (m_queriesSet)
+    if (isAttached())
         return;
-    m_queriesSet = true;
-    for (CatalogueQuery* q : {m_videoQuery, m_statsQuery, m_categoriesQuery, m_topicsQuery,
-                              m_speakersQuery, m_channelQuery, m_playlistQuery, m_commentsQuery})
-        q->attach(queries);
+    m_player = services.player;
+    m_autoplay = services.autoplay;
+    m_chain = services.chain;
+    m_library = services.library;
+    m_order = services.order;
+    m_router = services.router;
+    m_texts = services.texts;
+    m_shell = services.shell;
+    begin(services.queries);
 }
 
 void WatchState::syncQueries()
@@ -174,10 +157,10 @@ void WatchState::takeComments()
 
 void WatchState::refreshCategories()
 {
-    QVariantList out;
+    QList<Category> out;
     for (const Category& c : fromVariantList<Category>(m_categoriesQuery->data()))
         if (m_video.categorySlugs.contains(c.slug))
-            out.append(QVariant::fromValue(c));
+            out.append(c);
     if (out == m_categories)
         return;
     m_categories = out;
@@ -193,43 +176,27 @@ void WatchState::setCommentsOpen(bool open)
     syncQueries();
 }
 
-void WatchState::setTexts(Texts* texts)
-{
-    if (m_texts)
-        disconnect(m_texts, nullptr, this, nullptr);
-    m_texts = texts;
-    if (texts) {
-        connect(texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
-        connect(texts, &Texts::languageChanged, this, &WatchState::refreshComments);
-        connect(texts, &Texts::languageChanged, this, &WatchState::derivedChanged);
-    }
-    refreshTexts();
-    refreshComments();
-}
-
-void WatchState::componentComplete()
+void WatchState::start()
 {
     m_complete = true;
-    if (!m_player) {
-        if (WindowSession* s = WindowSession::of(qmlEngine(this))) {
-            setServices(s->service<PlayerController>(), s->service<AutoplaySleep>(),
-                        s->service<AutoplayChain>(), s->service<LibraryStore>(),
-                        s->service<PlaylistOrderStore>(), s->service<Router>());
-            setTexts(s->service<Texts>());
-            m_shell = s->service<Shell>();
-        }
+    if (m_player) {
+        connect(m_player, &PlayerController::stateChanged, this, &WatchState::playerChanged);
+        connect(m_player, &PlayerController::floatingVideoIdChanged, this,
+                &WatchState::derivedChanged);
+        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
     }
-
+    if (m_order)
+        connect(m_order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
+    if (m_texts) {
+        connect(m_texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
+        connect(m_texts, &Texts::languageChanged, this, &WatchState::refreshComments);
+        connect(m_texts, &Texts::languageChanged, this, &WatchState::derivedChanged);
+    }
     if (m_chain && !m_videoId.isEmpty())
         m_chain->pageOpened(m_videoId);
     m_chapterTimer.start();
-    if (m_player)
-        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
+    refreshComments();
     recompute();
-    // The queries run once the page's inputs are set.
-    if (!m_queriesSet)
-        if (WindowSession* s = WindowSession::of(qmlEngine(this)))
-            setQueries(s->service<CatalogueQueries>());
 }
 
 void WatchState::setVideoId(const QString& id)
@@ -255,7 +222,6 @@ void WatchState::setListParam(const QString& list)
 
 void WatchState::setVideo(const QVariant& video)
 {
-    m_videoValue = video;
     m_video = video.metaType() == QMetaType::fromType<Video>() ? video.value<Video>() : Video();
     if (hasVideo() && !m_resumeStart) {
         // Taken once per page: the player may already be showing this video.
@@ -350,53 +316,42 @@ void WatchState::recompute()
     syncSlot();
 }
 
-QVariantList WatchState::playlistVideosList() const
+QList<PlaylistChip> WatchState::otherPlaylists() const
 {
-    return toVariants(m_playlistVideos);
-}
-
-QVariantList WatchState::otherPlaylists() const
-{
-    QVariantList out;
+    QList<PlaylistChip> out;
     for (const PlaylistRef& p : m_video.playlists.value_or(QList<PlaylistRef>())) {
         if (p.id != m_playlistId)
-            out.append(QVariantMap{{QStringLiteral("id"), p.id},
-                                   {QStringLiteral("title"), p.title},
-                                   {QStringLiteral("videoCount"), p.videoCount}});
+            out.append({p.id, p.title, p.videoCount});
     }
     return out;
 }
 
-QVariantList WatchState::relatedList() const
+QList<Video> WatchState::relatedShown() const
 {
-    return toVariants(m_related);
+    return m_position >= 0 ? m_related.mid(0, 4) : m_related;
 }
 
-QVariantMap WatchState::nextMap() const
+VideoLink WatchState::next() const
 {
     if (!m_next)
         return {};
-    return {{QStringLiteral("id"), m_next->video.id},
-            {QStringLiteral("title"), m_next->video.title},
-            {QStringLiteral("address"), m_next->address}};
+    return {m_next->video.id, m_next->video.title, m_next->address};
 }
 
-QVariantMap WatchState::playlistNext() const
+VideoLink WatchState::playlistNext() const
 {
     if (m_position < 0 || m_position + 1 >= m_playlistVideos.size())
         return {};
     const Video& v = m_playlistVideos.at(m_position + 1);
-    return {{QStringLiteral("title"), v.title},
-            {QStringLiteral("address"), elmiro::watchAddress(v.id, m_playlistId)}};
+    return {v.id, v.title, elmiro::watchAddress(v.id, m_playlistId)};
 }
 
-QVariantMap WatchState::playlistPrevious() const
+VideoLink WatchState::playlistPrevious() const
 {
     if (m_position <= 0)
         return {};
     const Video& v = m_playlistVideos.at(m_position - 1);
-    return {{QStringLiteral("title"), v.title},
-            {QStringLiteral("address"), elmiro::watchAddress(v.id, m_playlistId)}};
+    return {v.id, v.title, elmiro::watchAddress(v.id, m_playlistId)};
 }
 
 void WatchState::setResumeHidden(bool hidden)
@@ -452,16 +407,15 @@ void WatchState::retry()
         m_player->attachSlot(m_slot, m_video.id);
 }
 
-QVariantList WatchState::chapters() const
+QList<ChapterRow> WatchState::chapters() const
 {
-    QVariantList out;
+    QList<ChapterRow> out;
     for (const Chapter& c : m_chapters)
-        out.append(QVariantMap{{QStringLiteral("start"), c.start},
-                               {QStringLiteral("title"), c.title}});
+        out.append({c.start, c.title});
     return out;
 }
 
-void WatchState::attach(QObject* slot)
+void WatchState::loadInto(QObject* slot)
 {
     if (!m_player || !hasVideo())
         return;
@@ -469,7 +423,7 @@ void WatchState::attach(QObject* slot)
     m_player->attachSlot(slot, m_video.id);
 }
 
-void WatchState::detach(QObject* slot)
+void WatchState::release(QObject* slot)
 {
     if (m_player)
         m_player->releaseSlot(slot);
@@ -490,16 +444,16 @@ void WatchState::syncSlot()
         return;
     m_syncing = true;
     const bool playsHere = hasVideo() && block() == Block::Player;
-    if (playsHere && !m_attached) {
+    if (playsHere && !m_holdsSlot) {
         // Whenever it becomes able to play here: on arrival, or back from the floating
         // window. A page that is on its way out never takes the player back.
-        m_attached = true;
-        attach(m_slot);
-    } else if (!playsHere && m_attached && !failedHere()) {
+        m_holdsSlot = true;
+        loadInto(m_slot);
+    } else if (!playsHere && m_holdsSlot && !failedHere()) {
         // A video given up here keeps the page's slot while the page shows why: the page's
         // going then closes it.
-        m_attached = false;
-        detach(m_slot);
+        m_holdsSlot = false;
+        release(m_slot);
     }
     m_syncing = false;
 }
@@ -630,39 +584,32 @@ void WatchState::setCommentItems(const QVariant& items)
     refreshComments();
 }
 
-QVariantMap WatchState::commentEntry(const Comment& comment, const QString& language) const
+CommentRow WatchState::commentRow(const Comment& comment, const QString& language) const
 {
-    QVariantMap entry{
-        {QStringLiteral("comment"), QVariant::fromValue(comment)},
-        {QStringLiteral("time"),
-         formatRelativeTime(comment.publishedAt, language, QDateTime::currentMSecsSinceEpoch())},
-        {QStringLiteral("more"), moreReplies(QVariant::fromValue(comment))},
-    };
-    QString likes;
-    QString likesLabel;
+    CommentRow row;
+    row.comment = comment;
+    row.time =
+        formatRelativeTime(comment.publishedAt, language, QDateTime::currentMSecsSinceEpoch());
+    row.more = moreReplies(QVariant::fromValue(comment));
     if (comment.likeCount > 0) {
-        likes = formatCount(comment.likeCount, language);
+        row.likes = formatCount(comment.likeCount, language);
         if (m_texts)
-            likesLabel = m_texts->translate(QStringLiteral("video.likes"),
-                                            {{QStringLiteral("count"), comment.likeCount}});
+            row.likesLabel = m_texts->translate(QStringLiteral("video.likes"),
+                                                {{QStringLiteral("count"), comment.likeCount}});
     }
-    entry.insert(QStringLiteral("likes"), likes);
-    entry.insert(QStringLiteral("likesLabel"), likesLabel);
-    QVariantList replies;
     for (const Comment& r : comment.replies)
-        replies.append(commentEntry(r, language));
-    entry.insert(QStringLiteral("replies"), replies);
-    return entry;
+        row.replies.append(commentRow(r, language));
+    return row;
 }
 
 void WatchState::refreshComments()
 {
     const QString language = m_texts ? m_texts->language() : QString();
-    QVariantList next;
+    QList<CommentRow> next;
     // The query's items are comments; anything else among them is not one.
     for (const QVariant& item : m_commentItems.toList())
         if (item.metaType() == QMetaType::fromType<Comment>())
-            next.append(commentEntry(item.value<Comment>(), language));
+            next.append(commentRow(item.value<Comment>(), language));
     if (next.isEmpty() && m_comments.isEmpty())
         return;
     m_comments = next;
@@ -775,14 +722,13 @@ QString WatchState::dateTime(const QString& time) const
     return formatDateTime(time, m_texts ? m_texts->language() : QString());
 }
 
-QVariantList WatchState::tags(const QString& kind) const
+QList<TagChip> WatchState::tags(const QString& kind) const
 {
-    QVariantList out;
+    QList<TagChip> out;
     const QString language = m_texts ? m_texts->language() : QString();
     for (const TagRef& t : m_video.tags.value_or(QList<TagRef>())) {
         if (t.kind == kind)
-            out.append(QVariantMap{{QStringLiteral("slug"), t.slug},
-                                   {QStringLiteral("title"), tagRefTitle(t, m_knownTags, language)}});
+            out.append({t.slug, tagRefTitle(t, m_knownTags, language)});
     }
     return out;
 }

@@ -2,7 +2,9 @@
 
 #include "entities.h"
 #include "playerprotocol.h"
+#include "watchrows.h"
 #include "watchrules.h"
+#include "windowobject.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,26 +28,43 @@ namespace elmiro::player {
 class AutoplaySleep;
 class PlayerController;
 
+// What a watch page works with: the window's player, its autoplay choices and chain, the
+// library and playlist orders, the router, the texts, the shell and the catalogue.
+struct WatchServices {
+    PlayerController* player = nullptr;
+    AutoplaySleep* autoplay = nullptr;
+    AutoplayChain* chain = nullptr;
+    LibraryStore* library = nullptr;
+    PlaylistOrderStore* order = nullptr;
+    Router* router = nullptr;
+    Texts* texts = nullptr;
+    Shell* shell = nullptr;
+    CatalogueQueries* queries = nullptr;
+};
+
 // The state of one watch page: its catalogue queries, the choices made once per video id,
 // the player block, the chapters and the autoplay countdown.
-class WatchState : public QObject, public QQmlParserStatus {
+class WatchState : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY inputChanged FINAL)
     Q_PROPERTY(QString listParam READ listParam WRITE setListParam NOTIFY inputChanged FINAL)
-    // The video once the catalogue knows it; undefined before and when it does not, which
-    // the page reads as "not known".
-    Q_PROPERTY(QVariant video READ videoValue NOTIFY inputChanged FINAL)
+    // The video once the catalogue knows it (`known`); an empty one before and when it
+    // does not.
+    Q_PROPERTY(elmiro::Video video READ video NOTIFY inputChanged FINAL)
+    Q_PROPERTY(bool known READ isKnown NOTIFY inputChanged FINAL)
 
     Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
-    Q_PROPERTY(QVariantList playlistVideos READ playlistVideosList NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> playlistVideos READ playlistVideos NOTIFY derivedChanged FINAL)
     Q_PROPERTY(int position READ position NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QVariantList otherPlaylists READ otherPlaylists NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QVariantList related READ relatedList NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QVariantMap next READ nextMap NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QVariantMap playlistNext READ playlistNext NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QVariantMap playlistPrevious READ playlistPrevious NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::PlaylistChip> otherPlaylists READ otherPlaylists NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> related READ related NOTIFY derivedChanged FINAL)
+    // The related videos the page lists: four beside a playlist, else all.
+    Q_PROPERTY(QList<elmiro::Video> relatedShown READ relatedShown NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(elmiro::player::VideoLink next READ next NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(elmiro::player::VideoLink playlistNext READ playlistNext NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(elmiro::player::VideoLink playlistPrevious READ playlistPrevious NOTIFY derivedChanged FINAL)
     Q_PROPERTY(double resumeStart READ resumeStart NOTIFY derivedChanged FINAL)
     Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY derivedChanged FINAL)
     // The resume notice shows: a start to resume from, neither hidden nor spent.
@@ -57,11 +76,9 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString likesText READ likesText NOTIFY textsChanged FINAL)
     // The likes said in words ("56 likes"): the tooltip and accessible name of the count.
     Q_PROPERTY(QString likesLabel READ likesLabel NOTIFY textsChanged FINAL)
-    // What the page shows of each loaded comment (the comments query's items) in
-    // the interface language, rebuilt when either changes: one entry per comment with the
-    // `comment`, its `time`, its `likes` and `likesLabel` (empty at no likes), its `replies`
-    // (entries of the same form) and how many `more` replies YouTube has.
-    Q_PROPERTY(QVariantList comments READ comments NOTIFY commentsChanged FINAL)
+    // What the page shows of each loaded comment (the comments query's items) in the
+    // interface language, rebuilt when either changes.
+    Q_PROPERTY(QList<elmiro::player::CommentRow> comments READ comments NOTIFY commentsChanged FINAL)
     Q_PROPERTY(Block block READ block NOTIFY derivedChanged FINAL)
     // The player gave this video up here (the page failed or went), or it is taking long to
     // load: it may try again.
@@ -70,12 +87,12 @@ class WatchState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool slow READ isSlow NOTIFY derivedChanged FINAL)
     // The video can be opened on YouTube (its id has YouTube's form).
     Q_PROPERTY(bool hasYoutubeId READ hasYoutubeId NOTIFY inputChanged FINAL)
-    // The video's speakers and topics: slug and title of each.
-    Q_PROPERTY(QVariantList speakers READ speakers NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QVariantList topics READ topics NOTIFY derivedChanged FINAL)
-    // The catalogue's categories the video is in, in the catalogue's order: [Category].
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged FINAL)
-    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY derivedChanged FINAL)
+    // The video's speakers and topics.
+    Q_PROPERTY(QList<elmiro::player::TagChip> speakers READ speakers NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::TagChip> topics READ topics NOTIFY derivedChanged FINAL)
+    // The catalogue's categories the video is in, in the catalogue's order.
+    Q_PROPERTY(QList<elmiro::Category> categories READ categories NOTIFY categoriesChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::ChapterRow> chapters READ chapters NOTIFY derivedChanged FINAL)
     Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
     // The page's player block: covered by the player whenever the video can play here.
@@ -97,18 +114,16 @@ public:
     explicit WatchState(QObject* parent = nullptr);
     ~WatchState() override;
 
-    // For tests: explicit collaborators instead of the window's.
-    void setServices(PlayerController* player, AutoplaySleep* autoplay, AutoplayChain* chain,
-                     LibraryStore* library, PlaylistOrderStore* order, Router* router);
-    void setTexts(Texts* texts);
-    // For tests: the catalogue the page's queries read instead of the window's.
-    void setQueries(CatalogueQueries* queries);
+    // Starts the page with these collaborators instead of the window's, once.
+    void attach(const WatchServices& services);
 
     QString videoId() const { return m_videoId; }
     void setVideoId(const QString& id);
     QString listParam() const { return m_listParam; }
     void setListParam(const QString& list);
-    QVariant videoValue() const { return m_videoValue; }
+    const Video& video() const { return m_video; }
+    bool isKnown() const { return hasVideo(); }
+    // The catalogue's answers, as its queries hand them out.
     void setVideo(const QVariant& video);
     QVariant stats() const { return m_stats; }
     void setStats(const QVariant& stats);
@@ -122,13 +137,14 @@ public:
     bool hasTopics() const { return hasTags(QStringLiteral("topic")); }
 
     QString playlistId() const { return m_playlistId; }
-    QVariantList playlistVideosList() const;
+    QList<Video> playlistVideos() const { return m_playlistVideos; }
     int position() const { return m_position; }
-    QVariantList otherPlaylists() const;
-    QVariantList relatedList() const;
-    QVariantMap nextMap() const;
-    QVariantMap playlistNext() const;
-    QVariantMap playlistPrevious() const;
+    QList<PlaylistChip> otherPlaylists() const;
+    QList<Video> related() const { return m_related; }
+    QList<Video> relatedShown() const;
+    VideoLink next() const;
+    VideoLink playlistNext() const;
+    VideoLink playlistPrevious() const;
     double resumeStart() const { return m_resumeStart.value_or(0); }
     bool resumeHidden() const { return m_resumeHidden; }
     void setResumeHidden(bool hidden);
@@ -139,11 +155,11 @@ public:
     QString likesLabel() const { return m_metaTexts.likesLabel; }
     QVariant commentItems() const { return m_commentItems; }
     void setCommentItems(const QVariant& items);
-    QVariantList comments() const { return m_comments; }
+    QList<CommentRow> comments() const { return m_comments; }
     Block block() const;
     bool canRetry() const;
     bool isSlow() const;
-    QVariantList chapters() const;
+    QList<ChapterRow> chapters() const;
     int currentChapterIndex() const { return m_currentChapter; }
     int countdown() const { return m_countdown; }
     QObject* slot() const { return m_slot; }
@@ -159,9 +175,6 @@ public:
     CatalogueQuery* topicsQuery() const { return m_topicsQuery; }
     CatalogueQuery* speakersQuery() const { return m_speakersQuery; }
 
-    // The block became able to play here: load the video and cover the slot.
-    Q_INVOKABLE void attach(QObject* slot);
-    Q_INVOKABLE void detach(QObject* slot);
     Q_INVOKABLE void pickPlaylist(const QString& id);
     Q_INVOKABLE void startOver();
     // Loads the video anew in a new frame, from where it stood.
@@ -186,19 +199,16 @@ public:
     Q_INVOKABLE QString count(double value) const;
     Q_INVOKABLE QString relativeTime(const QString& time) const;
     Q_INVOKABLE QString dateTime(const QString& time) const;
-    // Tags of the video of one kind ("person" or "topic"): slug and title.
-    QVariantList tags(const QString& kind) const;
-    QVariantList speakers() const { return tags(QStringLiteral("person")); }
-    QVariantList topics() const { return tags(QStringLiteral("topic")); }
-    QVariantList categories() const { return m_categories; }
+    // Tags of the video of one kind ("person" or "topic").
+    QList<TagChip> tags(const QString& kind) const;
+    QList<TagChip> speakers() const { return tags(QStringLiteral("person")); }
+    QList<TagChip> topics() const { return tags(QStringLiteral("topic")); }
+    QList<Category> categories() const { return m_categories; }
     bool hasYoutubeId() const;
     Q_INVOKABLE QString categoryIcon(const QString& slug) const;
     Q_INVOKABLE QString topicIcon(const QString& slug) const;
     // How many more replies YouTube has than the comment carries.
     static int moreReplies(const QVariant& comment);
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 signals:
     void inputChanged();
@@ -213,8 +223,14 @@ signals:
     void commentsOpenChanged();
     void categoriesChanged();
 
+protected:
+    void takeServices(const WindowSession& session) override;
+    void start() override;
+
 private:
-    CatalogueQuery* addQuery(const QString& name);
+    // The block became able to play here: load the video and cover the slot.
+    void loadInto(QObject* slot);
+    void release(QObject* slot);
     // The queries' keys and switches from the page's state.
     void syncQueries();
     void takeVideo();
@@ -229,7 +245,7 @@ private:
     void refreshResumeNotice();
     void refreshTexts();
     void refreshComments();
-    QVariantMap commentEntry(const Comment& comment, const QString& language) const;
+    CommentRow commentRow(const Comment& comment, const QString& language) const;
     void syncSlot();
     bool hasVideo() const { return m_video.isValid(); }
     bool hasTags(const QString& kind) const;
@@ -253,15 +269,13 @@ private:
     CatalogueQuery* m_channelQuery;
     CatalogueQuery* m_playlistQuery;
     CatalogueQuery* m_commentsQuery;
-    bool m_queriesSet = false;
     bool m_syncingQueries = false;
     bool m_syncQueriesAgain = false;
     bool m_commentsOpen = false;
-    QVariantList m_categories;
+    QList<Category> m_categories;
 
     QString m_videoId;
     QString m_listParam;
-    QVariant m_videoValue;
     Video m_video;
     QVariant m_stats;
     QVariant m_playlistData;
@@ -289,7 +303,7 @@ private:
     };
     MetaTexts m_metaTexts;
     QVariant m_commentItems;
-    QVariantList m_comments;
+    QList<CommentRow> m_comments;
     QList<Chapter> m_chapters;
     int m_currentChapter = -1;
 
@@ -301,7 +315,7 @@ private:
     QTimer m_chapterTimer;
     bool m_complete = false;
     QPointer<QObject> m_slot;
-    bool m_attached = false;
+    bool m_holdsSlot = false;
     bool m_syncing = false;
 };
 

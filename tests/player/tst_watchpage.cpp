@@ -18,6 +18,14 @@ Video video(const QString& id)
     return channelVideo(id);
 }
 
+QStringList ids(const QList<Video>& videos)
+{
+    QStringList out;
+    for (const Video& v : videos)
+        out << v.id;
+    return out;
+}
+
 } // namespace
 
 // The watch page's state asks the catalogue what the page needs, as its video becomes
@@ -60,7 +68,7 @@ void TestWatchPage::aKnownVideoAsksForItsChannelTagsAndPlaylist()
     WatchState state;
     state.setVideoId("a");
     QCOMPARE(m_client->calls.size(), 0); // nothing asked before the page is set up
-    state.setQueries(m_queries.get());
+    state.attach({.queries = m_queries.get()});
     QCOMPARE(argsOf("getVideo").toString(), QStringLiteral("a"));
     QCOMPARE(argsOf("getVideoStats").toString(), QStringLiteral("a"));
     QCOMPARE(openCalls("listCategories").size(), 1);
@@ -75,7 +83,7 @@ void TestWatchPage::aKnownVideoAsksForItsChannelTagsAndPlaylist()
     a.playlists = QList<PlaylistRef>{{"p1", "First", 3}};
     QSignalSpy playlistId(&state, &WatchState::playlistIdChanged);
     m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(a));
-    QCOMPARE(state.videoValue().value<Video>().id, QStringLiteral("a"));
+    QCOMPARE(state.video().id, QStringLiteral("a"));
     QCOMPARE(state.playlistId(), QStringLiteral("p1"));
     QCOMPARE(playlistId.size(), 1);
     const QJsonObject channelArgs = argsOf("listVideos").toObject();
@@ -88,21 +96,21 @@ void TestWatchPage::aKnownVideoAsksForItsChannelTagsAndPlaylist()
     // The answers reach the page's outputs.
     m_client->succeed(openCalls("listVideos").first(),
                       VideoPage{{video("a"), video("b"), video("c")}, std::nullopt});
-    QCOMPARE(idsOf(state.relatedList()), QStringList({"b", "c"}));
+    QCOMPARE(ids(state.related()), QStringList({"b", "c"}));
     Tag ivan;
     ivan.kind = "person";
     ivan.slug = "ivan";
     ivan.title = "Ivan Petrenko";
     m_client->succeed(openCalls("listTags").first(), QList<Tag>{ivan});
     QCOMPARE(state.speakers().size(), 1);
-    QCOMPARE(state.speakers().first().toMap().value("title").toString(),
+    QCOMPARE(state.speakers().first().title,
              QStringLiteral("Ivan Petrenko"));
     PlaylistWithVideos p;
     p.playlist.id = "p1";
     p.playlist.title = "First";
     p.videos = {video("z"), video("a"), video("y")};
     m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(p));
-    QCOMPARE(idsOf(state.playlistVideosList()), QStringList({"z", "a", "y"}));
+    QCOMPARE(ids(state.playlistVideos()), QStringList({"z", "a", "y"}));
     QCOMPARE(state.position(), 1);
 
     // Another playlist picked: that one is asked for.
@@ -114,9 +122,9 @@ void TestWatchPage::anUnknownVideoAsksForNothingMore()
 {
     WatchState state;
     state.setVideoId("gone");
-    state.setQueries(m_queries.get());
+    state.attach({.queries = m_queries.get()});
     m_client->succeed(openCalls("getVideo").first(), std::optional<Video>());
-    QVERIFY(!state.videoValue().isValid());
+    QVERIFY(!state.isKnown());
     QCOMPARE(state.videoQuery()->status(), QStringLiteral("success"));
     QVERIFY(openCalls("listVideos").isEmpty());
     QVERIFY(openCalls("listTags").isEmpty());
@@ -127,7 +135,7 @@ void TestWatchPage::commentsOnlyOnceOpened()
 {
     WatchState state;
     state.setVideoId("a");
-    state.setQueries(m_queries.get());
+    state.attach({.queries = m_queries.get()});
     m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(video("a")));
     QVERIFY(openCalls("listComments").isEmpty());
     QSignalSpy comments(&state, &WatchState::commentsChanged);
@@ -148,7 +156,7 @@ void TestWatchPage::statsNotAskedOfTheDemoCatalogue()
     AppConfig::setCurrent(config);
     WatchState state;
     state.setVideoId("a");
-    state.setQueries(m_queries.get());
+    state.attach({.queries = m_queries.get()});
     QCOMPARE(openCalls("getVideo").size(), 1);
     QVERIFY(openCalls("getVideoStats").isEmpty());
 }
@@ -165,7 +173,7 @@ void TestWatchPage::aSecondPageReadsEverythingFromTheCache()
     {
         WatchState first;
         first.setVideoId("a");
-        first.setQueries(m_queries.get());
+        first.attach({.queries = m_queries.get()});
         m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(a));
         m_client->succeed(openCalls("listVideos").first(),
                           VideoPage{{video("a"), video("c")}, std::nullopt});
@@ -174,10 +182,10 @@ void TestWatchPage::aSecondPageReadsEverythingFromTheCache()
     const qsizetype asked = m_client->calls.size();
     WatchState second;
     second.setVideoId("a");
-    second.setQueries(m_queries.get());
-    QCOMPARE(second.videoValue().value<Video>().id, QStringLiteral("a"));
-    QCOMPARE(idsOf(second.relatedList()), QStringList({"c"}));
-    QCOMPARE(idsOf(second.playlistVideosList()), QStringList({"a", "b"}));
+    second.attach({.queries = m_queries.get()});
+    QCOMPARE(second.video().id, QStringLiteral("a"));
+    QCOMPARE(ids(second.related()), QStringList({"c"}));
+    QCOMPARE(ids(second.playlistVideos()), QStringList({"a", "b"}));
     QCOMPARE(second.position(), 0);
     // Nothing asked for again within the answers' fresh time but the stats and categories
     // left unanswered by the first page.
@@ -190,7 +198,7 @@ void TestWatchPage::categoriesOfTheVideoInTheCataloguesOrder()
 {
     WatchState state;
     state.setVideoId("a");
-    state.setQueries(m_queries.get());
+    state.attach({.queries = m_queries.get()});
     QSignalSpy changed(&state, &WatchState::categoriesChanged);
     m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"kids", "Діти", 2}, {"sermons", "Проповіді", 1},
@@ -201,8 +209,8 @@ void TestWatchPage::categoriesOfTheVideoInTheCataloguesOrder()
     a.categorySlugs = {"music", "kids", "unknown"};
     m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(a));
     QStringList slugs;
-    for (const QVariant& c : state.categories())
-        slugs << c.value<Category>().slug;
+    for (const Category& c : state.categories())
+        slugs << c.slug;
     QCOMPARE(slugs, QStringList({"kids", "music"}));
     QCOMPARE(changed.size(), 1);
 }

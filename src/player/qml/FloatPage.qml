@@ -57,7 +57,7 @@ Rectangle {
                     objectName: "floatTitle"
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
-                    text: FloatPlayer.video.title || ""
+                    text: FloatPlayer.videoTitle
                     color: Qt.rgba(1, 1, 1, 0.85)
                     font.pointSize: 12.5 * Theme.pointsPerPixel
                     font.weight: Font.DemiBold
