@@ -181,8 +181,7 @@ void WatchState::start()
     m_complete = true;
     if (m_player) {
         connect(m_player, &PlayerController::stateChanged, this, &WatchState::playerChanged);
-        connect(m_player, &PlayerController::floatingVideoIdChanged, this,
-                &WatchState::derivedChanged);
+        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::publish);
         connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
     }
     if (m_order)
@@ -190,7 +189,7 @@ void WatchState::start()
     if (m_texts) {
         connect(m_texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
         connect(m_texts, &Texts::languageChanged, this, &WatchState::refreshComments);
-        connect(m_texts, &Texts::languageChanged, this, &WatchState::derivedChanged);
+        connect(m_texts, &Texts::languageChanged, this, &WatchState::publish);
     }
     if (m_chain && !m_videoId.isEmpty())
         m_chain->pageOpened(m_videoId);
@@ -206,7 +205,7 @@ void WatchState::setVideoId(const QString& id)
     m_videoId = id;
     if (m_complete && m_chain)
         m_chain->pageOpened(id);
-    emit inputChanged();
+    emit videoIdChanged();
     syncQueries();
     recompute();
 }
@@ -216,19 +215,22 @@ void WatchState::setListParam(const QString& list)
     if (list == m_listParam)
         return;
     m_listParam = list;
-    emit inputChanged();
+    emit listParamChanged();
     recompute();
 }
 
 void WatchState::setVideo(const QVariant& video)
 {
-    m_video = video.metaType() == QMetaType::fromType<Video>() ? video.value<Video>() : Video();
+    const Video known =
+        video.metaType() == QMetaType::fromType<Video>() ? video.value<Video>() : Video();
+    const bool moved = std::exchange(m_video, known) != known;
     if (hasVideo() && !m_resumeStart) {
         // Taken once per page: the player may already be showing this video.
         const bool loaded = m_player && m_player->videoId() == m_video.id;
         m_resumeStart = loaded || !m_library ? 0 : m_library->resumePosition(m_video.id);
     }
-    emit inputChanged();
+    if (moved)
+        emit videoChanged();
     refreshCategories();
     syncQueries();
     recompute();
@@ -237,14 +239,12 @@ void WatchState::setVideo(const QVariant& video)
 void WatchState::setStats(const QVariant& stats)
 {
     m_stats = stats;
-    emit inputChanged();
     recompute();
 }
 
 void WatchState::setPlaylistData(const QVariant& data)
 {
     m_playlistData = data;
-    emit inputChanged();
     recompute();
 }
 
@@ -252,7 +252,6 @@ void WatchState::setChannelVideos(const QVariant& videos)
 {
     m_channelVideosValue = videos;
     m_channelVideos = videoList(videos);
-    emit inputChanged();
     recompute();
 }
 
@@ -260,8 +259,7 @@ void WatchState::setKnownTags(const QVariant& tags)
 {
     m_knownTagsValue = tags;
     m_knownTags = fromVariantList<Tag>(tags);
-    emit knownTagsChanged();
-    emit derivedChanged();
+    publish();
 }
 
 bool WatchState::hasTags(const QString& kind) const
@@ -274,6 +272,8 @@ bool WatchState::hasTags(const QString& kind) const
 
 void WatchState::recompute()
 {
+    // What this pass sets off (a query answering from the cache) is published with it.
+    const bool outer = std::exchange(m_settling, true);
     const QString playlistId =
         hasVideo() ? choosePlaylist(m_pickedPlaylist, m_listParam, m_video) : QString();
     if (playlistId != m_playlistId) {
@@ -309,49 +309,70 @@ void WatchState::recompute()
         chapters.append({isNumber ? seconds : qQNaN(), m.value(QStringLiteral("title")).toString()});
     }
     m_chapters = visibleChapters(chapters, m_video.durationSeconds);
-    emit derivedChanged();
+    m_settling = outer;
+    publish();
     refreshTexts();
     refreshChapter();
     updateCountdown();
     syncSlot();
 }
 
-QList<PlaylistChip> WatchState::otherPlaylists() const
+void WatchState::publish()
 {
-    QList<PlaylistChip> out;
+    // A pass under way publishes once it is done, from the state it settles on.
+    if (m_settling || m_syncingQueries)
+        return;
+    PlaylistView playlist;
+    playlist.videos = m_playlistVideos;
+    playlist.position = m_position;
     for (const PlaylistRef& p : m_video.playlists.value_or(QList<PlaylistRef>())) {
         if (p.id != m_playlistId)
-            out.append({p.id, p.title, p.videoCount});
+            playlist.others.append({p.id, p.title, p.videoCount});
     }
-    return out;
-}
+    auto link = [&](const Video& v) {
+        return VideoLink{v.id, v.title, elmiro::watchAddress(v.id, m_playlistId)};
+    };
+    if (m_position >= 0 && m_position + 1 < m_playlistVideos.size())
+        playlist.next = link(m_playlistVideos.at(m_position + 1));
+    if (m_position > 0 && m_position <= m_playlistVideos.size())
+        playlist.previous = link(m_playlistVideos.at(m_position - 1));
+    // Four related videos under a playlist, which takes the room of the rest.
+    const RelatedView related{m_related, m_position >= 0 ? m_related.mid(0, 4) : m_related};
+    const VideoLink next =
+        m_next ? VideoLink{m_next->video.id, m_next->video.title, m_next->address} : VideoLink{};
+    const double start = m_resumeStart.value_or(0);
+    const ResumeView resume{start, m_resumeHidden, start > 0 && !m_resumeHidden && !m_resumeSpent};
+    const Block block = blockHere();
+    const BlockView blockView{block, canRetryHere(),
+                              hasVideo() && m_player && m_player->isSlow()
+                                  && m_player->videoId() == m_video.id && block == Block::Player};
+    const TagsView tags{this->tags(QStringLiteral("person")), this->tags(QStringLiteral("topic"))};
+    QList<ChapterRow> chapters;
+    for (const Chapter& c : m_chapters)
+        chapters.append({c.start, c.title});
 
-QList<Video> WatchState::relatedShown() const
-{
-    return m_position >= 0 ? m_related.mid(0, 4) : m_related;
-}
-
-VideoLink WatchState::next() const
-{
-    if (!m_next)
-        return {};
-    return {m_next->video.id, m_next->video.title, m_next->address};
-}
-
-VideoLink WatchState::playlistNext() const
-{
-    if (m_position < 0 || m_position + 1 >= m_playlistVideos.size())
-        return {};
-    const Video& v = m_playlistVideos.at(m_position + 1);
-    return {v.id, v.title, elmiro::watchAddress(v.id, m_playlistId)};
-}
-
-VideoLink WatchState::playlistPrevious() const
-{
-    if (m_position <= 0)
-        return {};
-    const Video& v = m_playlistVideos.at(m_position - 1);
-    return {v.id, v.title, elmiro::watchAddress(v.id, m_playlistId)};
+    // Every output is settled before any signal, so a handler reads one state.
+    const bool playlistMoved = std::exchange(m_playlist, playlist) != playlist;
+    const bool relatedMoved = std::exchange(m_relatedView, related) != related;
+    const bool nextMoved = std::exchange(m_nextLink, next) != next;
+    const bool resumeMoved = std::exchange(m_resume, resume) != resume;
+    const bool blockMoved = std::exchange(m_blockView, blockView) != blockView;
+    const bool tagsMoved = std::exchange(m_tags, tags) != tags;
+    const bool chaptersMoved = std::exchange(m_chapterRows, chapters) != chapters;
+    if (playlistMoved)
+        emit playlistChanged();
+    if (relatedMoved)
+        emit relatedChanged();
+    if (nextMoved)
+        emit nextChanged();
+    if (resumeMoved)
+        emit resumeChanged();
+    if (blockMoved)
+        emit blockChanged();
+    if (tagsMoved)
+        emit tagsChanged();
+    if (chaptersMoved)
+        emit chaptersChanged();
 }
 
 void WatchState::setResumeHidden(bool hidden)
@@ -359,7 +380,7 @@ void WatchState::setResumeHidden(bool hidden)
     if (hidden == m_resumeHidden)
         return;
     m_resumeHidden = hidden;
-    emit derivedChanged();
+    publish();
 }
 
 bool WatchState::failedHere() const
@@ -367,7 +388,7 @@ bool WatchState::failedHere() const
     return m_player && m_player->isFailed() && m_player->videoId() == m_video.id;
 }
 
-WatchState::Block WatchState::block() const
+WatchState::Block WatchState::blockHere() const
 {
     if (!hasVideo())
         return Block::None;
@@ -385,41 +406,28 @@ WatchState::Block WatchState::block() const
     return Block::None;
 }
 
-bool WatchState::canRetry() const
+bool WatchState::canRetryHere() const
 {
     return hasVideo() && m_player && m_player->isConfigured()
            && (m_player->isFailed() || m_player->isSlow()) && m_player->videoId() == m_video.id
            && isYoutubeId(m_video.youtubeId) && m_video.embeddable;
 }
 
-bool WatchState::isSlow() const
-{
-    return hasVideo() && m_player && m_player->isSlow() && m_player->videoId() == m_video.id
-           && block() == Block::Player;
-}
 
 void WatchState::retry()
 {
-    if (!canRetry())
+    if (!canRetryHere())
         return;
     m_player->load(QVariant::fromValue(m_video), m_player->currentTime(), true);
     if (m_slot)
         m_player->attachSlot(m_slot, m_video.id);
 }
 
-QList<ChapterRow> WatchState::chapters() const
-{
-    QList<ChapterRow> out;
-    for (const Chapter& c : m_chapters)
-        out.append({c.start, c.title});
-    return out;
-}
-
 void WatchState::loadInto(QObject* slot)
 {
     if (!m_player || !hasVideo())
         return;
-    m_player->load(QVariant::fromValue(m_video), resumeStart());
+    m_player->load(QVariant::fromValue(m_video), m_resumeStart.value_or(0));
     m_player->attachSlot(slot, m_video.id);
 }
 
@@ -434,7 +442,7 @@ void WatchState::setSlot(QObject* slot)
     if (m_slot == slot)
         return;
     m_slot = slot;
-    emit inputChanged();
+    emit slotChanged();
     syncSlot();
 }
 
@@ -443,7 +451,7 @@ void WatchState::syncSlot()
     if (m_syncing || !m_complete || !m_slot)
         return;
     m_syncing = true;
-    const bool playsHere = hasVideo() && block() == Block::Player;
+    const bool playsHere = hasVideo() && blockHere() == Block::Player;
     if (playsHere && !m_holdsSlot) {
         // Whenever it becomes able to play here: on arrival, or back from the floating
         // window. A page that is on its way out never takes the player back.
@@ -468,7 +476,7 @@ void WatchState::startOver()
 {
     m_resumeStart = 0;
     m_resumeSpent = false;
-    emit derivedChanged();
+    publish();
     if (m_player && hasVideo())
         m_player->load(QVariant::fromValue(m_video), 0, true);
 }
@@ -511,7 +519,7 @@ void WatchState::playerChanged()
     if (ended != m_videoId)
         m_cancelled = false;
     m_seenEnded = ended;
-    emit derivedChanged();
+    publish();
     refreshResumeNotice();
     updateCountdown();
     syncSlot();
@@ -531,13 +539,14 @@ void WatchState::refreshChapter()
 
 void WatchState::refreshResumeNotice()
 {
-    if (m_resumeSpent || resumeStart() <= 0 || !m_player || m_player->videoId() != m_videoId
+    const double start = m_resumeStart.value_or(0);
+    if (m_resumeSpent || start <= 0 || !m_player || m_player->videoId() != m_videoId
         || m_videoId.isEmpty())
         return;
-    if (!resumeNoticeSpent(resumeStart(), m_player->currentTime(), m_player->ended() == m_videoId))
+    if (!resumeNoticeSpent(start, m_player->currentTime(), m_player->ended() == m_videoId))
         return;
     m_resumeSpent = true;
-    emit derivedChanged();
+    publish();
 }
 
 void WatchState::refreshTexts()
@@ -580,7 +589,6 @@ void WatchState::refreshTexts()
 void WatchState::setCommentItems(const QVariant& items)
 {
     m_commentItems = items;
-    emit commentItemsChanged();
     refreshComments();
 }
 

@@ -48,27 +48,27 @@ class WatchState : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY inputChanged FINAL)
-    Q_PROPERTY(QString listParam READ listParam WRITE setListParam NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY videoIdChanged FINAL)
+    Q_PROPERTY(QString listParam READ listParam WRITE setListParam NOTIFY listParamChanged FINAL)
     // The video once the catalogue knows it (`known`); an empty one before and when it
     // does not.
-    Q_PROPERTY(elmiro::Video video READ video NOTIFY inputChanged FINAL)
-    Q_PROPERTY(bool known READ isKnown NOTIFY inputChanged FINAL)
+    Q_PROPERTY(elmiro::Video video READ video NOTIFY videoChanged FINAL)
+    Q_PROPERTY(bool known READ isKnown NOTIFY videoChanged FINAL)
 
     Q_PROPERTY(QString playlistId READ playlistId NOTIFY playlistIdChanged FINAL)
-    Q_PROPERTY(QList<elmiro::Video> playlistVideos READ playlistVideos NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(int position READ position NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QList<elmiro::player::PlaylistChip> otherPlaylists READ otherPlaylists NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QList<elmiro::Video> related READ related NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> playlistVideos READ playlistVideos NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(int position READ position NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::PlaylistChip> otherPlaylists READ otherPlaylists NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> related READ related NOTIFY relatedChanged FINAL)
     // The related videos the page lists: four beside a playlist, else all.
-    Q_PROPERTY(QList<elmiro::Video> relatedShown READ relatedShown NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(elmiro::player::VideoLink next READ next NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(elmiro::player::VideoLink playlistNext READ playlistNext NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(elmiro::player::VideoLink playlistPrevious READ playlistPrevious NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(double resumeStart READ resumeStart NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> relatedShown READ relatedShown NOTIFY relatedChanged FINAL)
+    Q_PROPERTY(elmiro::player::VideoLink next READ next NOTIFY nextChanged FINAL)
+    Q_PROPERTY(elmiro::player::VideoLink playlistNext READ playlistNext NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(elmiro::player::VideoLink playlistPrevious READ playlistPrevious NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(double resumeStart READ resumeStart NOTIFY resumeChanged FINAL)
+    Q_PROPERTY(bool resumeHidden READ resumeHidden WRITE setResumeHidden NOTIFY resumeChanged FINAL)
     // The resume notice shows: a start to resume from, neither hidden nor spent.
-    Q_PROPERTY(bool resumeShown READ resumeShown NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(bool resumeShown READ resumeShown NOTIFY resumeChanged FINAL)
     // The meta line in the interface language, rebuilt when it changes: when the video came
     // out (or, upcoming, when it starts), its views and its likes; empty when unknown.
     Q_PROPERTY(QString publishedText READ publishedText NOTIFY textsChanged FINAL)
@@ -79,24 +79,24 @@ class WatchState : public elmiro::WindowObject {
     // What the page shows of each loaded comment (the comments query's items) in the
     // interface language, rebuilt when either changes.
     Q_PROPERTY(QList<elmiro::player::CommentRow> comments READ comments NOTIFY commentsChanged FINAL)
-    Q_PROPERTY(Block block READ block NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(Block block READ block NOTIFY blockChanged FINAL)
     // The player gave this video up here (the page failed or went), or it is taking long to
     // load: it may try again.
-    Q_PROPERTY(bool canRetry READ canRetry NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY blockChanged FINAL)
     // The player here is still waiting for its frame after a long while.
-    Q_PROPERTY(bool slow READ isSlow NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(bool slow READ isSlow NOTIFY blockChanged FINAL)
     // The video can be opened on YouTube (its id has YouTube's form).
-    Q_PROPERTY(bool hasYoutubeId READ hasYoutubeId NOTIFY inputChanged FINAL)
+    Q_PROPERTY(bool hasYoutubeId READ hasYoutubeId NOTIFY videoChanged FINAL)
     // The video's speakers and topics.
-    Q_PROPERTY(QList<elmiro::player::TagChip> speakers READ speakers NOTIFY derivedChanged FINAL)
-    Q_PROPERTY(QList<elmiro::player::TagChip> topics READ topics NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::TagChip> speakers READ speakers NOTIFY tagsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::TagChip> topics READ topics NOTIFY tagsChanged FINAL)
     // The catalogue's categories the video is in, in the catalogue's order.
     Q_PROPERTY(QList<elmiro::Category> categories READ categories NOTIFY categoriesChanged FINAL)
-    Q_PROPERTY(QList<elmiro::player::ChapterRow> chapters READ chapters NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::ChapterRow> chapters READ chapters NOTIFY chaptersChanged FINAL)
     Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
     // The page's player block: covered by the player whenever the video can play here.
-    Q_PROPERTY(QObject* slot READ slot WRITE setSlot NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QObject* slot READ slot WRITE setSlot NOTIFY slotChanged FINAL)
     // The comments are asked for once the viewer opens them.
     Q_PROPERTY(bool commentsOpen READ commentsOpen WRITE setCommentsOpen NOTIFY commentsOpenChanged FINAL)
     // The page's queries whose state the page shows (loading, failed, more pages).
@@ -137,18 +137,18 @@ public:
     bool hasTopics() const { return hasTags(QStringLiteral("topic")); }
 
     QString playlistId() const { return m_playlistId; }
-    QList<Video> playlistVideos() const { return m_playlistVideos; }
-    int position() const { return m_position; }
-    QList<PlaylistChip> otherPlaylists() const;
-    QList<Video> related() const { return m_related; }
-    QList<Video> relatedShown() const;
-    VideoLink next() const;
-    VideoLink playlistNext() const;
-    VideoLink playlistPrevious() const;
-    double resumeStart() const { return m_resumeStart.value_or(0); }
-    bool resumeHidden() const { return m_resumeHidden; }
+    QList<Video> playlistVideos() const { return m_playlist.videos; }
+    int position() const { return m_playlist.position; }
+    QList<PlaylistChip> otherPlaylists() const { return m_playlist.others; }
+    VideoLink playlistNext() const { return m_playlist.next; }
+    VideoLink playlistPrevious() const { return m_playlist.previous; }
+    QList<Video> related() const { return m_relatedView.all; }
+    QList<Video> relatedShown() const { return m_relatedView.shown; }
+    VideoLink next() const { return m_nextLink; }
+    double resumeStart() const { return m_resume.start; }
+    bool resumeHidden() const { return m_resume.hidden; }
     void setResumeHidden(bool hidden);
-    bool resumeShown() const { return resumeStart() > 0 && !m_resumeHidden && !m_resumeSpent; }
+    bool resumeShown() const { return m_resume.shown; }
     QString publishedText() const { return m_metaTexts.published; }
     QString viewsText() const { return m_metaTexts.views; }
     QString likesText() const { return m_metaTexts.likes; }
@@ -156,10 +156,10 @@ public:
     QVariant commentItems() const { return m_commentItems; }
     void setCommentItems(const QVariant& items);
     QList<CommentRow> comments() const { return m_comments; }
-    Block block() const;
-    bool canRetry() const;
-    bool isSlow() const;
-    QList<ChapterRow> chapters() const;
+    Block block() const { return m_blockView.block; }
+    bool canRetry() const { return m_blockView.canRetry; }
+    bool isSlow() const { return m_blockView.slow; }
+    QList<ChapterRow> chapters() const { return m_chapterRows; }
     int currentChapterIndex() const { return m_currentChapter; }
     int countdown() const { return m_countdown; }
     QObject* slot() const { return m_slot; }
@@ -201,8 +201,8 @@ public:
     Q_INVOKABLE QString dateTime(const QString& time) const;
     // Tags of the video of one kind ("person" or "topic").
     QList<TagChip> tags(const QString& kind) const;
-    QList<TagChip> speakers() const { return tags(QStringLiteral("person")); }
-    QList<TagChip> topics() const { return tags(QStringLiteral("topic")); }
+    QList<TagChip> speakers() const { return m_tags.speakers; }
+    QList<TagChip> topics() const { return m_tags.topics; }
     QList<Category> categories() const { return m_categories; }
     bool hasYoutubeId() const;
     Q_INVOKABLE QString categoryIcon(const QString& slug) const;
@@ -211,14 +211,21 @@ public:
     static int moreReplies(const QVariant& comment);
 
 signals:
-    void inputChanged();
-    void derivedChanged();
+    void videoIdChanged();
+    void listParamChanged();
+    void videoChanged();
+    void slotChanged();
     void playlistIdChanged();
+    void playlistChanged();
+    void relatedChanged();
+    void nextChanged();
+    void resumeChanged();
+    void blockChanged();
+    void tagsChanged();
+    void chaptersChanged();
     void currentChapterChanged();
     void countdownChanged();
     void textsChanged();
-    void knownTagsChanged();
-    void commentItemsChanged();
     void commentsChanged();
     void commentsOpenChanged();
     void categoriesChanged();
@@ -238,6 +245,10 @@ private:
     void takeComments();
     void refreshCategories();
     void recompute();
+    // Works the outputs out anew from the page's state and signals those that changed.
+    void publish();
+    Block blockHere() const;
+    bool canRetryHere() const;
     void playerChanged();
     void updateCountdown();
     void tickCountdown();
@@ -270,6 +281,7 @@ private:
     CatalogueQuery* m_playlistQuery;
     CatalogueQuery* m_commentsQuery;
     bool m_syncingQueries = false;
+    bool m_settling = false;
     bool m_syncQueriesAgain = false;
     bool m_commentsOpen = false;
     QList<Category> m_categories;
@@ -302,6 +314,45 @@ private:
         bool operator==(const MetaTexts&) const = default;
     };
     MetaTexts m_metaTexts;
+
+    // The outputs, each group published with its one signal when it really changed.
+    struct PlaylistView {
+        QList<Video> videos;
+        int position = -1;
+        QList<PlaylistChip> others;
+        VideoLink next;
+        VideoLink previous;
+        bool operator==(const PlaylistView&) const = default;
+    };
+    struct RelatedView {
+        QList<Video> all;
+        QList<Video> shown;
+        bool operator==(const RelatedView&) const = default;
+    };
+    struct ResumeView {
+        double start = 0;
+        bool hidden = false;
+        bool shown = false;
+        bool operator==(const ResumeView&) const = default;
+    };
+    struct BlockView {
+        Block block = Block::None;
+        bool canRetry = false;
+        bool slow = false;
+        bool operator==(const BlockView&) const = default;
+    };
+    struct TagsView {
+        QList<TagChip> speakers;
+        QList<TagChip> topics;
+        bool operator==(const TagsView&) const = default;
+    };
+    PlaylistView m_playlist;
+    RelatedView m_relatedView;
+    VideoLink m_nextLink;
+    ResumeView m_resume;
+    BlockView m_blockView;
+    TagsView m_tags;
+    QList<ChapterRow> m_chapterRows;
     QVariant m_commentItems;
     QList<CommentRow> m_comments;
     QList<Chapter> m_chapters;

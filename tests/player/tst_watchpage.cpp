@@ -4,6 +4,9 @@
 #include "watchstate.h"
 
 #include <QJsonArray>
+
+#include <map>
+#include <memory>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +44,7 @@ private slots:
     void statsNotAskedOfTheDemoCatalogue();
     void aSecondPageReadsEverythingFromTheCache();
     void categoriesOfTheVideoInTheCataloguesOrder();
+    void anAnswerSignalsOnlyTheOutputsItChanged();
 
 private:
     QJsonValue argsOf(const QString& op) const { return m_client->calls[openCalls(op).first()].args; }
@@ -213,6 +217,77 @@ void TestWatchPage::categoriesOfTheVideoInTheCataloguesOrder()
         slugs << c.slug;
     QCOMPARE(slugs, QStringList({"kids", "music"}));
     QCOMPARE(changed.size(), 1);
+}
+
+// Each answer is one recompute of every output; only the groups of outputs that really
+// changed signal, once each, so a binding to one of them runs again only when it must.
+void TestWatchPage::anAnswerSignalsOnlyTheOutputsItChanged()
+{
+    WatchState state;
+    state.setVideoId("a");
+    state.attach({.queries = m_queries.get()});
+    Video a = video("a");
+    a.playlists = QList<PlaylistRef>{{"p1", "First", 3}, {"p2", "Second", 5}};
+    a.tags = QList<TagRef>{{"topic", "hope", "Hope", {}}};
+    const char* names[] = {"videoChanged", "playlistChanged", "relatedChanged", "nextChanged",
+                           "resumeChanged", "blockChanged", "tagsChanged", "chaptersChanged"};
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (const char* name : names)
+        spies[name] = std::make_unique<QSignalSpy>(
+            &state, QByteArray(QT_STRINGIFY(QSIGNAL_CODE)) + name + "()");
+    auto fired = [&] {
+        QStringList out;
+        for (auto& [name, spy] : spies) {
+            for (qsizetype i = 0; i < spy->size(); ++i)
+                out << name;
+            spy->clear();
+        }
+        return out;
+    };
+
+    m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(a));
+    QCOMPARE(fired(), QStringList({"blockChanged", "playlistChanged", "tagsChanged", "videoChanged"}));
+    QCOMPARE(state.otherPlaylists().size(), 1); // p2: p1 is the one walked through
+
+    QList<Video> channel;
+    for (const char* id : {"a", "b", "c", "d", "e", "f", "g"})
+        channel << video(id);
+    m_client->succeed(openCalls("listVideos").first(), VideoPage{channel, std::nullopt});
+    QCOMPARE(fired(), QStringList({"nextChanged", "relatedChanged"}));
+    QCOMPARE(state.related().size(), 6);
+    QCOMPARE(state.relatedShown().size(), 6);
+    QCOMPARE(state.next().id, QStringLiteral("b"));
+
+    // The playlist: its panel, autoplay's next within it, and fewer related videos beside it.
+    PlaylistWithVideos p;
+    p.playlist.id = "p1";
+    p.videos = {video("z"), video("a"), video("y")};
+    m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(p));
+    QCOMPARE(fired(), QStringList({"nextChanged", "playlistChanged", "relatedChanged"}));
+    QCOMPARE(state.relatedShown().size(), 4);
+    QCOMPARE(state.next().id, QStringLiteral("y"));
+    QCOMPARE(state.playlistNext().id, QStringLiteral("y"));
+    QCOMPARE(state.playlistPrevious().id, QStringLiteral("z"));
+
+    VideoStats stats;
+    stats.viewCount = 10;
+    stats.chapters = QList<elmiro::Chapter>{{0, "Start"}, {60, "Sermon"}};
+    m_client->succeed(openCalls("getVideoStats").first(), std::optional<VideoStats>(stats));
+    QCOMPARE(fired(), QStringList({"chaptersChanged"}));
+    QCOMPARE(state.chapters().size(), 2);
+    QCOMPARE(state.chapters().at(1).title, QStringLiteral("Sermon"));
+
+    // The topics' titles answered the same as the video's own: nothing to say.
+    Tag hope;
+    hope.kind = "topic";
+    hope.slug = "hope";
+    hope.title = "Hope";
+    m_client->succeed(openCalls("listTags").first(), QList<Tag>{hope});
+    QCOMPARE(fired(), QStringList());
+    state.setResumeHidden(true);
+    QCOMPARE(fired(), QStringList({"resumeChanged"}));
+    state.pickPlaylist("p1"); // the playlist it walks through already
+    QCOMPARE(fired(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestWatchPage)
