@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -415,12 +416,13 @@ Item {
                         height: 88
                         enabled: watch.block !== WatchState.InFloat
                         hoverEnabled: true
-                        Accessible.name: label.text
+                        readonly property string title: modelData.title !== "" ? modelData.title : Texts.t("chapters.untitled", { number: index + 1 })
+                        Accessible.name: title
                         // The chapter that plays now is the selected one.
                         Accessible.selectable: true
                         Accessible.selected: current
-                        UiToolTip { text: label.text; shown: chapter.hovered; delay: 0 }
-                        onClicked: watch.seekTo(modelData.start)
+                        UiToolTip { text: chapter.title; shown: chapter.hovered; delay: 0 }
+                        onClicked: watch.seekTo(chapter.modelData.start)
                         background: Rectangle {
                             radius: 12
                             color: chapter.current ? Theme.accentSoft : chapter.hovered ? Theme.surface2 : Theme.surface
@@ -431,18 +433,17 @@ Item {
                             padding: 10
                             spacing: 6
                             Rectangle {
-                                width: badge.implicitWidth + 10; height: 20; radius: 6
+                                width: children[0].implicitWidth + 10; height: 20; radius: 6
                                 color: chapter.current ? Theme.accent : Theme.surface2
-                                UiText { id: badge; anchors.centerIn: parent; font.pixelSize: 11; color: chapter.current ? Theme.accentFg : Theme.fg2; text: watch.duration(chapter.modelData.start) }
+                                UiText { x: 5; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 11; color: chapter.current ? Theme.accentFg : Theme.fg2; text: watch.duration(chapter.modelData.start) }
                             }
                             UiText {
-                                id: label
                                 width: 188
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 3
                                 elide: Text.ElideRight
                                 font.pixelSize: 13
-                                text: chapter.modelData.title !== "" ? chapter.modelData.title : Texts.t("chapters.untitled", { number: chapter.index + 1 })
+                                text: chapter.title
                             }
                         }
                     }
@@ -476,20 +477,17 @@ Item {
 
             // Speakers, categories and topics.
             ColumnLayout {
-                readonly property var speakers: page.known ? watch.speakers : []
-                readonly property var topics: page.known ? watch.topics : []
-                readonly property var categories: page.known ? watch.categories : []
-                visible: speakers.length + topics.length + categories.length > 0
+                visible: watch.speakers.length + watch.topics.length + watch.categories.length > 0
                 Layout.fillWidth: true
                 spacing: 8
                 Flow {
                     objectName: "speakerLinks"
-                    visible: parent.speakers.length > 0
+                    visible: watch.speakers.length > 0
                     Layout.fillWidth: true
                     spacing: 6
                     Icon { name: "mic"; size: 16 }
                     Repeater {
-                        model: parent.parent.speakers
+                        model: watch.speakers
                         // Speakers one after another, a middle dot between two.
                         Row {
                             required property var modelData
@@ -516,7 +514,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 6
                     Repeater {
-                        model: parent.parent.categories
+                        model: watch.categories
                         UiButton {
                             required property var modelData
                             size: "sm"
@@ -526,7 +524,7 @@ Item {
                         }
                     }
                     Repeater {
-                        model: parent.parent.topics
+                        model: watch.topics
                         UiButton {
                             required property var modelData
                             objectName: "topicChip"
