@@ -11,16 +11,19 @@
 
 namespace elmiro::player {
 
-// A speaker or topic of the video: its slug and its title in the interface language.
+// A speaker, topic or category of the video: its slug, its title in the interface language
+// and its icon (empty: none).
 struct TagChip {
     Q_GADGET
     QML_VALUE_TYPE(tagChip)
     Q_PROPERTY(QString slug MEMBER slug FINAL)
     Q_PROPERTY(QString title MEMBER title FINAL)
+    Q_PROPERTY(QString icon MEMBER icon FINAL)
 
 public:
     QString slug;
     QString title;
+    QString icon;
     bool operator==(const TagChip&) const = default;
 };
 
@@ -57,15 +60,18 @@ public:
     bool operator==(const VideoLink&) const = default;
 };
 
-// A chapter of the video: where it starts, in seconds, and its title (empty: untitled).
+// A chapter of the video: where it starts, in seconds and as a time ("1:05"), and its
+// title (empty: untitled).
 struct ChapterRow {
     Q_GADGET
     QML_VALUE_TYPE(chapterRow)
     Q_PROPERTY(double start MEMBER start FINAL)
+    Q_PROPERTY(QString startText MEMBER startText FINAL)
     Q_PROPERTY(QString title MEMBER title FINAL)
 
 public:
     double start = 0;
+    QString startText;
     QString title;
     bool operator==(const ChapterRow&) const = default;
 };

@@ -157,10 +157,10 @@ void WatchState::takeComments()
 
 void WatchState::refreshCategories()
 {
-    QList<Category> out;
+    QList<TagChip> out;
     for (const Category& c : fromVariantList<Category>(m_categoriesQuery->data()))
         if (m_video.categorySlugs.contains(c.slug))
-            out.append(c);
+            out.append({c.slug, c.title, elmiro::categoryIcon(c.slug)});
     if (out == m_categories)
         return;
     m_categories = out;
@@ -349,7 +349,7 @@ void WatchState::publish()
     const TagsView tags{this->tags(QStringLiteral("person")), this->tags(QStringLiteral("topic"))};
     QList<ChapterRow> chapters;
     for (const Chapter& c : m_chapters)
-        chapters.append({c.start, c.title});
+        chapters.append({c.start, formatDuration(c.start), c.title});
 
     // Every output is settled before any signal, so a handler reads one state.
     const bool playlistMoved = std::exchange(m_playlist, playlist) != playlist;
@@ -736,7 +736,8 @@ QList<TagChip> WatchState::tags(const QString& kind) const
     const QString language = m_texts ? m_texts->language() : QString();
     for (const TagRef& t : m_video.tags.value_or(QList<TagRef>())) {
         if (t.kind == kind)
-            out.append({t.slug, tagRefTitle(t, m_knownTags, language)});
+            out.append({t.slug, tagRefTitle(t, m_knownTags, language),
+                        kind == u"topic" ? elmiro::topicIcon(t.slug) : QString()});
     }
     return out;
 }
@@ -744,16 +745,6 @@ QList<TagChip> WatchState::tags(const QString& kind) const
 bool WatchState::hasYoutubeId() const
 {
     return isYoutubeId(m_video.youtubeId);
-}
-
-QString WatchState::categoryIcon(const QString& slug) const
-{
-    return elmiro::categoryIcon(slug);
-}
-
-QString WatchState::topicIcon(const QString& slug) const
-{
-    return elmiro::topicIcon(slug);
 }
 
 int WatchState::moreReplies(const QVariant& comment)

@@ -91,7 +91,7 @@ class WatchState : public elmiro::WindowObject {
     Q_PROPERTY(QList<elmiro::player::TagChip> speakers READ speakers NOTIFY tagsChanged FINAL)
     Q_PROPERTY(QList<elmiro::player::TagChip> topics READ topics NOTIFY tagsChanged FINAL)
     // The catalogue's categories the video is in, in the catalogue's order.
-    Q_PROPERTY(QList<elmiro::Category> categories READ categories NOTIFY categoriesChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::TagChip> categories READ categories NOTIFY categoriesChanged FINAL)
     Q_PROPERTY(QList<elmiro::player::ChapterRow> chapters READ chapters NOTIFY chaptersChanged FINAL)
     Q_PROPERTY(int currentChapter READ currentChapterIndex NOTIFY currentChapterChanged FINAL)
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
@@ -203,10 +203,8 @@ public:
     QList<TagChip> tags(const QString& kind) const;
     QList<TagChip> speakers() const { return m_tags.speakers; }
     QList<TagChip> topics() const { return m_tags.topics; }
-    QList<Category> categories() const { return m_categories; }
+    QList<TagChip> categories() const { return m_categories; }
     bool hasYoutubeId() const;
-    Q_INVOKABLE QString categoryIcon(const QString& slug) const;
-    Q_INVOKABLE QString topicIcon(const QString& slug) const;
     // How many more replies YouTube has than the comment carries.
     static int moreReplies(const QVariant& comment);
 
@@ -284,7 +282,7 @@ private:
     bool m_settling = false;
     bool m_syncQueriesAgain = false;
     bool m_commentsOpen = false;
-    QList<Category> m_categories;
+    QList<TagChip> m_categories;
 
     QString m_videoId;
     QString m_listParam;

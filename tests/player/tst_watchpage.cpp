@@ -1,15 +1,16 @@
 #include "appconfig.h"
 #include "cataloguefixture.h"
 #include "queryelement.h"
+#include "vocabulary.h"
 #include "watchstate.h"
 
 #include <QJsonArray>
-
-#include <map>
-#include <memory>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <map>
+#include <memory>
 
 using namespace elmiro;
 using namespace elmiro::player;
@@ -213,9 +214,10 @@ void TestWatchPage::categoriesOfTheVideoInTheCataloguesOrder()
     a.categorySlugs = {"music", "kids", "unknown"};
     m_client->succeed(openCalls("getVideo").first(), std::optional<Video>(a));
     QStringList slugs;
-    for (const Category& c : state.categories())
+    for (const TagChip& c : state.categories())
         slugs << c.slug;
     QCOMPARE(slugs, QStringList({"kids", "music"}));
+    QCOMPARE(state.categories().at(1).icon, elmiro::categoryIcon("music"));
     QCOMPARE(changed.size(), 1);
 }
 
@@ -276,6 +278,7 @@ void TestWatchPage::anAnswerSignalsOnlyTheOutputsItChanged()
     QCOMPARE(fired(), QStringList({"chaptersChanged"}));
     QCOMPARE(state.chapters().size(), 2);
     QCOMPARE(state.chapters().at(1).title, QStringLiteral("Sermon"));
+    QCOMPARE(state.chapters().at(1).startText, QStringLiteral("1:00"));
 
     // The topics' titles answered the same as the video's own: nothing to say.
     Tag hope;

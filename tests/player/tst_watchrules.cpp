@@ -1,4 +1,5 @@
 #include "watchrules.h"
+#include "vocabulary.h"
 #include "watchstate.h"
 
 #include "texts.h"
@@ -313,6 +314,9 @@ void TestWatchRules::tagTitlesAreTheirPagesTitles()
     QCOMPARE(topics.at(0).title, topic);
     QCOMPARE(topics.at(1).title, QStringLiteral("Любов"));
     QCOMPARE(state.speakers().value(0).title, speaker);
+    // A topic's chip shows its topic's icon; a speaker's none.
+    QCOMPARE(topics.at(0).icon, elmiro::topicIcon("nadiia"));
+    QVERIFY(state.speakers().value(0).icon.isEmpty());
 }
 
 #include "tst_watchrules.moc"

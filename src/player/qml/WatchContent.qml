@@ -435,7 +435,7 @@ Item {
                             Rectangle {
                                 width: children[0].implicitWidth + 10; height: 20; radius: 6
                                 color: chapter.current ? Theme.accent : Theme.surface2
-                                UiText { x: 5; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 11; color: chapter.current ? Theme.accentFg : Theme.fg2; text: watch.duration(chapter.modelData.start) }
+                                UiText { x: 5; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 11; color: chapter.current ? Theme.accentFg : Theme.fg2; text: chapter.modelData.startText }
                             }
                             UiText {
                                 width: 188
@@ -518,7 +518,7 @@ Item {
                         UiButton {
                             required property var modelData
                             size: "sm"
-                            iconName: watch.categoryIcon(modelData.slug)
+                            iconName: modelData.icon
                             text: modelData.title
                             onClicked: Router.push(Router.linkTo("category", modelData.slug))
                         }
@@ -529,7 +529,7 @@ Item {
                             required property var modelData
                             objectName: "topicChip"
                             size: "sm"
-                            iconName: watch.topicIcon(modelData.slug)
+                            iconName: modelData.icon
                             text: modelData.title
                             onClicked: Router.push(Router.linkTo("topic", modelData.slug))
                         }
