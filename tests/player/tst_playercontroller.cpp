@@ -211,10 +211,9 @@ void TestPlayerController::events(const QStringList& steps)
 
 void TestPlayerController::openWatchPage(WatchState& page, AutoplayChain& chain, const Video& shown)
 {
-    page.setServices(m_player.get(), m_autoplay.get(), &chain, m_library.get(), nullptr,
-                     m_router.get());
     page.setVideoId(shown.id);
-    page.componentComplete();
+    page.attach({.player = m_player.get(), .autoplay = m_autoplay.get(), .chain = &chain,
+                 .library = m_library.get(), .router = m_router.get()});
     page.setVideo(QVariant::fromValue(shown));
 }
 
@@ -1347,7 +1346,7 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
     QObject slot;
     page.setSlot(&slot);
     QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
-    QCOMPARE(page.nextMap().value("address").toString(), QStringLiteral("/watch/b"));
+    QCOMPARE(page.next().address, QStringLiteral("/watch/b"));
     frameReady();
     m_player->setFullscreen(fullscreen);
     event("state", {{"state", 1}});

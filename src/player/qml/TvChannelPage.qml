@@ -164,17 +164,15 @@ Item {
                 id: heading
                 objectName: "tvHeading"
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: headingRow.implicitWidth
-                implicitHeight: headingRow.implicitHeight
+                implicitWidth: contentItem.implicitWidth
+                implicitHeight: contentItem.implicitHeight
                 Accessible.role: Accessible.Link
-                Accessible.name: headingText.text
+                Accessible.name: lookup.found ? page.channel.title : ""
                 UiToolTip { text: Texts.t("live.tvSite"); shown: heading.hovered }
                 onClicked: Shell.openExternal(page.channel.siteUrl)
                 contentItem: Row {
-                    id: headingRow
                     spacing: 8
                     UiText {
-                        id: headingText
                         text: lookup.found ? page.channel.title : ""
                         color: heading.hovered ? Theme.accent : Theme.fg
                         font.pixelSize: 20
