@@ -217,7 +217,8 @@ Item {
                 objectName: "countdownBanner"
                 visible: watch.countdown > 0
                 // Coming up, it scrolls into view once the layout has placed it.
-                onVisibleChanged: if (visible) Qt.callLater(Shell.scrollIntoView, countdownBanner)
+                // (Qt.callLater is a method; qmllint 6.4 takes it for a property.)
+                onVisibleChanged: if (visible) Qt.callLater(Shell.scrollIntoView, countdownBanner) // qmllint disable type
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 radius: 12
