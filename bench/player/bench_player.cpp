@@ -182,7 +182,7 @@ public:
                 fail("the video did not pause");
         } else if (state == u"mini-playing") {
             main->service<Router>()->push(QStringLiteral("/"));
-            if (!runUntil([player] { return player->mode() == u"mini"; }, 10000))
+            if (!runUntil([player] { return player->mode() == PlayerController::Mode::Mini; }, 10000))
                 fail("the player did not dock");
         } else if (state == u"float-playing") {
             player->handToFloat(false);

@@ -172,7 +172,7 @@ private:
     void closeVideo()
     {
         m_main->service<Router>()->push(QStringLiteral("/"));
-        if (!waitUntil([&] { return player()->mode() == u"mini"; }, 10000))
+        if (!waitUntil([&] { return player()->mode() == PlayerController::Mode::Mini; }, 10000))
             fail(QStringLiteral("the video did not dock"));
         player()->close();
     }

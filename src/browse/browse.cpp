@@ -17,30 +17,9 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QJsonObject>
 #include <QTimer>
 
 namespace elmiro {
-
-namespace {
-
-Video toVideo(const QVariant& value)
-{
-    if (value.canConvert<Video>())
-        return value.value<Video>();
-    if (value.userType() == qMetaTypeId<QJSValue>())
-        return toVideo(value.value<QJSValue>().toVariant());
-    return {};
-}
-
-QVariantMap toMap(const QVariant& value)
-{
-    if (value.userType() == qMetaTypeId<QJSValue>())
-        return value.value<QJSValue>().toVariant().toMap();
-    return value.toMap();
-}
-
-} // namespace
 
 Browse::Browse(Settings& settings, Texts& texts, LibraryStore& library, Storage& storage,
                HostBridge* bridge, Shell* shell, Clock clock, QObject* parent)
@@ -70,9 +49,9 @@ Browse* Browse::create(QQmlEngine* engine, QJSEngine*)
     return sessionService<Browse>(engine);
 }
 
-QString Browse::cardBadge(const QVariant& video) const
+QString Browse::cardBadge(const Video& video) const
 {
-    return elmiro::cardBadge(toVideo(video));
+    return elmiro::cardBadge(video);
 }
 
 QString Browse::queryViewState(const QString& status, bool hasData, bool isEmpty) const
@@ -95,19 +74,19 @@ QString Browse::watchWithListAddress(const QString& videoId, const QString& play
     return elmiro::watchWithListAddress(videoId, playlistId);
 }
 
-QString Browse::durationText(const QVariant& video) const
+QString Browse::durationText(const Video& video) const
 {
-    return formatDuration(toVideo(video).durationSeconds);
+    return formatDuration(video.durationSeconds);
 }
 
-QString Browse::timeLine(const QVariant& video, const QString& language, double now) const
+QString Browse::timeLine(const Video& video, const QString& language, double now) const
 {
-    return cardTimeLine(toVideo(video), language, qint64(now));
+    return cardTimeLine(video, language, qint64(now));
 }
 
-QString Browse::cardDescription(const QVariant& video, const QString& language, double now) const
+QString Browse::cardDescription(const Video& video, const QString& language, double now) const
 {
-    return elmiro::cardDescription(toVideo(video), language, qint64(now),
+    return elmiro::cardDescription(video, language, qint64(now),
                                    [this](const QString& key) { return m_texts.known(key); });
 }
 
@@ -116,14 +95,14 @@ QString Browse::relativeTime(const QString& time, const QString& language, doubl
     return formatRelativeTime(time, language, qint64(now));
 }
 
-bool Browse::showsLanguageBadge(const QVariant& video, const QStringList& contentLanguages) const
+bool Browse::showsLanguageBadge(const Video& video, const QStringList& contentLanguages) const
 {
-    return elmiro::showsLanguageBadge(toVideo(video), contentLanguages);
+    return elmiro::showsLanguageBadge(video, contentLanguages);
 }
 
-bool Browse::offersReminder(const QVariant& video, bool hasReminder) const
+bool Browse::offersReminder(const Video& video, bool hasReminder) const
 {
-    return elmiro::offersReminder(toVideo(video), hasReminder);
+    return elmiro::offersReminder(video, hasReminder);
 }
 
 void Browse::toggleReminder(const QString& videoId)
@@ -133,16 +112,15 @@ void Browse::toggleReminder(const QString& videoId)
     m_library.toggleReminder(videoId);
 }
 
-bool Browse::openOnSite(const QVariant& video) const
+bool Browse::openOnSite(const Video& video) const
 {
-    const Video v = toVideo(video);
-    return m_shell && m_shell->openExternal(youtubeWatchUrl(v.youtubeId));
+    return m_shell && m_shell->openExternal(youtubeWatchUrl(video.youtubeId));
 }
 
-void Browse::copyLink(const QVariant& video) const
+void Browse::copyLink(const Video& video) const
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(youtubeWatchUrl(toVideo(video).youtubeId));
+        clipboard->setText(youtubeWatchUrl(video.youtubeId));
 }
 
 bool Browse::nearFeedEnd(double contentHeight, double scrollOffset, double visibleHeight) const
@@ -150,14 +128,14 @@ bool Browse::nearFeedEnd(double contentHeight, double scrollOffset, double visib
     return elmiro::nearFeedEnd(contentHeight, scrollOffset, visibleHeight);
 }
 
-QVariantMap Browse::defaultFilters() const
+FilterState Browse::defaultFilters() const
 {
-    return FilterState{}.toMap();
+    return {};
 }
 
-bool Browse::showsFilterReset(const QVariant& state, const QStringList& kinds) const
+bool Browse::showsFilterReset(const FilterState& state, const QStringList& kinds) const
 {
-    return elmiro::showsFilterReset(FilterState::fromMap(toMap(state)), kinds);
+    return elmiro::showsFilterReset(state, kinds);
 }
 
 QString Browse::contentTypeTextKey(const QString& type) const

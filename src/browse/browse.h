@@ -1,9 +1,11 @@
 #pragma once
 
+#include "entities.h"
+#include "feedrules.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QVariant>
 
 #include <functional>
 
@@ -42,30 +44,31 @@ public:
     Q_INVOKABLE QString watchWithListAddress(const QString& videoId, const QString& playlistId) const;
 
     // Cards
-    Q_INVOKABLE QString cardBadge(const QVariant& video) const;
-    Q_INVOKABLE QString durationText(const QVariant& video) const;
+    Q_INVOKABLE QString cardBadge(const elmiro::Video& video) const;
+    Q_INVOKABLE QString durationText(const elmiro::Video& video) const;
     // The card's time line in `language` at `now`.
-    Q_INVOKABLE QString timeLine(const QVariant& video, const QString& language, double now) const;
+    Q_INVOKABLE QString timeLine(const elmiro::Video& video, const QString& language, double now) const;
     // A card's description for assistive technology (its name is the title).
-    Q_INVOKABLE QString cardDescription(const QVariant& video, const QString& language,
+    Q_INVOKABLE QString cardDescription(const elmiro::Video& video, const QString& language,
                                         double now) const;
     // "3 days ago" for an ISO time, in `language` at `now`.
     Q_INVOKABLE QString relativeTime(const QString& time, const QString& language, double now) const;
-    Q_INVOKABLE bool showsLanguageBadge(const QVariant& video, const QStringList& contentLanguages) const;
-    Q_INVOKABLE bool offersReminder(const QVariant& video, bool hasReminder) const;
+    Q_INVOKABLE bool showsLanguageBadge(const elmiro::Video& video, const QStringList& contentLanguages) const;
+    Q_INVOKABLE bool offersReminder(const elmiro::Video& video, bool hasReminder) const;
     // Asks for notification permission first when a reminder is being set; the answer
     // does not matter, the reminder is set either way.
     Q_INVOKABLE void toggleReminder(const QString& videoId);
-    Q_INVOKABLE bool openOnSite(const QVariant& video) const;
-    Q_INVOKABLE void copyLink(const QVariant& video) const;
+    Q_INVOKABLE bool openOnSite(const elmiro::Video& video) const;
+    Q_INVOKABLE void copyLink(const elmiro::Video& video) const;
 
     // Feeds: whether a feed's end is near enough to ask its model for more.
     Q_INVOKABLE bool nearFeedEnd(double contentHeight, double scrollOffset,
                                  double visibleHeight) const;
 
     // Filters
-    Q_INVOKABLE QVariantMap defaultFilters() const;
-    Q_INVOKABLE bool showsFilterReset(const QVariant& state, const QStringList& kinds) const;
+    Q_INVOKABLE elmiro::FilterState defaultFilters() const;
+    Q_INVOKABLE bool showsFilterReset(const elmiro::FilterState& state,
+                                      const QStringList& kinds) const;
     Q_INVOKABLE QString contentTypeTextKey(const QString& type) const;
     // The chosen types' labels joined, or the chip's own label when none is chosen.
     Q_INVOKABLE QString contentTypesLabel(const QStringList& chosen) const;

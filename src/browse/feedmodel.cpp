@@ -6,8 +6,6 @@
 #include "queryelement.h"
 #include "windowsession.h"
 
-#include <QJSValue>
-#include <QJsonObject>
 
 namespace elmiro {
 
@@ -24,11 +22,6 @@ QList<Video> videosOf(const CatalogueQuery* query)
         if (v.canConvert<Video>())
             out.append(v.value<Video>());
     return out;
-}
-
-VideoQuery toQuery(const QVariantMap& map)
-{
-    return VideoQuery::fromJson(QJsonObject::fromVariantMap(map));
 }
 
 static_assert(int(FeedView::Grid) == int(FeedModel::View::Grid)
@@ -59,25 +52,8 @@ FeedModel::~FeedModel()
     }
 }
 
-QVariantList FeedModel::videos() const
+void FeedModel::setVideos(const QList<Video>& list)
 {
-    QVariantList out;
-    out.reserve(m_videos.size());
-    for (const Video& v : m_videos)
-        out.append(QVariant::fromValue(v));
-    return out;
-}
-
-void FeedModel::setVideos(const QVariantList& videos)
-{
-    QList<Video> list;
-    list.reserve(videos.size());
-    for (const QVariant& v : videos) {
-        if (v.canConvert<Video>())
-            list.append(v.value<Video>());
-        else if (v.userType() == qMetaTypeId<QJSValue>())
-            list.append(v.value<QJSValue>().toVariant().value<Video>());
-    }
     const bool countsChanged = m_listCount != int(list.size());
     m_listCount = m_pageVideoCount = int(list.size());
     if (!replace(list) && countsChanged)
@@ -122,7 +98,7 @@ bool FeedModel::replace(const QList<Video>& videos)
     return true;
 }
 
-void FeedModel::setQuery(const QVariantMap& query)
+void FeedModel::setQuery(const FeedQuery& query)
 {
     if (m_query == query && m_pages)
         return;
@@ -185,7 +161,7 @@ void FeedModel::updateQueries()
 {
     if (!m_pages)
         return;
-    const VideoQuery query = toQuery(m_query);
+    const VideoQuery& query = m_query.query;
     m_pages->setParams(feedPageQuery(query, m_upcomingFirst).toJson().toVariantMap());
     m_pages->setEnabled(m_enabled);
     m_upcoming->setParams(upcomingBlockQuery(query).toJson().toVariantMap());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities.h"
+#include "feedrules.h"
 #include "queryelement.h"
 
 #include <QAbstractListModel>
@@ -25,9 +26,9 @@ class FeedModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariantList videos READ videos WRITE setVideos NOTIFY videosChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> videos READ videos WRITE setVideos NOTIFY videosChanged FINAL)
     // The feed's query as a page model hands it out (`feedQuery`).
-    Q_PROPERTY(QVariantMap query READ query WRITE setQuery NOTIFY sourcesChanged FINAL)
+    Q_PROPERTY(elmiro::FeedQuery query READ query WRITE setQuery NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(bool upcomingFirst READ upcomingFirst WRITE setUpcomingFirst NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(bool hideWatched READ hideWatched WRITE setHideWatched NOTIFY sourcesChanged FINAL)
@@ -51,12 +52,12 @@ public:
     explicit FeedModel(QObject* parent = nullptr);
     ~FeedModel() override;
 
-    QVariantList videos() const;
-    void setVideos(const QVariantList& videos);
+    QList<Video> videos() const { return m_videos; }
+    void setVideos(const QList<Video>& videos);
     void setList(const QList<Video>& videos);
 
-    QVariantMap query() const { return m_query; }
-    void setQuery(const QVariantMap& query);
+    FeedQuery query() const { return m_query; }
+    void setQuery(const FeedQuery& query);
     bool upcomingFirst() const { return m_upcomingFirst; }
     void setUpcomingFirst(bool on);
     bool isEnabled() const { return m_enabled; }
@@ -110,7 +111,7 @@ private:
     LibraryStore* library();
 
     QList<Video> m_videos;
-    QVariantMap m_query;
+    FeedQuery m_query;
     bool m_upcomingFirst = false;
     bool m_enabled = true;
     bool m_complete = false;

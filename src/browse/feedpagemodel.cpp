@@ -17,12 +17,11 @@ void FeedPageModel::classBegin()
     refreshQuery();
 }
 
-void FeedPageModel::setFilters(const QVariantMap& filters)
+void FeedPageModel::setFilters(const FilterState& filters)
 {
-    const FilterState next = FilterState::fromMap(filters);
-    if (next == m_filters)
+    if (filters == m_filters)
         return;
-    m_filters = next;
+    m_filters = filters;
     emit filtersChanged();
     refreshQuery();
 }
@@ -93,7 +92,7 @@ void FeedPageModel::refreshQuery()
     if (!services().settings)
         return;
     const QStringList languages = services().settings->contentLanguages();
-    const QVariantMap next = makeQuery(m_filters, languages).toJson().toVariantMap();
+    const FeedQuery next{makeQuery(m_filters, languages)};
     if (next == m_feedQuery)
         return;
     m_feedQuery = next;

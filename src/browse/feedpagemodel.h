@@ -4,13 +4,7 @@
 #include "feedrules.h"
 #include "pagemodel.h"
 
-#include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
-
 namespace elmiro {
-
-struct VideoQuery;
 
 // The base of the pages whose body is a filtered feed: the filter bar's state, the
 // scoped search, the "Scheduled" switch, and the feed's query made from them and the
@@ -18,19 +12,19 @@ struct VideoQuery;
 class FeedPageModel : public elmiro::PageModel {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QVariantMap filters READ filters WRITE setFilters NOTIFY filtersChanged FINAL)
+    Q_PROPERTY(elmiro::FilterState filters READ filters WRITE setFilters NOTIFY filtersChanged FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     // Whether the search text is long enough to narrow the feed.
     Q_PROPERTY(bool searching READ isSearching NOTIFY searchTextChanged FINAL)
     Q_PROPERTY(bool showUpcoming READ showUpcoming WRITE setShowUpcoming NOTIFY upcomingChanged FINAL)
     // The feed's query, for `Feed.query`.
-    Q_PROPERTY(QVariantMap feedQuery READ feedQuery NOTIFY feedQueryChanged FINAL)
+    Q_PROPERTY(elmiro::FeedQuery feedQuery READ feedQuery NOTIFY feedQueryChanged FINAL)
 
 public:
     explicit FeedPageModel(QObject* parent = nullptr);
 
-    QVariantMap filters() const { return m_filters.toMap(); }
-    void setFilters(const QVariantMap& filters);
+    FilterState filters() const { return m_filters; }
+    void setFilters(const FilterState& filters);
     QString searchText() const { return m_search; }
     void setSearchText(const QString& text);
     bool isSearching() const;
@@ -42,7 +36,7 @@ public:
     void setShowUpcoming(bool on);
     // The viewer turned the switch: the page shows it and stores it, "1" or "0".
     Q_INVOKABLE void chooseUpcoming(bool on);
-    QVariantMap feedQuery() const { return m_feedQuery; }
+    FeedQuery feedQuery() const { return m_feedQuery; }
 
     // The query is made as soon as the window's services are found, before QML sets the
     // inputs: a feed whose page leaves every input at its default asks with the page's
@@ -72,7 +66,7 @@ private:
     QString m_upcomingKey;
     bool m_showUpcoming = false;
     bool m_upcomingSet = false; // set by the page or read: the stored value applies no more
-    QVariantMap m_feedQuery;
+    FeedQuery m_feedQuery;
 };
 
 } // namespace elmiro

@@ -128,25 +128,45 @@ VideoQuery upcomingBlockQuery(VideoQuery query)
     return query;
 }
 
-QVariantMap FilterState::toMap() const
+FilterState FilterState::withLanguage(const QString& code) const
 {
-    return {{QStringLiteral("language"), language},
-            {QStringLiteral("categorySlug"), categorySlug},
-            {QStringLiteral("channelId"), channelId},
-            {QStringLiteral("duration"), duration},
-            {QStringLiteral("contentTypes"), contentTypes},
-            {QStringLiteral("withinHours"), withinHours}};
+    FilterState s = *this;
+    s.language = code;
+    return s;
 }
 
-FilterState FilterState::fromMap(const QVariantMap& map)
+FilterState FilterState::withCategory(const QString& slug) const
 {
-    FilterState s;
-    s.language = map.value(QStringLiteral("language")).toString();
-    s.categorySlug = map.value(QStringLiteral("categorySlug")).toString();
-    s.channelId = map.value(QStringLiteral("channelId")).toString();
-    s.duration = map.value(QStringLiteral("duration")).toString();
-    s.contentTypes = map.value(QStringLiteral("contentTypes")).toStringList();
-    s.withinHours = map.value(QStringLiteral("withinHours")).toInt();
+    FilterState s = *this;
+    s.categorySlug = slug;
+    return s;
+}
+
+FilterState FilterState::withChannel(const QString& id) const
+{
+    FilterState s = *this;
+    s.channelId = id;
+    return s;
+}
+
+FilterState FilterState::withDuration(const QString& duration) const
+{
+    FilterState s = *this;
+    s.duration = duration;
+    return s;
+}
+
+FilterState FilterState::withContentTypes(const QStringList& types) const
+{
+    FilterState s = *this;
+    s.contentTypes = types;
+    return s;
+}
+
+FilterState FilterState::withPeriod(const QString& hours) const
+{
+    FilterState s = *this;
+    s.withinHours = hours.toInt(); // not a number: any time
     return s;
 }
 

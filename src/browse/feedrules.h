@@ -5,6 +5,7 @@
 #include "entities.h"
 #include "videoquery.h"
 
+#include <QQmlEngine>
 #include <QSet>
 #include <QStringList>
 
@@ -57,13 +58,36 @@ bool nearFeedEnd(double contentHeight, double scrollOffset, double visibleHeight
 // the last page, and none after a failed one until the viewer retries.
 bool canFetchNextPage(bool hasNextPage, bool isFetchingNextPage, bool nextPageFailed);
 
+// A feed's query as a page model hands it to its feed: QML only passes it on.
+struct FeedQuery {
+    Q_GADGET
+    QML_VALUE_TYPE(feedQuery)
+
+public:
+    VideoQuery query;
+    bool operator==(const FeedQuery&) const = default;
+};
+
 // The page query and the upcoming block of a feed.
 VideoQuery feedPageQuery(VideoQuery query, bool upcomingFirst);
 VideoQuery upcomingBlockQuery(VideoQuery query);
 
 // --- Filters ---------------------------------------------------------------------------
 
+// The filter bar's choices, all empty (or 0) by default. A page hands the whole state to
+// the bar and takes a new one back: QML changes a field through the `with…` copies, never
+// in place, so a state bound from a page model is not written through.
 struct FilterState {
+    Q_GADGET
+    QML_VALUE_TYPE(filterState)
+    Q_PROPERTY(QString language MEMBER language FINAL)
+    Q_PROPERTY(QString categorySlug MEMBER categorySlug FINAL)
+    Q_PROPERTY(QString channelId MEMBER channelId FINAL)
+    Q_PROPERTY(QString duration MEMBER duration FINAL)
+    Q_PROPERTY(QStringList contentTypes MEMBER contentTypes FINAL)
+    Q_PROPERTY(int withinHours MEMBER withinHours FINAL)
+
+public:
     QString language;
     QString categorySlug;
     QString channelId;
@@ -71,10 +95,16 @@ struct FilterState {
     QStringList contentTypes;
     int withinHours = 0;
 
+    Q_INVOKABLE elmiro::FilterState withLanguage(const QString& code) const;
+    Q_INVOKABLE elmiro::FilterState withCategory(const QString& slug) const;
+    Q_INVOKABLE elmiro::FilterState withChannel(const QString& id) const;
+    Q_INVOKABLE elmiro::FilterState withDuration(const QString& duration) const;
+    Q_INVOKABLE elmiro::FilterState withContentTypes(const QStringList& types) const;
+    // The period as its option's value, the hours in decimal ("0": any time).
+    Q_INVOKABLE elmiro::FilterState withPeriod(const QString& hours) const;
+
     bool operator==(const FilterState&) const = default;
     bool isDefault() const { return *this == FilterState{}; }
-    QVariantMap toMap() const;
-    static FilterState fromMap(const QVariantMap& map);
 };
 
 // The reset button shows while a kind the page shows differs from its default.

@@ -8,15 +8,6 @@
 
 namespace elmiro {
 
-namespace {
-
-QVariant option(const QVariant& value, const QString& text)
-{
-    return QVariant::fromValue(FilterOption{value, text});
-}
-
-} // namespace
-
 FilterOptionsModel::FilterOptionsModel(QObject* parent)
     : PageModel(parent)
     , m_categories(addQuery(QStringLiteral("categories")))
@@ -73,45 +64,42 @@ void FilterOptionsModel::recompute()
         return;
     const auto t = [texts](const char* key) { return texts->translate(QLatin1StringView(key)); };
 
-    QVariantList periods{option(0, t("filters.anyTime")), option(168, t("filters.week")),
-                         option(720, t("filters.month")), option(8760, t("filters.year"))};
+    Options next;
+    next.periods = {{QStringLiteral("0"), t("filters.anyTime")},
+                    {QStringLiteral("168"), t("filters.week")},
+                    {QStringLiteral("720"), t("filters.month")},
+                    {QStringLiteral("8760"), t("filters.year")}};
 
-    QVariantList languages{option(QString(), t("filters.anyLanguage"))};
+    next.languages = {{QString(), t("filters.anyLanguage")}};
     if (const Settings* settings = services().settings)
         for (const QString& code : settings->contentLanguages())
-            languages.append(option(code, texts->translate(QStringLiteral("languages.") + code)));
+            next.languages.append({code, texts->translate(QStringLiteral("languages.") + code)});
 
-    QVariantList categories{option(QString(), t("common.anyCategory"))};
+    next.categories = {{QString(), t("common.anyCategory")}};
     bool hasShorts = false;
     if (m_categories->status() == u"success") {
         for (const Category& c : fromVariantList<Category>(m_categories->data())) {
             hasShorts = hasShorts || c.slug == u"shorts";
             if (!m_restrictCategories || m_categorySlugs.contains(c.slug))
-                categories.append(option(c.slug, c.title));
+                next.categories.append({c.slug, c.title});
         }
     }
 
-    QVariantList channels{option(QString(), t("common.anyChannel"))};
+    next.channels = {{QString(), t("common.anyChannel")}};
     if (m_channels->status() == u"success")
         for (const Channel& c : fromVariantList<Channel>(m_channels->data()))
-            channels.append(option(c.id, c.title));
+            next.channels.append({c.id, c.title});
 
-    QVariantList durations{option(QString(), t("filters.anyDuration")),
-                           option(QStringLiteral("short"), t("filters.durationShort")),
-                           option(QStringLiteral("medium"), t("filters.durationMedium")),
-                           option(QStringLiteral("long"), t("filters.durationLong"))};
+    next.durations = {{QString(), t("filters.anyDuration")},
+                      {QStringLiteral("short"), t("filters.durationShort")},
+                      {QStringLiteral("medium"), t("filters.durationMedium")},
+                      {QStringLiteral("long"), t("filters.durationLong")}};
 
-    const QStringList types = offeredContentTypes(hasShorts, m_noUpcoming);
+    next.contentTypes = offeredContentTypes(hasShorts, m_noUpcoming);
 
-    if (periods == m_periods && languages == m_languages && categories == m_categoryOptions
-        && channels == m_channelOptions && durations == m_durations && types == m_contentTypes)
+    if (next == m_options)
         return;
-    m_periods = periods;
-    m_languages = languages;
-    m_categoryOptions = categories;
-    m_channelOptions = channels;
-    m_durations = durations;
-    m_contentTypes = types;
+    m_options = next;
     emit optionsChanged();
 }
 

@@ -2,9 +2,8 @@
 
 #include "pagemodel.h"
 
+#include <QList>
 #include <QStringList>
-#include <QVariant>
-#include <QVariantList>
 
 namespace elmiro {
 
@@ -12,13 +11,12 @@ namespace elmiro {
 struct FilterOption {
     Q_GADGET
     QML_VALUE_TYPE(filterOption)
-    // A period's hours (a number) or a code or id (a string), as the filter state holds
-    // them; the chip compares it with the state's field, so it keeps the field's type.
-    Q_PROPERTY(QVariant value MEMBER value FINAL)
+    // A code, a slug or an id as the filter state holds it; a period's hours in decimal.
+    Q_PROPERTY(QString value MEMBER value FINAL)
     Q_PROPERTY(QString text MEMBER text FINAL)
 
 public:
-    QVariant value;
+    QString value;
     QString text;
     bool operator==(const FilterOption&) const = default;
 };
@@ -36,12 +34,11 @@ class FilterOptionsModel : public elmiro::PageModel {
     Q_PROPERTY(QStringList categorySlugs READ categorySlugs WRITE setCategorySlugs NOTIFY inputsChanged FINAL)
     Q_PROPERTY(bool noUpcoming READ noUpcoming WRITE setNoUpcoming NOTIFY inputsChanged FINAL)
 
-    // Lists of FilterOption.
-    Q_PROPERTY(QVariantList periods READ periods NOTIFY optionsChanged FINAL)
-    Q_PROPERTY(QVariantList languages READ languages NOTIFY optionsChanged FINAL)
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY optionsChanged FINAL)
-    Q_PROPERTY(QVariantList channels READ channels NOTIFY optionsChanged FINAL)
-    Q_PROPERTY(QVariantList durations READ durations NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::FilterOption> periods READ periods NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::FilterOption> languages READ languages NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::FilterOption> categories READ categories NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::FilterOption> channels READ channels NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::FilterOption> durations READ durations NOTIFY optionsChanged FINAL)
     Q_PROPERTY(QStringList contentTypes READ contentTypes NOTIFY optionsChanged FINAL)
 
 public:
@@ -53,13 +50,15 @@ public:
     void setCategorySlugs(const QStringList& slugs);
     bool noUpcoming() const { return m_noUpcoming; }
     void setNoUpcoming(bool on);
+    // Whether the bar shows the chip of `kind`.
+    Q_INVOKABLE bool offers(const QString& kind) const { return m_kinds.contains(kind); }
 
-    QVariantList periods() const { return m_periods; }
-    QVariantList languages() const { return m_languages; }
-    QVariantList categories() const { return m_categoryOptions; }
-    QVariantList channels() const { return m_channelOptions; }
-    QVariantList durations() const { return m_durations; }
-    QStringList contentTypes() const { return m_contentTypes; }
+    QList<FilterOption> periods() const { return m_options.periods; }
+    QList<FilterOption> languages() const { return m_options.languages; }
+    QList<FilterOption> categories() const { return m_options.categories; }
+    QList<FilterOption> channels() const { return m_options.channels; }
+    QList<FilterOption> durations() const { return m_options.durations; }
+    QStringList contentTypes() const { return m_options.contentTypes; }
 
 signals:
     void inputsChanged();
@@ -69,6 +68,17 @@ protected:
     void start() override;
 
 private:
+    // Every list the chips read, published together.
+    struct Options {
+        QList<FilterOption> periods;
+        QList<FilterOption> languages;
+        QList<FilterOption> categories;
+        QList<FilterOption> channels;
+        QList<FilterOption> durations;
+        QStringList contentTypes;
+        bool operator==(const Options&) const = default;
+    };
+
     void recompute();
 
     CatalogueQuery* m_categories;
@@ -80,12 +90,7 @@ private:
     bool m_restrictCategories = false;
     bool m_noUpcoming = false;
     bool m_started = false;
-    QVariantList m_periods;
-    QVariantList m_languages;
-    QVariantList m_categoryOptions;
-    QVariantList m_channelOptions;
-    QVariantList m_durations;
-    QStringList m_contentTypes;
+    Options m_options;
 };
 
 } // namespace elmiro

@@ -9,26 +9,7 @@
 #include "texts.h"
 #include "vocabulary.h"
 
-#include <QJSValue>
-#include <QJsonObject>
-
 namespace elmiro {
-
-namespace {
-
-Channel channelOf(const QVariant& value)
-{
-    const QVariant v = value.userType() == qMetaTypeId<QJSValue>()
-                           ? value.value<QJSValue>().toVariant()
-                           : value;
-    if (v.canConvert<Channel>() && v.userType() == qMetaTypeId<Channel>())
-        return v.value<Channel>();
-    if (v.userType() == QMetaType::QVariantMap)
-        return Channel::fromJson(QJsonObject::fromVariantMap(v.toMap()));
-    return {};
-}
-
-} // namespace
 
 QString subscriberText(const Texts& texts, const std::optional<double>& count)
 {
@@ -82,22 +63,13 @@ void VideoState::recompute()
     const LibraryStore* library = services().library;
     if (!isAttached() || !library)
         return;
-    const bool saved = library->isSaved(m_videoId);
-    const bool later = library->isInWatchLater(m_videoId);
-    const bool reminder = library->hasReminder(m_videoId);
-    const double progress = progressFraction(library->state(), m_videoId).value_or(0.0);
-    const ListProgress p = elmiro::listProgress(library->state(), m_videoId);
-    const QVariantMap list{{QStringLiteral("started"), p.started},
-                           {QStringLiteral("finished"), p.finished},
-                           {QStringLiteral("share"), p.share ? QVariant(*p.share) : QVariant()}};
-    if (saved == m_saved && later == m_watchLater && reminder == m_reminder
-        && progress == m_progress && list == m_listProgress)
+    const Marks next{library->isSaved(m_videoId), library->isInWatchLater(m_videoId),
+                     library->hasReminder(m_videoId),
+                     progressFraction(library->state(), m_videoId).value_or(0.0),
+                     elmiro::listProgress(library->state(), m_videoId)};
+    if (next == m_marks)
         return;
-    m_saved = saved;
-    m_watchLater = later;
-    m_reminder = reminder;
-    m_progress = progress;
-    m_listProgress = list;
+    m_marks = next;
     emit stateChanged();
 }
 
@@ -108,11 +80,11 @@ ChannelState::ChannelState(QObject* parent)
 {
 }
 
-void ChannelState::setChannel(const QVariant& channel)
+void ChannelState::setChannel(const Channel& channel)
 {
     m_channel = channel;
     // A channel not known yet leaves the id the page gave.
-    if (const QString id = channelOf(channel).id; !id.isEmpty())
+    if (const QString id = channel.id; !id.isEmpty())
         m_channelId = id;
     emit channelChanged();
     recomputeMarks();
@@ -161,7 +133,7 @@ void ChannelState::recomputeTexts()
     const Texts* texts = services().texts;
     if (!isAttached() || !texts)
         return;
-    const Channel c = channelOf(m_channel);
+    const Channel& c = m_channel;
     const QString languages = languageNamesText(*texts, c.languages);
     const QString subscribers = subscriberText(*texts, c.subscriberCount);
     const QString meta = languages.isEmpty() || subscribers.isEmpty()

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "entities.h"
 #include "pagemodel.h"
-
-#include <QVariant>
-#include <QVariantMap>
+#include "pagerules.h"
 
 #include <optional>
 
@@ -21,19 +20,19 @@ class VideoState : public elmiro::PageModel {
     Q_PROPERTY(bool reminder READ hasReminder NOTIFY stateChanged FINAL)
     // The share watched when there is a place to resume from, else 0.
     Q_PROPERTY(double progress READ progress NOTIFY stateChanged FINAL)
-    // In a playlist: {started, finished, share (null without one)}.
-    Q_PROPERTY(QVariantMap listProgress READ listProgress NOTIFY stateChanged FINAL)
+    // How far the viewer got with the video as a playlist's row shows it.
+    Q_PROPERTY(elmiro::ListProgress listProgress READ listProgress NOTIFY stateChanged FINAL)
 
 public:
     explicit VideoState(QObject* parent = nullptr);
 
     QString videoId() const { return m_videoId; }
     void setVideoId(const QString& id);
-    bool isSaved() const { return m_saved; }
-    bool isInWatchLater() const { return m_watchLater; }
-    bool hasReminder() const { return m_reminder; }
-    double progress() const { return m_progress; }
-    QVariantMap listProgress() const { return m_listProgress; }
+    bool isSaved() const { return m_marks.saved; }
+    bool isInWatchLater() const { return m_marks.watchLater; }
+    bool hasReminder() const { return m_marks.reminder; }
+    double progress() const { return m_marks.progress; }
+    ListProgress listProgress() const { return m_marks.list; }
 
 signals:
     void videoIdChanged();
@@ -43,14 +42,20 @@ protected:
     void start() override;
 
 private:
+    // What the library says of the video, published together.
+    struct Marks {
+        bool saved = false;
+        bool watchLater = false;
+        bool reminder = false;
+        double progress = 0;
+        ListProgress list;
+        bool operator==(const Marks&) const = default;
+    };
+
     void recompute();
 
     QString m_videoId;
-    bool m_saved = false;
-    bool m_watchLater = false;
-    bool m_reminder = false;
-    double m_progress = 0;
-    QVariantMap m_listProgress;
+    Marks m_marks;
 };
 
 // One channel as the viewer sees it: favourite or hidden, and its languages and
@@ -59,7 +64,9 @@ class ChannelState : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariant channel READ channel WRITE setChannel NOTIFY channelChanged FINAL)
+    // Reset (set to undefined, as a page whose channel is not known yet hands it) to none.
+    Q_PROPERTY(elmiro::Channel channel READ channel WRITE setChannel RESET resetChannel
+                   NOTIFY channelChanged FINAL)
     // The channel's id; set by `channel`, or alone where only the id is known.
     Q_PROPERTY(QString channelId READ channelId WRITE setChannelId NOTIFY channelChanged FINAL)
     Q_PROPERTY(bool favorite READ isFavorite NOTIFY marksChanged FINAL)
@@ -72,8 +79,9 @@ class ChannelState : public elmiro::PageModel {
 public:
     explicit ChannelState(QObject* parent = nullptr);
 
-    QVariant channel() const { return m_channel; }
-    void setChannel(const QVariant& channel);
+    Channel channel() const { return m_channel; }
+    void setChannel(const Channel& channel);
+    void resetChannel() { setChannel({}); }
     QString channelId() const { return m_channelId; }
     void setChannelId(const QString& id);
     bool isFavorite() const { return m_favorite; }
@@ -94,7 +102,7 @@ private:
     void recomputeMarks();
     void recomputeTexts();
 
-    QVariant m_channel;
+    Channel m_channel;
     QString m_channelId;
     bool m_favorite = false;
     bool m_hidden = false;

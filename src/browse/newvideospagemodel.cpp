@@ -61,12 +61,10 @@ void NewVideosPageModel::recomputePeriods()
     const Texts* texts = services().texts;
     if (!texts)
         return;
-    QVariantList out;
+    QList<TabRow> out;
     const QList<int>& hours = newVideoPeriods();
     for (qsizetype i = 0; i < hours.size(); ++i)
-        out.append(
-            QVariantMap{{QStringLiteral("key"), hours[i]},
-                        {QStringLiteral("label"), texts->translate(QLatin1StringView(keys[i]))}});
+        out.append({QString::number(hours[i]), texts->translate(QLatin1StringView(keys[i])), {}, 0});
     m_periods = out;
     emit periodsChanged();
 }

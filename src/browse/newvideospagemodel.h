@@ -1,10 +1,9 @@
 #pragma once
 
 #include "feedpagemodel.h"
+#include "tabrow.h"
 
-#include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QList>
 
 namespace elmiro {
 
@@ -18,8 +17,9 @@ class NewVideosPageModel : public elmiro::FeedPageModel {
     Q_PROPERTY(QString periodParam READ periodParam WRITE setPeriodParam NOTIFY paramsChanged FINAL)
     Q_PROPERTY(QString typeParam READ typeParam WRITE setTypeParam NOTIFY paramsChanged FINAL)
     Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY periodChanged FINAL)
-    // [{key (hours), label}] in the interface language.
-    Q_PROPERTY(QVariantList periods READ periods NOTIFY periodsChanged FINAL)
+    // The periods as tabs: the hours in decimal as the key, the label in the interface
+    // language.
+    Q_PROPERTY(QList<elmiro::TabRow> periods READ periods NOTIFY periodsChanged FINAL)
 
 public:
     explicit NewVideosPageModel(QObject* parent = nullptr);
@@ -30,7 +30,7 @@ public:
     void setTypeParam(const QString& value);
     int period() const { return m_period; }
     void setPeriod(int hours);
-    QVariantList periods() const { return m_periods; }
+    QList<TabRow> periods() const { return m_periods; }
 
 signals:
     void paramsChanged();
@@ -47,7 +47,7 @@ private:
     QString m_periodParam;
     QString m_typeParam;
     int m_period;
-    QVariantList m_periods;
+    QList<TabRow> m_periods;
 };
 
 } // namespace elmiro

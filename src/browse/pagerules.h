@@ -4,6 +4,7 @@
 #include "feedrules.h"
 #include "librarystate.h"
 
+#include <QQmlEngine>
 #include <QStringList>
 
 #include <optional>
@@ -22,9 +23,20 @@ QString queryViewState(const QString& status, bool hasData, bool isEmpty);
 // How far the viewer got with a video of a list: finished (share 1); played with a known
 // duration (any position above 0 counts); or only opened (in the history, no share).
 struct ListProgress {
+    Q_GADGET
+    QML_VALUE_TYPE(listProgress)
+    Q_PROPERTY(bool started MEMBER started FINAL)
+    Q_PROPERTY(bool finished MEMBER finished FINAL)
+    Q_PROPERTY(bool hasShare READ hasShare FINAL)
+    // The share watched, 0 without one.
+    Q_PROPERTY(double share READ shareValue FINAL)
+
+public:
     bool started = false;
     bool finished = false;
     std::optional<double> share;
+    bool hasShare() const { return share.has_value(); }
+    double shareValue() const { return share.value_or(0.0); }
     bool operator==(const ListProgress&) const = default;
 };
 ListProgress listProgress(const LibraryState& library, const QString& videoId);
@@ -93,6 +105,7 @@ struct SearchSections {
     QList<Collection> collections;
     QList<Channel> channels;
     bool isEmpty() const;
+    bool operator==(const SearchSections&) const = default;
 };
 // The sections above the videos: every matching category and collection, the first 12
 // matching speakers, topics and channels, in list order.

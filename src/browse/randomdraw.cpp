@@ -8,7 +8,6 @@
 #include "settings.h"
 #include "windowsession.h"
 
-#include <QJSValue>
 
 #include <utility>
 
@@ -41,15 +40,11 @@ void RandomDraw::publish(Drawn next)
         emit changed();
 }
 
-void RandomDraw::draw(const QVariant& filters)
+void RandomDraw::draw(const FilterState& filters)
 {
     if (m_drawn.busy || !m_client || !m_settings)
         return;
-    const QVariant value = filters.userType() == qMetaTypeId<QJSValue>()
-                               ? filters.value<QJSValue>().toVariant()
-                               : filters;
-    const VideoQuery query =
-        randomQuery(FilterState::fromMap(value.toMap()), m_settings->contentLanguages());
+    const VideoQuery query = randomQuery(filters, m_settings->contentLanguages());
     QStringList history;
     if (m_library)
         for (const LibraryEntry& e : m_library->state().history)
@@ -65,15 +60,15 @@ void RandomDraw::draw(const QVariant& filters)
         next.busy = false;
         if (!r.isOk()) {
             next.state = State::Error;
-            next.video = QVariant();
+            next.video = {};
         } else if (!*r.value) {
             next.state = State::Empty;
-            next.video = QVariant();
+            next.video = {};
         } else {
             const Video& v = **r.value;
             next.draws = rememberDraw(next.draws, v.id);
             next.state = State::Found;
-            next.video = QVariant::fromValue(v);
+            next.video = v;
             next.hasFound = true;
         }
         publish(std::move(next));

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "entities.h"
+#include "feedrules.h"
 #include "windowobject.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
-#include <QVariant>
 
 namespace elmiro {
 
@@ -21,8 +22,8 @@ class RandomDraw : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(State state READ state NOTIFY changed FINAL)
-    // The video found, or null.
-    Q_PROPERTY(QVariant video READ video NOTIFY changed FINAL)
+    // The video found; an empty one unless the state is Found.
+    Q_PROPERTY(elmiro::Video video READ video NOTIFY changed FINAL)
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed FINAL)
     // Whether any draw of this visit found a video.
     Q_PROPERTY(bool hasFound READ hasFound NOTIFY changed FINAL)
@@ -39,13 +40,13 @@ public:
     void attach(CatalogueClient* client, Settings* settings, LibraryStore* library);
 
     State state() const { return m_drawn.state; }
-    QVariant video() const { return m_drawn.video; }
+    Video video() const { return m_drawn.video; }
     bool isBusy() const { return m_drawn.busy; }
     bool hasFound() const { return m_drawn.hasFound; }
     QStringList draws() const { return m_drawn.draws; }
 
     // Asks for one video with the page's filter state; ignored while a draw runs.
-    Q_INVOKABLE void draw(const QVariant& filters);
+    Q_INVOKABLE void draw(const elmiro::FilterState& filters);
 
 signals:
     void changed();
@@ -57,7 +58,7 @@ private:
     // What the element shows, changed as one.
     struct Drawn {
         State state = State::Idle;
-        QVariant video;
+        Video video;
         bool busy = false;
         bool hasFound = false;
         QStringList draws;

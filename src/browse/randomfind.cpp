@@ -70,13 +70,13 @@ void RandomFind::resubscribe()
     emit changed();
 }
 
-QVariant RandomFind::video() const
+std::optional<Video> RandomFind::found() const
 {
     const QueryEntry* entry = m_sub ? m_sub->entry() : nullptr;
     if (!entry || !entry->hasData() || entry->status() == QueryStatus::Error)
-        return {};
+        return std::nullopt;
     const auto* found = std::any_cast<std::optional<Video>>(&entry->data());
-    return found && *found ? QVariant::fromValue(**found) : QVariant();
+    return found ? *found : std::nullopt;
 }
 
 bool RandomFind::isFetching() const

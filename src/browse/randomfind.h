@@ -1,14 +1,15 @@
 #pragma once
 
+#include "entities.h"
 #include "querycache.h"
 #include "windowobject.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace elmiro {
 
@@ -20,7 +21,9 @@ class Settings;
 class RandomFind : public elmiro::WindowObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant video READ video NOTIFY changed FINAL) // a video or null
+    // Whether a video was found, and the video (an empty one while none is).
+    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY changed FINAL)
+    Q_PROPERTY(elmiro::Video video READ video NOTIFY changed FINAL)
     Q_PROPERTY(bool isFetching READ isFetching NOTIFY changed FINAL)
 
 public:
@@ -30,7 +33,8 @@ public:
     // For C++ use and tests: the collaborators to work with instead of the window's.
     void attach(CatalogueQueries* queries, Settings* settings);
 
-    QVariant video() const;
+    bool hasVideo() const { return found().has_value(); }
+    Video video() const { return found().value_or(Video()); }
     bool isFetching() const;
     Q_INVOKABLE void another();
 
@@ -41,6 +45,7 @@ private:
     void takeServices(const WindowSession& session) override;
     void start() override;
     void resubscribe();
+    std::optional<Video> found() const;
 
     QPointer<Settings> m_settings;
     std::unique_ptr<QuerySubscription> m_sub;

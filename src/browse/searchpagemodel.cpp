@@ -15,12 +15,6 @@ SearchPageModel::SearchPageModel(QObject* parent)
     , m_collections(addQuery(QStringLiteral("collections"), false))
     , m_speakers(addQuery(QStringLiteral("tags"), QStringLiteral("person")))
     , m_topics(addQuery(QStringLiteral("tags"), QStringLiteral("topic")))
-    , m_sections{{QStringLiteral("categories"), QVariantList()},
-                 {QStringLiteral("speakers"), QVariantList()},
-                 {QStringLiteral("topics"), QVariantList()},
-                 {QStringLiteral("collections"), QVariantList()},
-                 {QStringLiteral("channels"), QVariantList()},
-                 {QStringLiteral("any"), false}}
 {
 }
 
@@ -58,29 +52,20 @@ void SearchPageModel::recompute()
     const Texts* texts = services().texts;
     if (!isAttached() || !texts)
         return;
-    const SearchSections s = searchSections(
+    Shown next;
+    next.sections = searchSections(
         m_q, texts->language(), fromVariantList<Category>(m_categories->data()),
         fromVariantList<Tag>(m_speakers->data()), fromVariantList<Tag>(m_topics->data()),
         fromVariantList<Collection>(m_collections->data()),
         fromVariantList<Channel>(m_channels->data()));
-    const QVariantMap sections{{QStringLiteral("categories"), toVariantList(s.categories)},
-                               {QStringLiteral("speakers"), toVariantList(s.speakers)},
-                               {QStringLiteral("topics"), toVariantList(s.topics)},
-                               {QStringLiteral("collections"), toVariantList(s.collections)},
-                               {QStringLiteral("channels"), toVariantList(s.channels)},
-                               {QStringLiteral("any"), !s.isEmpty()}};
     static const char* keys[] = {"search.sortRelevance", "search.sortNewest", "search.sortOldest",
                                  "search.sortLongest", "search.sortShortest"};
-    QVariantList sorts;
     const QStringList& values = searchSorts();
     for (qsizetype i = 0; i < values.size(); ++i)
-        sorts.append(
-            QVariantMap{{QStringLiteral("value"), values[i]},
-                        {QStringLiteral("label"), texts->translate(QLatin1StringView(keys[i]))}});
-    if (sections == m_sections && sorts == m_sorts)
+        next.sorts.append({values[i], texts->translate(QLatin1StringView(keys[i]))});
+    if (next == m_shown)
         return;
-    m_sections = sections;
-    m_sorts = sorts;
+    m_shown = next;
     emit sectionsChanged();
 }
 

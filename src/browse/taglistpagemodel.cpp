@@ -58,12 +58,10 @@ void TagListPageModel::setSort(const QString& sort)
         recompute();
 }
 
-QVariantList TagListPageModel::sortOptions() const
+QList<ChoiceRow> TagListPageModel::sortOptions() const
 {
-    return {QVariantMap{{QStringLiteral("value"), QStringLiteral("name")},
-                        {QStringLiteral("label"), translate(QStringLiteral("people.sortName"))}},
-            QVariantMap{{QStringLiteral("value"), QStringLiteral("videos")},
-                        {QStringLiteral("label"), translate(QStringLiteral("people.sortVideos"))}}};
+    return {{QStringLiteral("name"), translate(QStringLiteral("people.sortName"))},
+            {QStringLiteral("videos"), translate(QStringLiteral("people.sortVideos"))}};
 }
 
 QList<Tag> TagListPageModel::countedTags()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "choicerow.h"
 #include "entities.h"
 #include "pagemodel.h"
 
-#include <QVariantList>
+#include <QList>
 
 namespace elmiro {
 
@@ -15,7 +16,7 @@ class TagListPageModel : public elmiro::PageModel {
     QML_ANONYMOUS
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     Q_PROPERTY(QString sort READ sort WRITE setSort NOTIFY sortChanged FINAL)
-    Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY listChanged FINAL)
+    Q_PROPERTY(QList<elmiro::ChoiceRow> sortOptions READ sortOptions NOTIFY listChanged FINAL)
     Q_PROPERTY(elmiro::CatalogueQuery* query READ query CONSTANT FINAL)
     // Whether the catalogue has none of these tags at all (rather than none matching).
     Q_PROPERTY(bool catalogueEmpty READ isCatalogueEmpty NOTIFY listChanged FINAL)
@@ -25,7 +26,7 @@ public:
     void setSearchText(const QString& text);
     QString sort() const { return m_sort; }
     void setSort(const QString& sort);
-    QVariantList sortOptions() const;
+    QList<ChoiceRow> sortOptions() const;
     CatalogueQuery* query() const { return m_query; }
     bool isCatalogueEmpty() const { return m_catalogueEmpty; }
 

@@ -63,15 +63,6 @@ void AutoplaySleep::setAutoplay(bool on)
     emit autoplayChanged();
 }
 
-QVariant AutoplaySleep::sleepAtValue() const
-{
-    if (m_atEnd)
-        return QStringLiteral("end");
-    if (m_sleepAt > 0)
-        return double(m_sleepAt);
-    return {};
-}
-
 QString AutoplaySleep::sleepLabel() const
 {
     if (m_atEnd)
@@ -79,11 +70,6 @@ QString AutoplaySleep::sleepLabel() const
     if (m_sleepAt > 0)
         return player::sleepLabel(double(m_sleepAt - m_now()));
     return m_texts ? m_texts->translate(QStringLiteral("sleep.label")) : QString();
-}
-
-QVariantList AutoplaySleep::choices() const
-{
-    return {15, 30, 45, 60, 90};
 }
 
 void AutoplaySleep::sendAll(const QString& cmd, const QJsonObject& fields)
@@ -101,14 +87,27 @@ void AutoplaySleep::stopTimer()
     m_faded = false;
 }
 
-void AutoplaySleep::setSleepTimer(const QVariant& value)
+void AutoplaySleep::setSleepTimer(double minutes)
+{
+    choose(false, minutes);
+}
+
+void AutoplaySleep::setSleepAtEnd()
+{
+    choose(true, 0);
+}
+
+void AutoplaySleep::clearSleepTimer()
+{
+    choose(false, 0);
+}
+
+void AutoplaySleep::choose(bool atEnd, double minutes)
 {
     stopTimer();
-    bool isNumber = false;
-    const double minutes = value.typeId() == QMetaType::QString ? 0 : value.toDouble(&isNumber);
-    m_atEnd = value.typeId() == QMetaType::QString && value.toString() == u"end";
+    m_atEnd = atEnd;
     m_sleepAt = 0;
-    if (isNumber && minutes > 0) {
+    if (!atEnd && minutes > 0) {
         m_sleepAt = m_now() + qint64(minutes * 60000);
         m_timer.start();
         m_labelTimer.start();

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QTimer>
-#include <QVariant>
 
 #include <functional>
 
@@ -23,12 +22,11 @@ class AutoplaySleep : public QObject {
     QML_NAMED_ELEMENT(AutoplaySleep)
     QML_SINGLETON
     Q_PROPERTY(bool autoplay READ autoplay WRITE setAutoplay NOTIFY autoplayChanged FINAL)
-    // Empty: no timer; "end": after this video; otherwise the time (ms since the epoch).
-    Q_PROPERTY(QVariant sleepAt READ sleepAtValue NOTIFY sleepAtChanged FINAL)
     Q_PROPERTY(bool sleepSet READ isSleepSet NOTIFY sleepAtChanged FINAL)
     Q_PROPERTY(bool sleepAtEnd READ isSleepAtEnd NOTIFY sleepAtChanged FINAL)
     Q_PROPERTY(QString sleepLabel READ sleepLabel NOTIFY sleepLabelChanged FINAL)
-    Q_PROPERTY(QVariantList choices READ choices CONSTANT FINAL)
+    // The timer's choices in minutes.
+    Q_PROPERTY(QList<int> choices READ choices CONSTANT FINAL)
 
 public:
     using Clock = std::function<qint64()>;
@@ -43,15 +41,19 @@ public:
     bool autoplay() const { return m_autoplay; }
     void setAutoplay(bool on);
 
-    QVariant sleepAtValue() const;
     bool isSleepSet() const { return m_atEnd || m_sleepAt > 0; }
     bool isSleepAtEnd() const { return m_atEnd; }
+    // When the timer pauses (ms since the epoch); 0: no timed choice.
     qint64 sleepAt() const { return m_sleepAt; }
     QString sleepLabel() const;
-    QVariantList choices() const;
+    QList<int> choices() const { return {15, 30, 45, 60, 90}; }
 
-    // Minutes (a number), "end", or anything else to switch the timer off.
-    Q_INVOKABLE void setSleepTimer(const QVariant& value);
+    // A pause in `minutes` from now; a span that is no time (0, negative, not a number)
+    // switches the timer off.
+    Q_INVOKABLE void setSleepTimer(double minutes);
+    // A pause once the video plays to its end.
+    Q_INVOKABLE void setSleepAtEnd();
+    Q_INVOKABLE void clearSleepTimer();
     Q_INVOKABLE bool autoplayAllowed() const { return m_autoplay && !m_atEnd; }
     // The player's video ended: the "end" choice is spent.
     void videoEnded();
@@ -67,6 +69,8 @@ signals:
 
 private:
     void stopTimer();
+    // The one way the choice changes: `minutes` > 0 for a timed one.
+    void choose(bool atEnd, double minutes);
     void sendAll(const QString& cmd, const QJsonObject& fields = {});
 
     Storage* m_storage;

@@ -254,19 +254,6 @@ QList<ResizeGrip> resizeGrips(QSizeF size, double band, double corner)
     };
 }
 
-QVariantList FloatPage::grips() const
-{
-    QVariantList out;
-    for (const ResizeGrip& g : resizeGrips(m_windowSize))
-        out.append(QVariantMap{{QStringLiteral("edges"), int(g.edges)},
-                               {QStringLiteral("x"), g.rect.x()},
-                               {QStringLiteral("y"), g.rect.y()},
-                               {QStringLiteral("width"), g.rect.width()},
-                               {QStringLiteral("height"), g.rect.height()},
-                               {QStringLiteral("cursor"), int(g.cursor)}});
-    return out;
-}
-
 void FloatPage::setWindowSize(double width, double height)
 {
     const QSizeF size(width, height);

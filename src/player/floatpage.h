@@ -27,9 +27,26 @@ namespace elmiro::player {
 // A grip along the edge of the frameless floating window: pressing it resizes the window
 // from those edges; the pointer takes the matching shape over it.
 struct ResizeGrip {
+    Q_GADGET
+    QML_VALUE_TYPE(resizeGrip)
+    Q_PROPERTY(int edges READ edgesValue CONSTANT FINAL)
+    Q_PROPERTY(double x READ x CONSTANT FINAL)
+    Q_PROPERTY(double y READ y CONSTANT FINAL)
+    Q_PROPERTY(double width READ width CONSTANT FINAL)
+    Q_PROPERTY(double height READ height CONSTANT FINAL)
+    Q_PROPERTY(int cursor READ cursorValue CONSTANT FINAL)
+
+public:
     Qt::Edges edges;
     QRectF rect;
     Qt::CursorShape cursor;
+
+    int edgesValue() const { return int(edges); }
+    double x() const { return rect.x(); }
+    double y() const { return rect.y(); }
+    double width() const { return rect.width(); }
+    double height() const { return rect.height(); }
+    int cursorValue() const { return int(cursor); }
 };
 // The eight grips of a window of this size: the sides `band` px thick, the corners
 // `corner` px square (so a corner is easy to hit).
@@ -42,14 +59,14 @@ class FloatPage : public elmiro::player::FrameHost, public MediaSource {
     Q_OBJECT
     QML_NAMED_ELEMENT(FloatPlayer)
     QML_SINGLETON
-    Q_PROPERTY(QVariantMap video READ videoMap CONSTANT FINAL)
+    Q_PROPERTY(QString videoTitle READ videoTitle CONSTANT FINAL)
     Q_PROPERTY(bool showsFrame READ showsFrame CONSTANT FINAL)
     Q_PROPERTY(bool playing READ isPlaying NOTIFY stateChanged FINAL)
     Q_PROPERTY(double time READ time NOTIFY stateChanged FINAL)
     Q_PROPERTY(double duration READ duration NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY stateChanged FINAL)
-    // The resize grips for the window's current size: edges, x, y, width, height, cursor.
-    Q_PROPERTY(QVariantList grips READ grips NOTIFY gripsChanged FINAL)
+    // The resize grips for the window's current size.
+    Q_PROPERTY(QList<elmiro::player::ResizeGrip> grips READ grips NOTIFY gripsChanged FINAL)
 
 public:
     // `query` holds the decoded keys of the page's address.
@@ -63,7 +80,7 @@ public:
     QString frameTitle() const override;
 
     const PlayerVideo& video() const { return m_video; }
-    QVariantMap videoMap() const { return m_video.toMap(); }
+    QString videoTitle() const { return m_video.title; }
     double start() const { return m_start; }
     bool startsPlaying() const { return m_play; }
     bool showsFrame() const { return isConfigured() && !m_video.youtubeId.isEmpty(); }
@@ -76,7 +93,7 @@ public:
     Q_INVOKABLE void closeWindow();
     Q_INVOKABLE void setFullscreen(bool on);
     Q_INVOKABLE void toggle() { send(QStringLiteral("toggle")); }
-    QVariantList grips() const;
+    QList<ResizeGrip> grips() const { return resizeGrips(m_windowSize); }
     Q_INVOKABLE void setWindowSize(double width, double height);
     Q_INVOKABLE void startResize(int edges);
     // The title strip moves the window once the pointer, held down, has gone the

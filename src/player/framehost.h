@@ -38,7 +38,9 @@ public:
     bool hasFrame() const { return !m_createdFrame.isEmpty() && m_createdFrame == frameId(); }
 
     // A message of the frame, as the host page passes it on. The filter runs again here
-    // and each field is checked for its type.
+    // and each field is checked for its type. `data` stays untyped: it is whatever the
+    // frame posted, carried over the web channel as JSON, and only this check gives it a
+    // shape.
     Q_INVOKABLE void receive(const QString& origin, const QString& frameId, const QVariant& data);
 
     // Posts a command to the current frame; lost when there is none.

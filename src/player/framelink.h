@@ -40,7 +40,9 @@ public:
     double bottomRadius() const { return m_bottomRadius; }
     void setCorners(double top, double bottom);
 
-    // From the page: the frame it made, and each message that passed its filter.
+    // From the page: the frame it made, and each message that passed its filter. A message
+    // comes over the web channel as the frame posted it, any JSON value, so `data` is
+    // untyped until the host reads its fields.
     Q_INVOKABLE void created(const QString& frameId);
     Q_INVOKABLE void receive(const QString& origin, const QString& frameId, const QVariant& data);
 

@@ -15,13 +15,6 @@ QList<Video> videosOf(const QVariant& data)
             out << item.value<Video>();
     return out;
 }
-QVariantList toList(const QList<Video>& videos)
-{
-    QVariantList out;
-    for (const Video& v : videos)
-        out << QVariant::fromValue(v);
-    return out;
-}
 bool isPending(const CatalogueQuery* query)
 {
     const QueryEntry* entry = query->entry();
@@ -36,18 +29,16 @@ template <class T> bool assign(T& field, const T& value)
 }
 } // namespace
 
-QVariantMap tvChannelView(const TvChannel& channel, const QString& interfaceLanguage)
+TvChannelRow tvChannelView(const TvChannel& channel, const QString& interfaceLanguage)
 {
-    return {
-        {QStringLiteral("slug"), channel.slug},
-        {QStringLiteral("title"), textForLanguage(channel.title, interfaceLanguage)},
-        {QStringLiteral("subtitle"), textForLanguage(channel.subtitle, interfaceLanguage)},
-        {QStringLiteral("language"), channel.language},
-        {QStringLiteral("streamUrl"), channel.streamUrl},
-        {QStringLiteral("poster"), channel.poster},
-        {QStringLiteral("siteUrl"), channel.siteUrl},
-        {QStringLiteral("address"), entityAddress(QStringLiteral("liveTv"), channel.slug)},
-    };
+    return {channel.slug,
+            textForLanguage(channel.title, interfaceLanguage),
+            textForLanguage(channel.subtitle, interfaceLanguage),
+            channel.language,
+            channel.streamUrl,
+            channel.poster,
+            channel.siteUrl,
+            entityAddress(QStringLiteral("liveTv"), channel.slug)};
 }
 
 LivePageModel::LivePageModel(QObject* parent)
@@ -89,7 +80,7 @@ void LivePageModel::setInterfaceLanguage(const QString& language)
 void LivePageModel::recompute()
 {
     const QList<TvChannel> shown = channelsShown(tvChannels(AppConfig::current()), m_videoLanguages);
-    QVariantList channels;
+    QList<TvChannelRow> channels;
     for (const TvChannel& c : shown)
         channels << tvChannelView(c, m_interfaceLanguage);
     const QList<Video> live = videosOf(m_liveQuery->data());
@@ -99,8 +90,8 @@ void LivePageModel::recompute()
                                                isPending(m_upcomingQuery));
     // Every output is settled before any signal, so a handler reads one state.
     const bool channelsMoved = assign(m_channels, channels);
-    const bool liveMoved = assign(m_liveVideos, toList(live));
-    const bool upcomingMoved = assign(m_upcomingVideos, toList(upcoming));
+    const bool liveMoved = assign(m_liveVideos, live);
+    const bool upcomingMoved = assign(m_upcomingVideos, upcoming);
     const bool sectionsMoved = assign(m_sections, sections);
     if (channelsMoved)
         emit channelsChanged();
@@ -132,7 +123,7 @@ void TvChannelLookup::recompute()
 {
     const auto c = tvChannelBySlug(tvChannels(AppConfig::current()), m_slug);
     const bool foundMoved = assign(m_found, c.has_value());
-    const bool channelMoved = assign(m_channel, c ? tvChannelView(*c, m_interfaceLanguage) : QVariantMap{});
+    const bool channelMoved = assign(m_channel, c ? tvChannelView(*c, m_interfaceLanguage) : TvChannelRow{});
     if (foundMoved)
         emit foundChanged();
     if (channelMoved)

@@ -3,14 +3,39 @@
 #include "liverules.h"
 #include "pagemodel.h"
 
+#include "entities.h"
+
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariant>
 
 namespace elmiro::player {
 
-// A channel of the table as the views show it, with its texts in the interface language.
-QVariantMap tvChannelView(const TvChannel& channel, const QString& interfaceLanguage);
+// A channel of the table as the views show it, with its texts in the interface language and
+// the address of its page; an empty slug when there is none.
+struct TvChannelRow {
+    Q_GADGET
+    QML_VALUE_TYPE(tvChannelRow)
+    Q_PROPERTY(QString slug MEMBER slug FINAL)
+    Q_PROPERTY(QString title MEMBER title FINAL)
+    Q_PROPERTY(QString subtitle MEMBER subtitle FINAL)
+    Q_PROPERTY(QString language MEMBER language FINAL)
+    Q_PROPERTY(QString streamUrl MEMBER streamUrl FINAL)
+    Q_PROPERTY(QString poster MEMBER poster FINAL)
+    Q_PROPERTY(QString siteUrl MEMBER siteUrl FINAL)
+    Q_PROPERTY(QString address MEMBER address FINAL)
+
+public:
+    QString slug;
+    QString title;
+    QString subtitle;
+    QString language;
+    QString streamUrl;
+    QString poster;
+    QString siteUrl;
+    QString address;
+    bool operator==(const TvChannelRow&) const = default;
+};
+TvChannelRow tvChannelView(const TvChannel& channel, const QString& interfaceLanguage);
 
 // The live page: its two queries (live and upcoming videos, refreshed while the page is
 // shown) and which channels and videos it shows, in which sections.
@@ -21,12 +46,10 @@ class LivePageModel : public elmiro::PageModel {
     Q_PROPERTY(QStringList videoLanguages READ videoLanguages WRITE setVideoLanguages NOTIFY videoLanguagesChanged FINAL)
     Q_PROPERTY(QString interfaceLanguage READ interfaceLanguage WRITE setInterfaceLanguage NOTIFY interfaceLanguageChanged FINAL)
 
-    // [tvChannelView]
-    Q_PROPERTY(QVariantList channels READ channels NOTIFY channelsChanged FINAL)
-    // [Video]
-    Q_PROPERTY(QVariantList liveVideos READ liveVideos NOTIFY liveVideosChanged FINAL)
-    // [Video], earliest first
-    Q_PROPERTY(QVariantList upcomingVideos READ upcomingVideos NOTIFY upcomingVideosChanged FINAL)
+    Q_PROPERTY(QList<elmiro::player::TvChannelRow> channels READ channels NOTIFY channelsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::Video> liveVideos READ liveVideos NOTIFY liveVideosChanged FINAL)
+    // Earliest first.
+    Q_PROPERTY(QList<elmiro::Video> upcomingVideos READ upcomingVideos NOTIFY upcomingVideosChanged FINAL)
     Q_PROPERTY(bool showNow READ showNow NOTIFY sectionsChanged FINAL)
     Q_PROPERTY(bool showPlaceholder READ showPlaceholder NOTIFY sectionsChanged FINAL)
     Q_PROPERTY(bool showUpcoming READ showUpcoming NOTIFY sectionsChanged FINAL)
@@ -42,9 +65,9 @@ public:
     QString interfaceLanguage() const { return m_interfaceLanguage; }
     void setInterfaceLanguage(const QString& language);
 
-    QVariantList channels() const { return m_channels; }
-    QVariantList liveVideos() const { return m_liveVideos; }
-    QVariantList upcomingVideos() const { return m_upcomingVideos; }
+    QList<TvChannelRow> channels() const { return m_channels; }
+    QList<Video> liveVideos() const { return m_liveVideos; }
+    QList<Video> upcomingVideos() const { return m_upcomingVideos; }
     bool showNow() const { return m_sections.now; }
     bool showPlaceholder() const { return m_sections.nowPlaceholder; }
     bool showUpcoming() const { return m_sections.upcoming; }
@@ -71,9 +94,9 @@ private:
     CatalogueQuery* m_upcomingQuery;
     QStringList m_videoLanguages;
     QString m_interfaceLanguage;
-    QVariantList m_channels;
-    QVariantList m_liveVideos;
-    QVariantList m_upcomingVideos;
+    QList<TvChannelRow> m_channels;
+    QList<Video> m_liveVideos;
+    QList<Video> m_upcomingVideos;
     LiveSections m_sections;
 };
 
@@ -84,8 +107,8 @@ class TvChannelLookup : public QObject {
     Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY slugChanged FINAL)
     Q_PROPERTY(QString interfaceLanguage READ interfaceLanguage WRITE setInterfaceLanguage NOTIFY interfaceLanguageChanged FINAL)
     Q_PROPERTY(bool found READ found NOTIFY foundChanged FINAL)
-    // tvChannelView, empty when not found
-    Q_PROPERTY(QVariantMap channel READ channel NOTIFY channelChanged FINAL)
+    // Empty when not found.
+    Q_PROPERTY(elmiro::player::TvChannelRow channel READ channel NOTIFY channelChanged FINAL)
 
 public:
     using QObject::QObject;
@@ -95,7 +118,7 @@ public:
     QString interfaceLanguage() const { return m_interfaceLanguage; }
     void setInterfaceLanguage(const QString& language);
     bool found() const { return m_found; }
-    QVariantMap channel() const { return m_channel; }
+    TvChannelRow channel() const { return m_channel; }
 
 signals:
     void slugChanged();
@@ -109,7 +132,7 @@ private:
     QString m_slug;
     QString m_interfaceLanguage;
     bool m_found = false;
-    QVariantMap m_channel;
+    TvChannelRow m_channel;
 };
 
 } // namespace elmiro::player

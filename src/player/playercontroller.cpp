@@ -3,13 +3,15 @@
 #include "autoplaysleep.h"
 #include "bounds.h"
 #include "frameinstall.h"
+#include "floathandover.h"
 #include "floatlink.h"
 #include "hostbridge.h"
 #include "librarystore.h"
+#include "miniplayersize.h"
 #include "router.h"
-#include "settings.h"
 #include "storage.h"
 #include "texts.h"
+#include "upnextoffer.h"
 #include "webpages.h"
 #include "windowsession.h"
 
@@ -21,41 +23,7 @@ namespace elmiro::player {
 
 namespace {
 const QString kRateKey = QStringLiteral("sv.playbackRate");
-const QString kMiniWidthKey = QStringLiteral("sv.miniWidth");
 } // namespace
-
-KeyAction playerKeyAction(int key, bool shift, bool fullscreen)
-{
-    if (key == Qt::Key_Escape)
-        return fullscreen ? KeyAction::LeaveFullscreen : KeyAction::None;
-    if (shift) {
-        // Shift with the Period and Comma keys reads as ">" and "<" on most layouts.
-        if (key == Qt::Key_Period || key == Qt::Key_Greater)
-            return KeyAction::RateUp;
-        if (key == Qt::Key_Comma || key == Qt::Key_Less)
-            return KeyAction::RateDown;
-        return KeyAction::Swallow;
-    }
-    switch (key) {
-    case Qt::Key_Space:
-    case Qt::Key_K:
-        return KeyAction::Toggle;
-    case Qt::Key_Left:
-        return KeyAction::SeekBack5;
-    case Qt::Key_Right:
-        return KeyAction::SeekForward5;
-    case Qt::Key_J:
-        return KeyAction::SeekBack10;
-    case Qt::Key_L:
-        return KeyAction::SeekForward10;
-    case Qt::Key_M:
-        return KeyAction::ToggleMute;
-    case Qt::Key_F:
-        return KeyAction::ToggleFullscreen;
-    default:
-        return KeyAction::None;
-    }
-}
 
 PlayerController::PlayerController(PlayerService service, HostBridge* bridge, Storage* storage,
                                    LibraryStore* library, Settings* settings, Router* router,
@@ -64,7 +32,6 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     , m_bridge(bridge)
     , m_storage(storage)
     , m_library(library)
-    , m_settings(settings)
     , m_router(router)
     , m_texts(texts)
     , m_autoplay(autoplay)
@@ -76,17 +43,20 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     connect(m_float, &FloatLink::floatingVideoIdChanged, this, [this] { mediaChanged(); });
     connect(m_float, &FloatLink::floatingVideoIdChanged, this, &PlayerController::updateWebUse);
     connect(m_float, &FloatLink::openFinished, this, &PlayerController::updateWebUse);
-    bool rateClean = true, widthClean = true;
+    bool rateClean = true;
     m_rate = readStoredRate(storage ? storage->readRaw(kRateKey) : std::nullopt, &rateClean);
-    m_miniPreferred = readStoredMiniWidth(
-        storage ? storage->readRaw(kMiniWidthKey) : std::nullopt, 1e9, &widthClean);
     if (storage && !rateClean)
         storage->markDamagedRaw(kRateKey);
-    if (storage && !widthClean)
-        storage->markDamagedRaw(kMiniWidthKey);
-    m_miniWidth = clampMiniWidth(m_miniPreferred, m_windowWidth);
-    if (texts)
+    m_miniSize = new MiniPlayerSize(storage, this);
+    m_handOver = new FloatHandOver(bridge, settings, library, [this] { return m_video.id; }, this);
+    connect(m_handOver, &FloatHandOver::returned, this, &PlayerController::takeBack);
+    connect(m_handOver, &FloatHandOver::focusLeft, this, &PlayerController::focusLeftWindow);
+    m_upNext = new UpNextOffer(this);
+    m_shown = shown();
+    if (texts) {
         connect(texts, &Texts::languageChanged, this, &PlayerController::stateChanged);
+        connect(texts, &Texts::languageChanged, this, &PlayerController::rateTextChanged);
+    }
     if (autoplay) {
         autoplay->setSendToAll([this](const QString& cmd, const QJsonObject& fields) {
             send(cmd, fields);
@@ -123,22 +93,11 @@ PlayerController::PlayerController(PlayerService service, HostBridge* bridge, St
     m_giveBackTimer.setSingleShot(true);
     m_giveBackTimer.setInterval(2000);
     connect(&m_giveBackTimer, &QTimer::timeout, this, &FrameRuntime::giveBackFreedMemory);
-    m_focusTimer.setSingleShot(true);
-    m_focusTimer.setInterval(250);
-    connect(&m_focusTimer, &QTimer::timeout, this, &PlayerController::checkFocusHandOver);
     if (bridge) {
-        connect(bridge, &HostBridge::focusChanged, this, [this](bool focused) {
-            if (!focused)
-                windowFocusLost();
-        });
         connect(bridge, &HostBridge::resized, this, [this] {
             if (m_fullscreen && m_bridge && !m_bridge->isFullscreen())
                 setFullscreen(false);
         });
-        bridge->listen(QStringLiteral("float:progress"), this,
-                       [this](const QJsonValue& p) { onFloatReport(p, false); });
-        bridge->listen(QStringLiteral("float:return"), this,
-                       [this](const QJsonValue& p) { onFloatReport(p, true); });
     }
 }
 
@@ -189,15 +148,15 @@ QString PlayerController::rateLabel(double rate) const
     return formatRate(rate, m_texts ? m_texts->language() : QString());
 }
 
-QString PlayerController::mode() const
+PlayerController::Mode PlayerController::mode() const
 {
     if (!hasVideo() || m_failed || !isConfigured())
-        return QStringLiteral("none");
+        return Mode::None;
     if (m_mini)
-        return QStringLiteral("mini");
+        return Mode::Mini;
     if (m_slot)
-        return m_fullscreen ? QStringLiteral("fullscreen") : QStringLiteral("slot");
-    return QStringLiteral("parked");
+        return m_fullscreen ? Mode::Fullscreen : Mode::Slot;
+    return Mode::Parked;
 }
 
 QString PlayerController::floatingVideoId() const
@@ -205,9 +164,42 @@ QString PlayerController::floatingVideoId() const
     return m_float->floatingVideoId();
 }
 
+PlayerController::Shown PlayerController::shown() const
+{
+    return {m_video, m_start,    m_nonce,      m_slot,  m_mini,  m_playing, m_failed,
+            m_slow,  m_rate,     m_fullscreen, m_ended, mode()};
+}
+
 void PlayerController::changed()
 {
     updateWebUse();
+    const Shown before = m_shown;
+    m_shown = shown();
+    if (m_shown != before) {
+        const Shown& now = m_shown;
+        if (now.video != before.video || now.start != before.start || now.nonce != before.nonce)
+            emit videoChanged();
+        if (now.slot != before.slot)
+            emit slotChanged();
+        if (now.mini != before.mini)
+            emit miniChanged();
+        if (now.playing != before.playing)
+            emit playingChanged();
+        if (now.failed != before.failed)
+            emit failedChanged();
+        if (now.slow != before.slow)
+            emit slowChanged();
+        if (now.rate != before.rate) {
+            emit rateChanged();
+            emit rateTextChanged();
+        }
+        if (now.fullscreen != before.fullscreen)
+            emit fullscreenChanged();
+        if (now.ended != before.ended)
+            emit endedChanged();
+        if (now.mode != before.mode)
+            emit modeChanged();
+    }
     emit stateChanged();
     mediaChanged();
 }
@@ -248,12 +240,6 @@ void PlayerController::keepLastPosition()
     m_library->setProgress(m_video.id, currentTime(), m_duration);
 }
 
-void PlayerController::load(const QVariant& video, double start, bool force)
-{
-    if (const std::optional<PlayerVideo> v = PlayerVideo::from(video))
-        load(*v, start, force);
-}
-
 void PlayerController::load(const PlayerVideo& video, double start, bool force)
 {
     if (!video.isValid())
@@ -272,10 +258,7 @@ void PlayerController::load(const PlayerVideo& video, double start, bool force)
     }
     // The floating window played this video on after its page read where to start: the
     // library holds what it played, and the video resumes from there by the library's rule.
-    if (!m_floatLastId.isEmpty() && m_floatLastId == video.id && floatingVideoId().isEmpty()
-        && !force && m_library)
-        start = m_library->resumePosition(video.id);
-    m_floatLastId.clear();
+    start = m_handOver->startOf(video.id, start, !force && floatingVideoId().isEmpty());
     anchor(start);
     m_video = video;
     m_start = start;
@@ -330,7 +313,7 @@ void PlayerController::releaseSlot(QObject* slot)
 
 void PlayerController::releaseCurrentSlot()
 {
-    if (m_playing && m_bridge && m_settings && m_settings->storedAutoFloat()) {
+    if (m_playing && m_handOver->autoFloats()) {
         handToFloat(false);
         return;
     }
@@ -353,7 +336,7 @@ void PlayerController::handToFloat(bool focus)
     const PlayerVideo video = m_video;
     const double position = currentTime();
     const bool playing = m_playing;
-    m_handedOver = {video.id, position, m_begun || playing};
+    m_handOver->handOver(video.id, position, m_begun || playing);
     if (m_fullscreen)
         setFullscreen(false);
     close();
@@ -554,68 +537,6 @@ void PlayerController::recallFloat()
     m_float->recallFloat();
 }
 
-void PlayerController::setUpNext(const QString& title, int left)
-{
-    QVariantMap next{{QStringLiteral("title"), title}, {QStringLiteral("left"), left}};
-    if (next == m_upNext)
-        return;
-    m_upNext = next;
-    emit upNextChanged();
-}
-
-void PlayerController::clearUpNext()
-{
-    m_upNextCancel = {};
-    m_upNextPlayNow = {};
-    if (m_upNext.isEmpty())
-        return;
-    m_upNext.clear();
-    emit upNextChanged();
-}
-
-void PlayerController::setUpNextActions(std::function<void()> cancel,
-                                        std::function<void()> playNow)
-{
-    m_upNextCancel = std::move(cancel);
-    m_upNextPlayNow = std::move(playNow);
-}
-
-void PlayerController::upNextCancel()
-{
-    if (auto f = m_upNextCancel)
-        f();
-}
-
-void PlayerController::upNextPlayNow()
-{
-    if (auto f = m_upNextPlayNow)
-        f();
-}
-
-void PlayerController::setWindowWidth(double width)
-{
-    if (!(width > 0))
-        return;
-    m_windowWidth = width;
-    const int w = clampMiniWidth(m_miniPreferred, width);
-    if (w != m_miniWidth) {
-        m_miniWidth = w;
-        emit miniWidthChanged();
-    }
-}
-
-void PlayerController::resizeMini(double width, bool finished)
-{
-    const int w = clampMiniWidth(width, m_windowWidth);
-    m_miniPreferred = w;
-    if (w != m_miniWidth) {
-        m_miniWidth = w;
-        emit miniWidthChanged();
-    }
-    if (finished && m_storage)
-        m_storage->writeRaw(kMiniWidthKey, QString::number(m_miniWidth));
-}
-
 bool PlayerController::handleKey(int key, int modifiers, bool blocked)
 {
     if (!inSlot() || blocked)
@@ -664,62 +585,21 @@ bool PlayerController::handleKey(int key, int modifiers, bool blocked)
     return true;
 }
 
-void PlayerController::windowFocusLost()
+void PlayerController::focusLeftWindow()
 {
-    m_focusTimer.start();
+    // A fresh look at the state: it may have changed since the focus went.
+    if (inSlot() && m_playing && !m_fullscreen)
+        handToFloat(false);
 }
 
-void PlayerController::checkFocusHandOver()
+void PlayerController::takeBack(const PlayerVideo& video, double time, bool playing)
 {
-    // A fresh look at the state: it may have changed during the 250 ms.
-    if (!inSlot() || !m_playing || m_fullscreen || !m_bridge || !m_settings)
-        return;
-    if (!m_settings->storedAutoFloat() || m_bridge->isFocused())
-        return;
-    handToFloat(false);
-}
-
-void PlayerController::onFloatReport(const QJsonValue& payload, bool isReturn)
-{
-    if (!payload.isObject())
-        return;
-    const QJsonObject o = payload.toObject();
-    const std::optional<PlayerVideo> video = PlayerVideo::fromJson(o.value(QStringLiteral("video")));
-    const QJsonValue time = o.value(QStringLiteral("time"));
-    const QJsonValue duration = o.value(QStringLiteral("duration"));
-    const QJsonValue playing = o.value(QStringLiteral("playing"));
-    // A time that is no place in a video drops the report as a wrong type would; a length
-    // no video has is not known.
-    const std::optional<double> at = bounds::seconds(time.toDouble());
-    if (!video || !time.isDouble() || !at || !duration.isDouble() || !playing.isBool())
-        return;
-    const double length = bounds::seconds(duration.toDouble()).value_or(0);
-    // The window shows what this player handed over: as in this player, it writes no
-    // position of its own before the video plays there.
-    bool begun = true;
-    if (m_handedOver.videoId == video->id) {
-        m_handedOver.begun = m_handedOver.begun || playing.toBool() || *at >= m_handedOver.from + 1;
-        begun = m_handedOver.begun;
-    }
-    if (m_library) {
-        if (playing.toBool())
-            m_library->recordWatch(video->id);
-        if (begun)
-            m_library->setProgress(video->id, *at, length);
-    }
-    if (!isReturn) {
-        if (!hasVideo() || m_video.id != video->id) {
-            m_floatLastId = video->id;
-        }
-        return;
-    }
-    m_handedOver = {};
-    if (playing.toBool())
-        requestStart(video->id);
-    load(*video, *at, true);
+    if (playing)
+        requestStart(video.id);
+    load(video, time, true);
     m_float->clearFloatingVideo();
     if (m_router)
-        m_router->push(watchAddress(video->id));
+        m_router->push(watchAddress(video.id));
     if (m_bridge) {
         m_bridge->unminimize();
         m_bridge->show();

@@ -2,7 +2,10 @@
 
 #include "framehost.h"
 #include "mediasource.h"
+#include "miniplayersize.h"
+#include "playerkeys.h"
 #include "playervideo.h"
+#include "upnextoffer.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -22,25 +25,8 @@ class Texts;
 namespace elmiro::player {
 
 class AutoplaySleep;
+class FloatHandOver;
 class FloatLink;
-
-// What a key does to the player in its page (fullscreen included).
-enum class KeyAction {
-    None,          // not a player key: the key goes on
-    LeaveFullscreen,
-    RateUp,
-    RateDown,
-    Swallow,       // Shift with another key: handled as nothing
-    Toggle,
-    SeekBack5,
-    SeekForward5,
-    SeekBack10,
-    SeekForward10,
-    ToggleMute,
-    ToggleFullscreen,
-};
-// `key` is a Qt::Key; `shift` whether Shift is held. Ctrl, Meta and Alt are checked by the caller.
-KeyAction playerKeyAction(int key, bool shift, bool fullscreen);
 
 // The one player of the main window. It owns the frame of the player page while the
 // viewer moves between pages; a page offers a slot and the view covers it with the frame,
@@ -50,33 +36,39 @@ class PlayerController : public elmiro::player::FrameHost, public MediaSource {
     Q_OBJECT
     QML_NAMED_ELEMENT(Player)
     QML_SINGLETON
-    Q_PROPERTY(QVariantMap video READ videoMap NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QString videoId READ videoId NOTIFY stateChanged FINAL)
-    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY stateChanged FINAL)
-    Q_PROPERTY(double start READ start NOTIFY stateChanged FINAL)
-    Q_PROPERTY(int nonce READ nonce NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QObject* slot READ slot NOTIFY stateChanged FINAL)
-    Q_PROPERTY(bool mini READ isMini NOTIFY stateChanged FINAL)
-    Q_PROPERTY(bool playing READ isPlaying NOTIFY stateChanged FINAL)
-    Q_PROPERTY(bool failed READ isFailed NOTIFY stateChanged FINAL)
+    Q_PROPERTY(elmiro::player::PlayerVideo video READ video NOTIFY videoChanged FINAL)
+    Q_PROPERTY(QString videoId READ videoId NOTIFY videoChanged FINAL)
+    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY videoChanged FINAL)
+    Q_PROPERTY(double start READ start NOTIFY videoChanged FINAL)
+    Q_PROPERTY(int nonce READ nonce NOTIFY videoChanged FINAL)
+    Q_PROPERTY(QObject* slot READ slot NOTIFY slotChanged FINAL)
+    Q_PROPERTY(bool mini READ isMini NOTIFY miniChanged FINAL)
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged FINAL)
+    Q_PROPERTY(bool failed READ isFailed NOTIFY failedChanged FINAL)
     // The frame has not said "ready" in a long while: it still may, and the page offers to
     // try again meanwhile.
-    Q_PROPERTY(bool slow READ isSlow NOTIFY stateChanged FINAL)
-    Q_PROPERTY(double rate READ rate NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QString rateText READ rateText NOTIFY stateChanged FINAL)
-    Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QString ended READ ended NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QString mode READ mode NOTIFY stateChanged FINAL)
-    Q_PROPERTY(int miniWidth READ miniWidth NOTIFY miniWidthChanged FINAL)
-    Q_PROPERTY(QVariantMap upNext READ upNext NOTIFY upNextChanged FINAL)
+    Q_PROPERTY(bool slow READ isSlow NOTIFY slowChanged FINAL)
+    Q_PROPERTY(double rate READ rate NOTIFY rateChanged FINAL)
+    Q_PROPERTY(QString rateText READ rateText NOTIFY rateTextChanged FINAL)
+    Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY fullscreenChanged FINAL)
+    Q_PROPERTY(QString ended READ ended NOTIFY endedChanged FINAL)
+    Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged FINAL)
+    Q_PROPERTY(elmiro::player::MiniPlayerSize* miniSize READ miniSize CONSTANT FINAL)
+    Q_PROPERTY(elmiro::player::UpNextOffer* upNext READ upNext CONSTANT FINAL)
     Q_PROPERTY(QString floatingVideoId READ floatingVideoId NOTIFY floatingVideoIdChanged FINAL)
-    Q_PROPERTY(QVariantList rateChoices READ rateChoices CONSTANT FINAL)
+    Q_PROPERTY(QList<double> rateChoices READ rateChoices CONSTANT FINAL)
     // Whether the main window keeps its web view: from the first video on, and for
     // kWebIdleMs after the last one closed.
     Q_PROPERTY(bool webWanted READ isWebWanted NOTIFY webWantedChanged FINAL)
 
 public:
     using Clock = std::function<qint64()>;
+
+    // Where the frame is shown: nowhere (no video, or it cannot play here), waiting
+    // off-screen without a slot, over the page's slot, filling the window, or docked in
+    // the corner.
+    enum class Mode { None, Parked, Slot, Fullscreen, Mini };
+    Q_ENUM(Mode)
 
     PlayerController(PlayerService service, HostBridge* bridge, Storage* storage,
                      LibraryStore* library, Settings* settings, Router* router, Texts* texts,
@@ -102,7 +94,6 @@ public:
     QString frameTitle() const override;
 
     const PlayerVideo& video() const { return m_video; }
-    QVariantMap videoMap() const { return m_video.isValid() ? m_video.toMap() : QVariantMap(); }
     QString videoId() const { return m_video.id; }
     bool hasVideo() const { return m_video.isValid(); }
     double start() const { return m_start; }
@@ -118,15 +109,18 @@ public:
     Q_INVOKABLE QString rateLabel(double rate) const;
     bool isFullscreen() const { return m_fullscreen; }
     QString ended() const { return m_ended; }
-    QString mode() const;
+    Mode mode() const;
     bool inSlot() const { return hasVideo() && m_slot && !m_mini && !m_failed; }
-    int miniWidth() const { return m_miniWidth; }
-    QVariantMap upNext() const { return m_upNext; }
+    MiniPlayerSize* miniSize() const { return m_miniSize; }
+    UpNextOffer* upNext() const { return m_upNext; }
     QString floatingVideoId() const;
-    QVariantList rateChoices() const { return {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0}; }
+    QList<double> rateChoices() const { return {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0}; }
     FloatLink* floatLink() const { return m_float; }
 
-    Q_INVOKABLE void load(const QVariant& video, double start, bool force = false);
+    void load(const Video& video, double start, bool force = false)
+    {
+        load(PlayerVideo::from(video), start, force);
+    }
     void load(const PlayerVideo& video, double start, bool force = false);
     Q_INVOKABLE void attachSlot(QObject* slot, const QString& videoId);
     Q_INVOKABLE void releaseSlot(QObject* slot);
@@ -149,16 +143,6 @@ public:
     Q_INVOKABLE void openWatchPage();
     Q_INVOKABLE void recallFloat();
 
-    Q_INVOKABLE void setUpNext(const QString& title, int left);
-    Q_INVOKABLE void clearUpNext();
-    void setUpNextActions(std::function<void()> cancel, std::function<void()> playNow);
-    Q_INVOKABLE void upNextCancel();
-    Q_INVOKABLE void upNextPlayNow();
-
-    // Mini width: clamped to the window; stored when a drag ends.
-    Q_INVOKABLE void setWindowWidth(double width);
-    Q_INVOKABLE void resizeMini(double width, bool finished);
-
     // A key pressed in the main window while the player is in its page. `blocked` covers
     // editable targets, Space on buttons and links, and open dialogs. True when consumed.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool blocked);
@@ -173,15 +157,21 @@ public:
     void mediaCommand(MediaCommand command) override;
     void mediaSeek(qint64 positionUs) override;
 
-    // Focus of the main window went away (desktop shell hand-over after 250 ms).
-    void windowFocusLost();
-    // The hand-over check itself, when the 250 ms have passed.
-    void checkFocusHandOver();
-
 signals:
+    // Any change of the playback state, for the C++ observers that recompute from many of
+    // its properties. Each property has a signal of its own that comes only when it changed.
     void stateChanged();
-    void miniWidthChanged();
-    void upNextChanged();
+    void videoChanged();
+    void slotChanged();
+    void miniChanged();
+    void playingChanged();
+    void failedChanged();
+    void slowChanged();
+    void rateChanged();
+    void rateTextChanged();
+    void fullscreenChanged();
+    void endedChanged();
+    void modeChanged();
     void floatingVideoIdChanged();
     void webWantedChanged();
     // The frame shown now said it is ready to play.
@@ -193,11 +183,33 @@ protected:
     void frameLost() override;
 
 private:
+    // What the properties showed when their signals last went out.
+    struct Shown {
+        PlayerVideo video;
+        double start = 0;
+        int nonce = 0;
+        // Guarded: a slot made where one that went was is another slot.
+        QPointer<QObject> slot;
+        bool mini = false;
+        bool playing = false;
+        bool failed = false;
+        bool slow = false;
+        double rate = 1;
+        bool fullscreen = false;
+        QString ended;
+        Mode mode = Mode::None;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const;
     void changed();
     void anchor(double position);
     void setPlayingFlag(bool playing);
     void applyPageRate(double rate);
-    void onFloatReport(const QJsonValue& payload, bool isReturn);
+    // The main window lost the focus a while ago: a video playing in its page goes on in
+    // the floating window.
+    void focusLeftWindow();
+    // The floating window gave its video back.
+    void takeBack(const PlayerVideo& video, double time, bool playing);
     void releaseCurrentSlot();
     // Keeps the web view while a video is open here or in the floating window, and
     // starts the idle span once neither is.
@@ -210,11 +222,11 @@ private:
     QPointer<HostBridge> m_bridge;
     Storage* m_storage;
     QPointer<LibraryStore> m_library;
-    Settings* m_settings;
     QPointer<Router> m_router;
     Texts* m_texts;
     AutoplaySleep* m_autoplay;
     FloatLink* m_float = nullptr;
+    FloatHandOver* m_handOver = nullptr;
     Clock m_now;
 
     PlayerVideo m_video;
@@ -238,24 +250,9 @@ private:
     qint64 m_anchorTime = 0;
     QString m_fullscreenCarry;
     QString m_pendingStart;
-    // The video the floating window last reported: its page's start is older than what
-    // the window played, so its next load resumes from the library instead.
-    QString m_floatLastId;
-    // What went to the floating window: its reports write the position once the video
-    // has played (here before the hand-over, or there).
-    struct HandedOver {
-        QString videoId;
-        double from = 0;
-        bool begun = false;
-    };
-    HandedOver m_handedOver;
-    QVariantMap m_upNext;
-    std::function<void()> m_upNextCancel;
-    std::function<void()> m_upNextPlayNow;
-    int m_miniWidth = 384;
-    double m_miniPreferred = 384; // stored or dragged; the shown width is it clamped
-    double m_windowWidth = 1240;
-    QTimer m_focusTimer;
+    Shown m_shown;
+    MiniPlayerSize* m_miniSize = nullptr;
+    UpNextOffer* m_upNext = nullptr;
     QTimer m_readyTimer; // from the frame's showing until its "ready"
     QTimer m_webIdleTimer; // from the last video's close until the web view goes
     // From a page's "ready" or the web view's going until the memory that the engine's

@@ -49,13 +49,17 @@ std::optional<PlayerVideo> PlayerVideo::fromJson(const QJsonValue& value)
 std::optional<PlayerVideo> PlayerVideo::from(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<Video>()) {
-        const Video video = value.value<Video>();
+        const PlayerVideo video = from(value.value<Video>());
         if (!video.isValid())
             return std::nullopt;
-        return PlayerVideo{video.id, video.youtubeId, video.title, video.channelTitle,
-                           video.thumbnailUrl};
+        return video;
     }
     return fromJson(QJsonValue::fromVariant(value));
+}
+
+PlayerVideo PlayerVideo::from(const Video& video)
+{
+    return {video.id, video.youtubeId, video.title, video.channelTitle, video.thumbnailUrl};
 }
 
 MediaState videoMediaState(const PlayerVideo& video, bool playing, double time, double duration)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "entities.h"
 #include "mediasource.h"
 
 #include <QJsonObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QVariant>
 
@@ -12,6 +14,15 @@ namespace elmiro::player {
 
 // The fields of a catalogue video that a player needs.
 struct PlayerVideo {
+    Q_GADGET
+    QML_VALUE_TYPE(playerVideo)
+    Q_PROPERTY(QString id MEMBER id FINAL)
+    Q_PROPERTY(QString youtubeId MEMBER youtubeId FINAL)
+    Q_PROPERTY(QString title MEMBER title FINAL)
+    Q_PROPERTY(QString channelTitle MEMBER channelTitle FINAL)
+    Q_PROPERTY(QString thumbnailUrl MEMBER thumbnailUrl FINAL)
+
+public:
     QString id;
     QString youtubeId;
     QString title;
@@ -25,6 +36,7 @@ struct PlayerVideo {
     QVariantMap toMap() const;
     // From a catalogue `Video`, a map or a JSON object; each field must be text.
     static std::optional<PlayerVideo> from(const QVariant& value);
+    static PlayerVideo from(const Video& video);
     static std::optional<PlayerVideo> fromJson(const QJsonValue& value);
 };
 

@@ -36,19 +36,11 @@ QList<Video> videoList(const QVariant& value)
     return out;
 }
 
-QVariantList toVariants(const QList<Video>& videos)
-{
-    QVariantList out;
-    for (const Video& v : videos)
-        out.append(QVariant::fromValue(v));
-    return out;
-}
-
 
 } // namespace
 
 WatchState::WatchState(QObject* parent)
-    : QObject(parent)
+    : WindowObject(parent)
     , m_videoQuery(addQuery(QStringLiteral("video")))
     , m_statsQuery(addQuery(QStringLiteral("video-stats")))
     , m_categoriesQuery(addQuery(QStringLiteral("categories")))
@@ -82,45 +74,36 @@ WatchState::WatchState(QObject* parent)
 WatchState::~WatchState()
 {
     if (m_player && m_countdown > 0)
-        m_player->clearUpNext();
+        m_player->upNext()->withdraw();
     if (m_player)
         m_player->offerNext(this, {}, {});
 }
 
-void WatchState::setServices(PlayerController* player, AutoplaySleep* autoplay,
-                             AutoplayChain* chain, LibraryStore* library,
-                             PlaylistOrderStore* order, Router* router)
+void WatchState::takeServices(const WindowSession& session)
 {
-    m_player = player;
-    m_autoplay = autoplay;
-    m_chain = chain;
-    m_library = library;
-    m_order = order;
-    m_router = router;
-    if (player) {
-        connect(player, &PlayerController::stateChanged, this, &WatchState::playerChanged);
-        connect(player, &PlayerController::floatingVideoIdChanged, this,
-                &WatchState::derivedChanged);
-    }
-    if (order)
-        connect(order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
+    m_player = session.service<PlayerController>();
+    m_autoplay = session.service<AutoplaySleep>();
+    m_chain = session.service<AutoplayChain>();
+    m_library = session.service<LibraryStore>();
+    m_order = session.service<PlaylistOrderStore>();
+    m_router = session.service<Router>();
+    m_texts = session.service<Texts>();
+    m_shell = session.service<Shell>();
 }
 
-CatalogueQuery* WatchState::addQuery(const QString& name)
+void WatchState::attach(const WatchServices& services)
 {
-    auto* query = new CatalogueQuery(this);
-    query->setName(name);
-    return query;
-}
-
-void WatchState::setQueries(CatalogueQueries* queries)
-{
-    if (m_queriesSet)
+    if (isAttached())
         return;
-    m_queriesSet = true;
-    for (CatalogueQuery* q : {m_videoQuery, m_statsQuery, m_categoriesQuery, m_topicsQuery,
-                              m_speakersQuery, m_channelQuery, m_playlistQuery, m_commentsQuery})
-        q->attach(queries);
+    m_player = services.player;
+    m_autoplay = services.autoplay;
+    m_chain = services.chain;
+    m_library = services.library;
+    m_order = services.order;
+    m_router = services.router;
+    m_texts = services.texts;
+    m_shell = services.shell;
+    begin(services.queries);
 }
 
 void WatchState::syncQueries()
@@ -174,10 +157,10 @@ void WatchState::takeComments()
 
 void WatchState::refreshCategories()
 {
-    QVariantList out;
+    QList<TagChip> out;
     for (const Category& c : fromVariantList<Category>(m_categoriesQuery->data()))
         if (m_video.categorySlugs.contains(c.slug))
-            out.append(QVariant::fromValue(c));
+            out.append({c.slug, c.title, elmiro::categoryIcon(c.slug)});
     if (out == m_categories)
         return;
     m_categories = out;
@@ -193,43 +176,26 @@ void WatchState::setCommentsOpen(bool open)
     syncQueries();
 }
 
-void WatchState::setTexts(Texts* texts)
-{
-    if (m_texts)
-        disconnect(m_texts, nullptr, this, nullptr);
-    m_texts = texts;
-    if (texts) {
-        connect(texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
-        connect(texts, &Texts::languageChanged, this, &WatchState::refreshComments);
-        connect(texts, &Texts::languageChanged, this, &WatchState::derivedChanged);
-    }
-    refreshTexts();
-    refreshComments();
-}
-
-void WatchState::componentComplete()
+void WatchState::start()
 {
     m_complete = true;
-    if (!m_player) {
-        if (WindowSession* s = WindowSession::of(qmlEngine(this))) {
-            setServices(s->service<PlayerController>(), s->service<AutoplaySleep>(),
-                        s->service<AutoplayChain>(), s->service<LibraryStore>(),
-                        s->service<PlaylistOrderStore>(), s->service<Router>());
-            setTexts(s->service<Texts>());
-            m_shell = s->service<Shell>();
-        }
+    if (m_player) {
+        connect(m_player, &PlayerController::stateChanged, this, &WatchState::playerChanged);
+        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::publish);
+        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
     }
-
+    if (m_order)
+        connect(m_order, &PlaylistOrderStore::changed, this, &WatchState::recompute);
+    if (m_texts) {
+        connect(m_texts, &Texts::languageChanged, this, &WatchState::refreshTexts);
+        connect(m_texts, &Texts::languageChanged, this, &WatchState::refreshComments);
+        connect(m_texts, &Texts::languageChanged, this, &WatchState::publish);
+    }
     if (m_chain && !m_videoId.isEmpty())
         m_chain->pageOpened(m_videoId);
     m_chapterTimer.start();
-    if (m_player)
-        connect(m_player, &PlayerController::floatingVideoIdChanged, this, &WatchState::syncSlot);
+    refreshComments();
     recompute();
-    // The queries run once the page's inputs are set.
-    if (!m_queriesSet)
-        if (WindowSession* s = WindowSession::of(qmlEngine(this)))
-            setQueries(s->service<CatalogueQueries>());
 }
 
 void WatchState::setVideoId(const QString& id)
@@ -239,7 +205,7 @@ void WatchState::setVideoId(const QString& id)
     m_videoId = id;
     if (m_complete && m_chain)
         m_chain->pageOpened(id);
-    emit inputChanged();
+    emit videoIdChanged();
     syncQueries();
     recompute();
 }
@@ -249,20 +215,22 @@ void WatchState::setListParam(const QString& list)
     if (list == m_listParam)
         return;
     m_listParam = list;
-    emit inputChanged();
+    emit listParamChanged();
     recompute();
 }
 
 void WatchState::setVideo(const QVariant& video)
 {
-    m_videoValue = video;
-    m_video = video.metaType() == QMetaType::fromType<Video>() ? video.value<Video>() : Video();
+    const Video known =
+        video.metaType() == QMetaType::fromType<Video>() ? video.value<Video>() : Video();
+    const bool moved = std::exchange(m_video, known) != known;
     if (hasVideo() && !m_resumeStart) {
         // Taken once per page: the player may already be showing this video.
         const bool loaded = m_player && m_player->videoId() == m_video.id;
         m_resumeStart = loaded || !m_library ? 0 : m_library->resumePosition(m_video.id);
     }
-    emit inputChanged();
+    if (moved)
+        emit videoChanged();
     refreshCategories();
     syncQueries();
     recompute();
@@ -271,14 +239,12 @@ void WatchState::setVideo(const QVariant& video)
 void WatchState::setStats(const QVariant& stats)
 {
     m_stats = stats;
-    emit inputChanged();
     recompute();
 }
 
 void WatchState::setPlaylistData(const QVariant& data)
 {
     m_playlistData = data;
-    emit inputChanged();
     recompute();
 }
 
@@ -286,7 +252,6 @@ void WatchState::setChannelVideos(const QVariant& videos)
 {
     m_channelVideosValue = videos;
     m_channelVideos = videoList(videos);
-    emit inputChanged();
     recompute();
 }
 
@@ -294,8 +259,7 @@ void WatchState::setKnownTags(const QVariant& tags)
 {
     m_knownTagsValue = tags;
     m_knownTags = fromVariantList<Tag>(tags);
-    emit knownTagsChanged();
-    emit derivedChanged();
+    publish();
 }
 
 bool WatchState::hasTags(const QString& kind) const
@@ -308,6 +272,8 @@ bool WatchState::hasTags(const QString& kind) const
 
 void WatchState::recompute()
 {
+    // What this pass sets off (a query answering from the cache) is published with it.
+    const bool outer = std::exchange(m_settling, true);
     const QString playlistId =
         hasVideo() ? choosePlaylist(m_pickedPlaylist, m_listParam, m_video) : QString();
     if (playlistId != m_playlistId) {
@@ -343,60 +309,70 @@ void WatchState::recompute()
         chapters.append({isNumber ? seconds : qQNaN(), m.value(QStringLiteral("title")).toString()});
     }
     m_chapters = visibleChapters(chapters, m_video.durationSeconds);
-    emit derivedChanged();
+    m_settling = outer;
+    publish();
     refreshTexts();
     refreshChapter();
     updateCountdown();
     syncSlot();
 }
 
-QVariantList WatchState::playlistVideosList() const
+void WatchState::publish()
 {
-    return toVariants(m_playlistVideos);
-}
-
-QVariantList WatchState::otherPlaylists() const
-{
-    QVariantList out;
+    // A pass under way publishes once it is done, from the state it settles on.
+    if (m_settling || m_syncingQueries)
+        return;
+    PlaylistView playlist;
+    playlist.videos = m_playlistVideos;
+    playlist.position = m_position;
     for (const PlaylistRef& p : m_video.playlists.value_or(QList<PlaylistRef>())) {
         if (p.id != m_playlistId)
-            out.append(QVariantMap{{QStringLiteral("id"), p.id},
-                                   {QStringLiteral("title"), p.title},
-                                   {QStringLiteral("videoCount"), p.videoCount}});
+            playlist.others.append({p.id, p.title, p.videoCount});
     }
-    return out;
-}
+    auto link = [&](const Video& v) {
+        return VideoLink{v.id, v.title, elmiro::watchAddress(v.id, m_playlistId)};
+    };
+    if (m_position >= 0 && m_position + 1 < m_playlistVideos.size())
+        playlist.next = link(m_playlistVideos.at(m_position + 1));
+    if (m_position > 0 && m_position <= m_playlistVideos.size())
+        playlist.previous = link(m_playlistVideos.at(m_position - 1));
+    // Four related videos under a playlist, which takes the room of the rest.
+    const RelatedView related{m_related, m_position >= 0 ? m_related.mid(0, 4) : m_related};
+    const VideoLink next =
+        m_next ? VideoLink{m_next->video.id, m_next->video.title, m_next->address} : VideoLink{};
+    const double start = m_resumeStart.value_or(0);
+    const ResumeView resume{start, m_resumeHidden, start > 0 && !m_resumeHidden && !m_resumeSpent};
+    const Block block = blockHere();
+    const BlockView blockView{block, canRetryHere(),
+                              hasVideo() && m_player && m_player->isSlow()
+                                  && m_player->videoId() == m_video.id && block == Block::Player};
+    const TagsView tags{this->tags(QStringLiteral("person")), this->tags(QStringLiteral("topic"))};
+    QList<ChapterRow> chapters;
+    for (const Chapter& c : m_chapters)
+        chapters.append({c.start, formatDuration(c.start), c.title});
 
-QVariantList WatchState::relatedList() const
-{
-    return toVariants(m_related);
-}
-
-QVariantMap WatchState::nextMap() const
-{
-    if (!m_next)
-        return {};
-    return {{QStringLiteral("id"), m_next->video.id},
-            {QStringLiteral("title"), m_next->video.title},
-            {QStringLiteral("address"), m_next->address}};
-}
-
-QVariantMap WatchState::playlistNext() const
-{
-    if (m_position < 0 || m_position + 1 >= m_playlistVideos.size())
-        return {};
-    const Video& v = m_playlistVideos.at(m_position + 1);
-    return {{QStringLiteral("title"), v.title},
-            {QStringLiteral("address"), elmiro::watchAddress(v.id, m_playlistId)}};
-}
-
-QVariantMap WatchState::playlistPrevious() const
-{
-    if (m_position <= 0)
-        return {};
-    const Video& v = m_playlistVideos.at(m_position - 1);
-    return {{QStringLiteral("title"), v.title},
-            {QStringLiteral("address"), elmiro::watchAddress(v.id, m_playlistId)}};
+    // Every output is settled before any signal, so a handler reads one state.
+    const bool playlistMoved = std::exchange(m_playlist, playlist) != playlist;
+    const bool relatedMoved = std::exchange(m_relatedView, related) != related;
+    const bool nextMoved = std::exchange(m_nextLink, next) != next;
+    const bool resumeMoved = std::exchange(m_resume, resume) != resume;
+    const bool blockMoved = std::exchange(m_blockView, blockView) != blockView;
+    const bool tagsMoved = std::exchange(m_tags, tags) != tags;
+    const bool chaptersMoved = std::exchange(m_chapterRows, chapters) != chapters;
+    if (playlistMoved)
+        emit playlistChanged();
+    if (relatedMoved)
+        emit relatedChanged();
+    if (nextMoved)
+        emit nextChanged();
+    if (resumeMoved)
+        emit resumeChanged();
+    if (blockMoved)
+        emit blockChanged();
+    if (tagsMoved)
+        emit tagsChanged();
+    if (chaptersMoved)
+        emit chaptersChanged();
 }
 
 void WatchState::setResumeHidden(bool hidden)
@@ -404,7 +380,7 @@ void WatchState::setResumeHidden(bool hidden)
     if (hidden == m_resumeHidden)
         return;
     m_resumeHidden = hidden;
-    emit derivedChanged();
+    publish();
 }
 
 bool WatchState::failedHere() const
@@ -412,7 +388,7 @@ bool WatchState::failedHere() const
     return m_player && m_player->isFailed() && m_player->videoId() == m_video.id;
 }
 
-WatchState::Block WatchState::block() const
+WatchState::Block WatchState::blockHere() const
 {
     if (!hasVideo())
         return Block::None;
@@ -430,46 +406,32 @@ WatchState::Block WatchState::block() const
     return Block::None;
 }
 
-bool WatchState::canRetry() const
+bool WatchState::canRetryHere() const
 {
     return hasVideo() && m_player && m_player->isConfigured()
            && (m_player->isFailed() || m_player->isSlow()) && m_player->videoId() == m_video.id
            && isYoutubeId(m_video.youtubeId) && m_video.embeddable;
 }
 
-bool WatchState::isSlow() const
-{
-    return hasVideo() && m_player && m_player->isSlow() && m_player->videoId() == m_video.id
-           && block() == Block::Player;
-}
 
 void WatchState::retry()
 {
-    if (!canRetry())
+    if (!canRetryHere())
         return;
-    m_player->load(QVariant::fromValue(m_video), m_player->currentTime(), true);
+    m_player->load(m_video, m_player->currentTime(), true);
     if (m_slot)
         m_player->attachSlot(m_slot, m_video.id);
 }
 
-QVariantList WatchState::chapters() const
-{
-    QVariantList out;
-    for (const Chapter& c : m_chapters)
-        out.append(QVariantMap{{QStringLiteral("start"), c.start},
-                               {QStringLiteral("title"), c.title}});
-    return out;
-}
-
-void WatchState::attach(QObject* slot)
+void WatchState::loadInto(QObject* slot)
 {
     if (!m_player || !hasVideo())
         return;
-    m_player->load(QVariant::fromValue(m_video), resumeStart());
+    m_player->load(m_video, m_resumeStart.value_or(0));
     m_player->attachSlot(slot, m_video.id);
 }
 
-void WatchState::detach(QObject* slot)
+void WatchState::release(QObject* slot)
 {
     if (m_player)
         m_player->releaseSlot(slot);
@@ -480,7 +442,7 @@ void WatchState::setSlot(QObject* slot)
     if (m_slot == slot)
         return;
     m_slot = slot;
-    emit inputChanged();
+    emit slotChanged();
     syncSlot();
 }
 
@@ -489,17 +451,17 @@ void WatchState::syncSlot()
     if (m_syncing || !m_complete || !m_slot)
         return;
     m_syncing = true;
-    const bool playsHere = hasVideo() && block() == Block::Player;
-    if (playsHere && !m_attached) {
+    const bool playsHere = hasVideo() && blockHere() == Block::Player;
+    if (playsHere && !m_holdsSlot) {
         // Whenever it becomes able to play here: on arrival, or back from the floating
         // window. A page that is on its way out never takes the player back.
-        m_attached = true;
-        attach(m_slot);
-    } else if (!playsHere && m_attached && !failedHere()) {
+        m_holdsSlot = true;
+        loadInto(m_slot);
+    } else if (!playsHere && m_holdsSlot && !failedHere()) {
         // A video given up here keeps the page's slot while the page shows why: the page's
         // going then closes it.
-        m_attached = false;
-        detach(m_slot);
+        m_holdsSlot = false;
+        release(m_slot);
     }
     m_syncing = false;
 }
@@ -514,9 +476,9 @@ void WatchState::startOver()
 {
     m_resumeStart = 0;
     m_resumeSpent = false;
-    emit derivedChanged();
+    publish();
     if (m_player && hasVideo())
-        m_player->load(QVariant::fromValue(m_video), 0, true);
+        m_player->load(m_video, 0, true);
 }
 
 bool WatchState::seekTo(double seconds)
@@ -557,7 +519,7 @@ void WatchState::playerChanged()
     if (ended != m_videoId)
         m_cancelled = false;
     m_seenEnded = ended;
-    emit derivedChanged();
+    publish();
     refreshResumeNotice();
     updateCountdown();
     syncSlot();
@@ -577,13 +539,14 @@ void WatchState::refreshChapter()
 
 void WatchState::refreshResumeNotice()
 {
-    if (m_resumeSpent || resumeStart() <= 0 || !m_player || m_player->videoId() != m_videoId
+    const double start = m_resumeStart.value_or(0);
+    if (m_resumeSpent || start <= 0 || !m_player || m_player->videoId() != m_videoId
         || m_videoId.isEmpty())
         return;
-    if (!resumeNoticeSpent(resumeStart(), m_player->currentTime(), m_player->ended() == m_videoId))
+    if (!resumeNoticeSpent(start, m_player->currentTime(), m_player->ended() == m_videoId))
         return;
     m_resumeSpent = true;
-    emit derivedChanged();
+    publish();
 }
 
 void WatchState::refreshTexts()
@@ -626,43 +589,35 @@ void WatchState::refreshTexts()
 void WatchState::setCommentItems(const QVariant& items)
 {
     m_commentItems = items;
-    emit commentItemsChanged();
     refreshComments();
 }
 
-QVariantMap WatchState::commentEntry(const Comment& comment, const QString& language) const
+CommentRow WatchState::commentRow(const Comment& comment, const QString& language) const
 {
-    QVariantMap entry{
-        {QStringLiteral("comment"), QVariant::fromValue(comment)},
-        {QStringLiteral("time"),
-         formatRelativeTime(comment.publishedAt, language, QDateTime::currentMSecsSinceEpoch())},
-        {QStringLiteral("more"), moreReplies(QVariant::fromValue(comment))},
-    };
-    QString likes;
-    QString likesLabel;
+    CommentRow row;
+    row.comment = comment;
+    row.time =
+        formatRelativeTime(comment.publishedAt, language, QDateTime::currentMSecsSinceEpoch());
+    row.more = moreReplies(QVariant::fromValue(comment));
     if (comment.likeCount > 0) {
-        likes = formatCount(comment.likeCount, language);
+        row.likes = formatCount(comment.likeCount, language);
         if (m_texts)
-            likesLabel = m_texts->translate(QStringLiteral("video.likes"),
-                                            {{QStringLiteral("count"), comment.likeCount}});
+            row.likesLabel = m_texts->translate(QStringLiteral("video.likes"),
+                                                {{QStringLiteral("count"), comment.likeCount}});
     }
-    entry.insert(QStringLiteral("likes"), likes);
-    entry.insert(QStringLiteral("likesLabel"), likesLabel);
-    QVariantList replies;
     for (const Comment& r : comment.replies)
-        replies.append(commentEntry(r, language));
-    entry.insert(QStringLiteral("replies"), replies);
-    return entry;
+        row.replies.append(commentRow(r, language));
+    return row;
 }
 
 void WatchState::refreshComments()
 {
     const QString language = m_texts ? m_texts->language() : QString();
-    QVariantList next;
+    QList<CommentRow> next;
     // The query's items are comments; anything else among them is not one.
     for (const QVariant& item : m_commentItems.toList())
         if (item.metaType() == QMetaType::fromType<Comment>())
-            next.append(commentEntry(item.value<Comment>(), language));
+            next.append(commentRow(item.value<Comment>(), language));
     if (next.isEmpty() && m_comments.isEmpty())
         return;
     m_comments = next;
@@ -682,12 +637,12 @@ void WatchState::updateCountdown()
         m_countdownTimer.stop();
         emit countdownChanged();
         if (m_player)
-            m_player->clearUpNext();
+            m_player->upNext()->withdraw();
         return;
     }
     if (m_countdown > 0 && m_player && m_next) {
-        m_player->setUpNext(m_next->video.title, m_countdown);
-        m_player->setUpNextActions([this] { cancelCountdown(); }, [this] { goNext(); });
+        m_player->upNext()->offer(m_next->video.title, m_countdown);
+        m_player->upNext()->setActions([this] { cancelCountdown(); }, [this] { goNext(); });
     }
 }
 
@@ -715,7 +670,7 @@ void WatchState::goNext()
     const NextVideo next = *m_next;
     m_countdownTimer.stop();
     m_countdown = 0;
-    m_player->clearUpNext();
+    m_player->upNext()->withdraw();
     emit countdownChanged();
     if (m_chain) {
         m_chain->left.insert(m_videoId);
@@ -775,14 +730,14 @@ QString WatchState::dateTime(const QString& time) const
     return formatDateTime(time, m_texts ? m_texts->language() : QString());
 }
 
-QVariantList WatchState::tags(const QString& kind) const
+QList<TagChip> WatchState::tags(const QString& kind) const
 {
-    QVariantList out;
+    QList<TagChip> out;
     const QString language = m_texts ? m_texts->language() : QString();
     for (const TagRef& t : m_video.tags.value_or(QList<TagRef>())) {
         if (t.kind == kind)
-            out.append(QVariantMap{{QStringLiteral("slug"), t.slug},
-                                   {QStringLiteral("title"), tagRefTitle(t, m_knownTags, language)}});
+            out.append({t.slug, tagRefTitle(t, m_knownTags, language),
+                        kind == u"topic" ? elmiro::topicIcon(t.slug) : QString()});
     }
     return out;
 }
@@ -790,16 +745,6 @@ QVariantList WatchState::tags(const QString& kind) const
 bool WatchState::hasYoutubeId() const
 {
     return isYoutubeId(m_video.youtubeId);
-}
-
-QString WatchState::categoryIcon(const QString& slug) const
-{
-    return elmiro::categoryIcon(slug);
-}
-
-QString WatchState::topicIcon(const QString& slug) const
-{
-    return elmiro::topicIcon(slug);
 }
 
 int WatchState::moreReplies(const QVariant& comment)

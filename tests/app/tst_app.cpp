@@ -653,11 +653,11 @@ void TestApp::newVideosFeedLoadsTheNextPageOnceAtTheEnd()
     toEnd();
     toEnd();
     QTRY_VERIFY(!shown("showMoreButton"));
-    const QVariantList all = model->videos();
+    const QList<Video> all = model->videos();
     QVERIFY(all.size() > firstPage);
     QSet<QString> ids;
-    for (const QVariant& v : all)
-        ids.insert(v.value<Video>().id);
+    for (const Video& v : all)
+        ids.insert(v.id);
     QCOMPARE(ids.size(), all.size());
     QVERIFY(!shown("showMoreButton"));
 }
@@ -732,8 +732,8 @@ void TestApp::feedOnTheServiceLoadsEachPageOnce()
     QCOMPARE(cursors.first(), QString());
     QVERIFY(!cursors.last().isEmpty());
     QSet<QString> ids;
-    for (const QVariant& v : model->videos())
-        ids.insert(v.value<Video>().id);
+    for (const Video& v : model->videos())
+        ids.insert(v.id);
     QCOMPARE(ids.size(), 60);
 }
 

@@ -42,9 +42,11 @@ private slots:
     void demoCatalogueRoutes();
     void catalogueTextShowsAsWritten();
     void dropDownMarksItsChoiceInBothThemes();
+    void periodChoiceNarrowsTheFeedAndResetUndoesIt();
     void nothingShowsThroughTheTopBar();
     void cardPlaceholderShape();
     void mountMakesTheComponentsOfABoundFile();
+    void channelStateForgetsAChannelThatIsNoLongerKnown();
     void reminderButtonIsCheckable();
     void narrowPageSearchBoxTakesTheWidth_data();
     void narrowPageSearchBoxTakesTheWidth();
@@ -214,6 +216,22 @@ void TestBrowsePages::categoriesToAPlaylistAndItsWatchAddress()
 
     click("playlistPlay");
     QTRY_COMPARE(router()->location(), QStringLiteral("/watch/b03?list=pl-hope-1"));
+
+    // A row shows the share watched under its picture; one only opened or finished shows
+    // none.
+    library->recordWatch("b05");
+    library->setProgress("b05", 150, 600);
+    library->recordWatch("b07");
+    router()->push("/playlists/pl-hope-1");
+    QTRY_COMPARE(items("playlistRow").size(), 5);
+    QHash<QString, QQuickItem*> bars;
+    for (QQuickItem* row : items("playlistRow"))
+        bars.insert(row->property("video").value<Video>().id, findItem(row, "rowProgress"));
+    QVERIFY(bars.value("b05") && bars.value("b07") && bars.value("b09"));
+    QTRY_VERIFY(bars["b05"]->isVisible());
+    QCOMPARE(bars["b05"]->width(), bars["b05"]->parentItem()->width() / 4);
+    QVERIFY(!bars["b07"]->isVisible());
+    QVERIFY(!bars["b09"]->isVisible());
 }
 
 void TestBrowsePages::channelsPageFiltersByName()
@@ -436,9 +454,9 @@ void TestBrowsePages::watchedVideosLeaveTheFeedsAtOnce()
     QTRY_VERIFY(!items("videoCard").isEmpty());
     auto* model = item("feed")->property("model").value<FeedModel*>();
     QVERIFY(model);
-    const QVariantList before = model->videos();
+    const QList<Video> before = model->videos();
     QVERIFY(!before.isEmpty());
-    const QString first = before.first().value<Video>().id;
+    const QString first = before.first().id;
     m_main->service<LibraryStore>()->recordWatch(first);
     QTRY_COMPARE(model->count(), before.size() - 1);
 }
@@ -561,6 +579,46 @@ void TestBrowsePages::dropDownMarksItsChoiceInBothThemes()
     }
     settings->setTheme(QStringLiteral("light"));
     snap("drop-down-choice");
+}
+
+// The period chip holds hours where the other chips hold codes: chosen, it shows as
+// chosen, the feed asks with the hours and the reset button undoes every choice.
+void TestBrowsePages::periodChoiceNarrowsTheFeedAndResetUndoesIt()
+{
+    start(m_standin.baseUrl());
+    router()->push("/search?q=gospel");
+    QTRY_VERIFY(shown("feedGrid"));
+    QTRY_VERIFY(shown("periodChip"));
+    QQuickItem* chip = item("periodChip");
+    QVERIFY(!chip->property("isActive").toBool());
+    QCOMPARE(chip->property("currentText").toString(), t("filters.anyTime"));
+    QVERIFY(!shown("resetFilters"));
+
+    m_standin.takeLog();
+    click("periodChip");
+    QQuickItem* week = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* option : items("selectOption"))
+            if (isShown(option) && option->property("text").toString() == t("filters.week"))
+                week = option;
+        return week != nullptr;
+    }());
+    click(week);
+    QTRY_COMPARE(chip->property("currentText").toString(), t("filters.week"));
+    QVERIFY(chip->property("isActive").toBool());
+    QTRY_VERIFY(shown("resetFilters"));
+    bool askedForTheWeek = false; // the log empties as it is read
+    QTRY_VERIFY([&] {
+        for (const QJsonValue& entry : m_standin.takeLog())
+            askedForTheWeek = askedForTheWeek
+                || entry.toObject().value("target").toString().contains("withinHours=168");
+        return askedForTheWeek;
+    }());
+
+    click("resetFilters");
+    QTRY_COMPARE(chip->property("currentText").toString(), t("filters.anyTime"));
+    QVERIFY(!chip->property("isActive").toBool());
+    QTRY_VERIFY(!shown("resetFilters"));
 }
 
 void TestBrowsePages::nothingShowsThroughTheTopBar()
@@ -688,6 +746,29 @@ void TestBrowsePages::mountMakesTheComponentsOfABoundFile()
     QVERIFY(filling->childItems().isEmpty());
     filling->setProperty("active", true);
     QCOMPARE(made(filling)->objectName(), "second");
+}
+
+// A page hands its channel as undefined until the record arrives: the state drops the
+// record's texts and keeps the id the page gave.
+void TestBrowsePages::channelStateForgetsAChannelThatIsNoLongerKnown()
+{
+    start(m_standin.baseUrl());
+    QQmlComponent component(m_main->engine());
+    component.setData("import Elmiro.Browse\n"
+                      "ChannelState { property var record; channel: record; channelId: \"c/1\" }",
+                      QUrl());
+    std::unique_ptr<QObject> state(component.create());
+    QVERIFY2(state, qPrintable(component.errorString()));
+    Channel record;
+    record.id = QStringLiteral("c/2");
+    record.languages = {QStringLiteral("uk")};
+    state->setProperty("record", QVariant::fromValue(record));
+    QCOMPARE(state->property("channelId").toString(), QStringLiteral("c/2"));
+    QCOMPARE(state->property("languagesText").toString(), QStringLiteral("Ukrainian"));
+    state->setProperty("record", QVariant());
+    QCOMPARE(state->property("channel").value<Channel>().id, QString());
+    QCOMPARE(state->property("channelId").toString(), QStringLiteral("c/2"));
+    QCOMPARE(state->property("languagesText").toString(), QString());
 }
 
 void TestBrowsePages::reminderButtonIsCheckable()

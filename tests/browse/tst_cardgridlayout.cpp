@@ -9,14 +9,14 @@ using namespace elmiro;
 
 namespace {
 
-QVariantList videos(int count, const QString& title = QStringLiteral("Short"))
+QList<Video> videos(int count, const QString& title = QStringLiteral("Short"))
 {
-    QVariantList out;
+    QList<Video> out;
     for (int i = 0; i < count; ++i) {
         Video v;
         v.id = QStringLiteral("v%1").arg(i);
         v.title = title;
-        out << QVariant::fromValue(v);
+        out << v;
     }
     return out;
 }
@@ -69,16 +69,16 @@ void TestCardGridLayout::columnsFitTheWidth()
 void TestCardGridLayout::aLongTitleMakesOnlyItsRowTaller()
 {
     FeedModel list;
-    QVariantList items = videos(8);
-    Video longTitle = items[5].value<Video>();
+    QList<Video> items = videos(8);
+    Video longTitle = items[5];
     longTitle.title = QString("A sermon whose title goes on and on ").repeated(6);
-    items[5] = QVariant::fromValue(longTitle);
+    items[5] = longTitle;
     list.setVideos(items);
     CardGridLayout layout;
     layout.setModel(&list);
     layout.setWidth(1000); // four columns: the long title is in the second row
     QCOMPARE(layout.totalRows(), 2);
-    const qreal shortCard = layout.cardHeight(items[0].value<Video>(), layout.cardWidth());
+    const qreal shortCard = layout.cardHeight(items[0], layout.cardWidth());
     QCOMPARE(layout.rowHeight(0), shortCard);
     QVERIFY(layout.rowHeight(1) >= shortCard + 3 * 20); // several more lines of 20 px
     QCOMPARE(layout.rowTop(1), shortCard + CardGridLayout::kRowSpacing);
@@ -117,7 +117,7 @@ void TestCardGridLayout::onlyRowsNearTheVisiblePartExist()
 
     // A page more at the end changes no row that shows.
     QSignalSpy changed(&layout, &QAbstractItemModel::dataChanged);
-    QVariantList more = videos(302);
+    QList<Video> more = videos(302);
     list.setVideos(more);
     QCOMPARE(layout.totalRows(), 76);
     QCOMPARE(shownRows(layout), mid);

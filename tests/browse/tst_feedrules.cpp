@@ -267,7 +267,15 @@ private slots:
         QCOMPARE(q.duration, "long");
         QCOMPARE(q.contentTypes, QStringList{"video"});
         QCOMPARE(q.withinHours, 168.0);
-        QCOMPARE(FilterState::fromMap(s.toMap()), s);
+        // A field changed through QML's copies leaves the others as they were.
+        QCOMPARE(s.withPeriod("720").withinHours, 720);
+        QCOMPARE(s.withPeriod("720").withChannel("c1").withPeriod("168"),
+                 [&] { FilterState t = s; t.channelId = "c1"; return t; }());
+        QCOMPARE(s.withPeriod("0").withinHours, 0);
+        QCOMPARE(s.withPeriod("soon").withinHours, 0); // not a number: any time
+        QCOMPARE(FilterState{}.withLanguage("ru").withCategory("sermons").withDuration("long")
+                     .withContentTypes({"video"}).withPeriod("168"),
+                 s);
         QVERIFY(!s.isDefault());
         QVERIFY(FilterState{}.isDefault());
     }

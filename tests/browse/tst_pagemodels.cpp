@@ -422,29 +422,28 @@ void TestPageModels::feedPagesMakeTheirQueryFromTheirInputs()
     model.attach(services());
     QVERIFY(!model.showUpcoming()); // as stored
     QCOMPARE(query.size(), 1);
-    QCOMPARE(model.feedQuery().value("categorySlug").toString(), QStringLiteral("sermons"));
-    QCOMPARE(model.feedQuery().value("languages").toStringList(),
+    QCOMPARE(model.feedQuery().query.categorySlug, QStringLiteral("sermons"));
+    QCOMPARE(model.feedQuery().query.languages,
              (QStringList{"uk", "ru", "en", "und"}));
     QCOMPARE(model.title(), QStringLiteral("\u00a0")); // the feed runs before the categories
     QVERIFY(!model.isUnknown());
 
     // Each input changes the query once; the same value again changes nothing.
-    QVariantMap filters = model.filters();
-    filters.insert(QStringLiteral("duration"), QStringLiteral("long"));
+    const FilterState filters = model.filters().withDuration(QStringLiteral("long"));
     model.setFilters(filters);
     model.setFilters(filters);
     QCOMPARE(query.size(), 2);
-    QCOMPARE(model.feedQuery().value("duration").toString(), QStringLiteral("long"));
+    QCOMPARE(model.feedQuery().query.duration, QStringLiteral("long"));
     model.setSearchText(QStringLiteral("h"));
     QVERIFY(!model.isSearching());
     model.setSearchText(QStringLiteral("hope"));
     QVERIFY(model.isSearching());
-    QCOMPARE(model.feedQuery().value("search").toString(), QStringLiteral("hope"));
+    QCOMPARE(model.feedQuery().query.search, QStringLiteral("hope"));
     // The video languages are an input too: no binding has to remember them.
     query.clear();
     m_settings->toggleContentLanguage(QStringLiteral("ru"));
     QCOMPARE(query.size(), 1);
-    QCOMPARE(model.feedQuery().value("languages").toStringList(), (QStringList{"uk", "en", "und"}));
+    QCOMPARE(model.feedQuery().query.languages, (QStringList{"uk", "en", "und"}));
 
     // The categories arrive: the title, or "unknown" for a slug that is not among them.
     m_client->succeed(openCalls("listCategories").first(), QList<Category>{{"sermons", "Проповіді", 1}});
@@ -463,9 +462,10 @@ void TestPageModels::newVideosReadTheAddressOnce()
     model.attach(services());
     QCOMPARE(model.period(), 72);
     QVERIFY(model.showUpcoming()); // the address turns it on over the stored "off"
-    QCOMPARE(model.feedQuery().value("withinHours").toDouble(), 72.0);
+    QCOMPARE(model.feedQuery().query.withinHours.value_or(-1), 72.0);
     QCOMPARE(model.periods().size(), 4);
-    QCOMPARE(model.periods()[0].toMap().value("label").toString(), QStringLiteral("24 hours"));
+    QCOMPARE(model.periods()[0].label, QStringLiteral("24 hours"));
+    QCOMPARE(model.periods()[1].key, QStringLiteral("72")); // the tab strip compares keys as text
 
     // Later address changes do not move the page; a period that is not offered is refused.
     model.setPeriodParam(QStringLiteral("24"));
@@ -473,7 +473,7 @@ void TestPageModels::newVideosReadTheAddressOnce()
     model.setPeriod(5);
     QCOMPARE(model.period(), 72);
     model.setPeriod(720);
-    QCOMPARE(model.feedQuery().value("withinHours").toDouble(), 720.0);
+    QCOMPARE(model.feedQuery().query.withinHours.value_or(-1), 720.0);
 
     NewVideosPageModel plain;
     plain.setPeriodParam(QStringLiteral("junk"));
@@ -523,18 +523,18 @@ void TestPageModels::scheduledSwitchIsStoredOnlyByTheViewer()
 }
 
 namespace {
-QStringList optionTexts(const QVariantList& options)
+QStringList optionTexts(const QList<FilterOption>& options)
 {
     QStringList out;
-    for (const QVariant& o : options)
-        out << o.value<FilterOption>().text;
+    for (const FilterOption& o : options)
+        out << o.text;
     return out;
 }
-QVariantList optionValues(const QVariantList& options)
+QStringList optionValues(const QList<FilterOption>& options)
 {
-    QVariantList out;
-    for (const QVariant& o : options)
-        out << o.value<FilterOption>().value;
+    QStringList out;
+    for (const FilterOption& o : options)
+        out << o.value;
     return out;
 }
 } // namespace
@@ -553,9 +553,9 @@ void TestPageModels::filterChoicesFollowTheCatalogueAndTheLanguage()
     all.attach(services());
     own.attach(services());
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(optionValues(all.periods()), (QVariantList{0, 168, 720, 8760}));
-    QCOMPARE(optionValues(all.durations()), (QVariantList{"", "short", "medium", "long"}));
-    QCOMPARE(optionValues(all.languages()), (QVariantList{"", "uk", "ru", "en"}));
+    QCOMPARE(optionValues(all.periods()), (QStringList{"0", "168", "720", "8760"}));
+    QCOMPARE(optionValues(all.durations()), (QStringList{"", "short", "medium", "long"}));
+    QCOMPARE(optionValues(all.languages()), (QStringList{"", "uk", "ru", "en"}));
     QCOMPARE(all.categories().size(), 1); // "any" alone until the categories arrive
     QCOMPARE(all.channels().size(), 1);
     QCOMPARE(openCalls("listCategories").size(), 1); // one request for both bars
@@ -565,22 +565,22 @@ void TestPageModels::filterChoicesFollowTheCatalogueAndTheLanguage()
     m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"sermons", "Проповіді", 1}, {"music", "Музика", 2},
                                       {"shorts", "Shorts", 3}});
-    QCOMPARE(optionValues(all.categories()), (QVariantList{"", "sermons", "music", "shorts"}));
+    QCOMPARE(optionValues(all.categories()), (QStringList{"", "sermons", "music", "shorts"}));
     QCOMPARE(optionTexts(all.categories()).first(), QStringLiteral("All categories"));
-    QCOMPARE(optionValues(own.categories()), (QVariantList{"", "music"}));
+    QCOMPARE(optionValues(own.categories()), (QStringList{"", "music"}));
     QVERIFY(all.contentTypes().contains(QStringLiteral("shorts")));
     QVERIFY(all.contentTypes().contains(QStringLiteral("upcoming")));
     QVERIFY(!own.contentTypes().contains(QStringLiteral("upcoming")));
 
     m_client->succeed(openCalls("listChannels").first(),
                       QList<Channel>{channel("c1", "First"), channel("c2", "Second")});
-    QCOMPARE(optionValues(all.channels()), (QVariantList{"", "c1", "c2"}));
+    QCOMPARE(optionValues(all.channels()), (QStringList{"", "c1", "c2"}));
     QCOMPARE(optionTexts(all.channels()), (QStringList{"All channels", "First", "Second"}));
 
     changed.clear();
     m_settings->toggleContentLanguage(QStringLiteral("ru"));
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(optionValues(all.languages()), (QVariantList{"", "uk", "en"}));
+    QCOMPARE(optionValues(all.languages()), (QStringList{"", "uk", "en"}));
     const QString before = optionTexts(all.periods()).first();
     m_settings->update(QJsonObject{{"uiLanguage", "uk"}});
     QVERIFY(optionTexts(all.periods()).first() != before);
@@ -605,6 +605,21 @@ VideoPage pageOf(const QStringList& ids, std::optional<QString> next)
         page.items << video(id);
     page.nextCursor = std::move(next);
     return page;
+}
+
+QStringList idsOf(const QList<Video>& videos)
+{
+    QStringList out;
+    for (const Video& v : videos)
+        out << v.id;
+    return out;
+}
+
+FeedQuery hoursQuery(int hours)
+{
+    FeedQuery q;
+    q.query.withinHours = hours;
+    return q;
 }
 } // namespace
 
@@ -661,7 +676,7 @@ void TestPageModels::feedFetchesItsNextPageItself()
     QCOMPARE(openCalls("listVideos").size(), 0);
 
     // A disabled feed asks for nothing.
-    feed.setQuery(QVariantMap{{"withinHours", 24}});
+    feed.setQuery(hoursQuery(24));
     m_client->succeed(openCalls("listVideos").first(), pageOf({"d"}, QStringLiteral("n")));
     QVERIFY(feed.canFetchMore());
     feed.setEnabled(false);
@@ -679,7 +694,7 @@ void TestPageModels::feedShowsTheUpcomingBlockFirst()
     FeedModel feed;
     feed.attach(m_queries.get());
     feed.setUpcomingFirst(true);
-    feed.setQuery(QVariantMap{{"withinHours", 24}});
+    feed.setQuery(hoursQuery(24));
     const QList<int> asked = openCalls("listVideos");
     QCOMPARE(asked.size(), 2);
     int pagesCall = -1;
@@ -719,7 +734,7 @@ void TestPageModels::channelPageTabsAndState()
     QVERIFY(!model.isLoading());
     model.setChannelId(QStringLiteral("c/1"));
     QVERIFY(model.isLoading());
-    QCOMPARE(model.feedQuery().value("channelId").toString(), QStringLiteral("c/1"));
+    QCOMPARE(model.feedQuery().query.channelId, QStringLiteral("c/1"));
     QCOMPARE(model.tabAddress(QStringLiteral("playlists")),
              QStringLiteral("/channels/c%2F1?tab=playlists"));
 
@@ -770,7 +785,7 @@ void TestPageModels::channelPageTabsAndState()
 
     // The channel as the viewer sees it: an unknown language code shows nothing.
     ChannelState state;
-    state.setChannel(QVariant::fromValue(model.channel()));
+    state.setChannel(model.channel());
     state.attach(services());
     QCOMPARE(state.metaText(), QStringLiteral("Ukrainian · 12.3K subscribers"));
     QSignalSpy marks(&state, &ChannelState::marksChanged);
@@ -835,7 +850,7 @@ void TestPageModels::speakerPageSeriesAndFollow()
     QVERIFY(!kids->label.isEmpty());
     // The address picked the series; the feed asks for its categories.
     QCOMPARE(model.seriesKey(), QStringLiteral("cat:kids"));
-    QCOMPARE(model.feedQuery().value("categorySlug").toString(), QStringLiteral("kids"));
+    QCOMPARE(model.feedQuery().query.categorySlug, QStringLiteral("kids"));
     model.setSeriesKey(QStringLiteral("no such series"));
     QCOMPARE(model.seriesKey(), QStringLiteral("cat:kids"));
 
@@ -864,23 +879,23 @@ void TestPageModels::searchSectionsAndSorts()
     model.setQ(QStringLiteral("  hope "));
     model.attach(services());
     QCOMPARE(model.q(), QStringLiteral("hope"));
-    QVERIFY(!model.sections().value("any").toBool());
-    QCOMPARE(model.sections().value("channels").toList().size(), 0);
-    QCOMPARE(model.feedQuery().value("search").toString(), QStringLiteral("hope"));
-    QCOMPARE(model.feedQuery().value("sort").toString(), QStringLiteral("relevance"));
+    QVERIFY(!model.any());
+    QCOMPARE(model.channels().size(), 0);
+    QCOMPARE(model.feedQuery().query.search, QStringLiteral("hope"));
+    QCOMPARE(model.feedQuery().query.sort, QStringLiteral("relevance"));
 
     m_client->succeed(openCalls("listChannels").first(),
                       QList<Channel>{channel("h", "Hope Channel"), channel("o", "Other")});
-    QCOMPARE(model.sections().value("channels").toList().size(), 1);
-    QVERIFY(model.sections().value("any").toBool());
+    QCOMPARE(model.channels().size(), 1);
+    QVERIFY(model.any());
 
     model.setSort(QStringLiteral("sideways"));
     QCOMPARE(model.sort(), QStringLiteral("relevance"));
     model.setSort(QStringLiteral("newest"));
-    QCOMPARE(model.feedQuery().value("sort").toString(), QStringLiteral("newest"));
+    QCOMPARE(model.feedQuery().query.sort, QStringLiteral("newest"));
     QCOMPARE(model.sorts().size(), 5);
     m_settings->setUiLanguage(QStringLiteral("uk"));
-    QVERIFY(model.sorts()[0].toMap().value("label").toString() != QStringLiteral("Relevance"));
+    QVERIFY(model.sorts()[0].label != QStringLiteral("Relevance"));
 }
 
 void TestPageModels::playlistFollowsTheStoredOrder()
@@ -941,11 +956,11 @@ void TestPageModels::videoStateFollowsTheLibrary()
     QCOMPARE(int(changed.size()), before);
     m_library->setProgress(QStringLiteral("a"), 300, 1200);
     QCOMPARE(state.progress(), 0.25);
-    QVERIFY(state.listProgress().value("started").toBool());
+    QVERIFY(state.listProgress().started);
     state.setVideoId(QStringLiteral("b"));
     QVERIFY(state.isSaved());
     QCOMPARE(state.progress(), 0.0);
-    QVERIFY(state.listProgress().value("share").isNull());
+    QVERIFY(!state.listProgress().hasShare());
 }
 
 QTEST_GUILESS_MAIN(TestPageModels)

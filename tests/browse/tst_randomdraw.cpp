@@ -56,7 +56,7 @@ QJsonObject TestRandomDraw::query(int call) const
 void TestRandomDraw::drawsFoundEmptyAndFailed()
 {
     QCOMPARE(m_draw->state(), RandomDraw::State::Idle);
-    const QVariantMap filters{{"language", "ru"}, {"contentTypes", QStringList{"video"}}};
+    const FilterState filters = FilterState{}.withLanguage("ru").withContentTypes({"video"});
     m_draw->draw(filters);
     QVERIFY(m_draw->isBusy());
     m_draw->draw(filters); // a press while busy asks nothing more
@@ -71,7 +71,7 @@ void TestRandomDraw::drawsFoundEmptyAndFailed()
     QTRY_COMPARE(m_draw->state(), RandomDraw::State::Found);
     QVERIFY(!m_draw->isBusy());
     QVERIFY(m_draw->hasFound());
-    QCOMPARE(m_draw->video().value<Video>().id, QStringLiteral("v1"));
+    QCOMPARE(m_draw->video().id, QStringLiteral("v1"));
 
     // With "Unwatched only" the history follows the remembered draws.
     m_library->recordWatch(QStringLiteral("h1"));
@@ -80,7 +80,7 @@ void TestRandomDraw::drawsFoundEmptyAndFailed()
     QCOMPARE(excluded(1), (QStringList{"v1", "h1"}));
     m_client->succeed(1, std::optional<Video>());
     QTRY_COMPARE(m_draw->state(), RandomDraw::State::Empty);
-    QVERIFY(!m_draw->video().isValid());
+    QVERIFY(m_draw->video().id.isEmpty());
     QVERIFY(m_draw->hasFound()); // the button keeps saying "Another video"
 
     m_draw->draw(filters);

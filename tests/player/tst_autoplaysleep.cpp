@@ -20,6 +20,8 @@ private slots:
     void turningOffInsideTheFadeResetsWithoutPause();
     void newTimerRestartsFromNow();
     void afterThisVideoIsSpentByTheEnd();
+    void choices_data();
+    void choices();
     void storedAutoplay_data();
     void storedAutoplay();
     void clearingLocalDataTurnsAutoplayOff();
@@ -94,7 +96,7 @@ void TestAutoplaySleep::turningOffInsideTheFadeResetsWithoutPause()
     m_store->setSleepTimer(15);
     runUntil(15 * 60000 - 5000);
     m_sent.clear();
-    m_store->setSleepTimer(QVariant());
+    m_store->clearSleepTimer();
     QCOMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent.first().second, QStringLiteral("fadeReset"));
     runUntil(20 * 60000);
@@ -117,7 +119,7 @@ void TestAutoplaySleep::newTimerRestartsFromNow()
 void TestAutoplaySleep::afterThisVideoIsSpentByTheEnd()
 {
     m_store->setAutoplay(true);
-    m_store->setSleepTimer("end");
+    m_store->setSleepAtEnd();
     QVERIFY(!m_store->autoplayAllowed());
     QCOMPARE(m_store->sleepLabel(), QStringLiteral("After video"));
     m_store->videoEnded();
@@ -127,6 +129,47 @@ void TestAutoplaySleep::afterThisVideoIsSpentByTheEnd()
     m_store->setSleepTimer(45);
     m_store->videoEnded();
     QVERIFY(m_store->isSleepSet());
+}
+
+void TestAutoplaySleep::choices_data()
+{
+    // Each step: minutes as a number, "end" or "off".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("ticking");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("minutes") << QStringList{"30"} << "30:00" << true << 1;
+    QTest::newRow("a fraction of a minute") << QStringList{"0.5"} << "0:30" << true << 1;
+    QTest::newRow("no time is off") << QStringList{"0"} << "Sleep timer" << false << 1;
+    QTest::newRow("a span before now is off") << QStringList{"-5"} << "Sleep timer" << false << 1;
+    QTest::newRow("not a number is off") << QStringList{"nan"} << "Sleep timer" << false << 1;
+    QTest::newRow("after this video") << QStringList{"end"} << "After video" << false << 1;
+    QTest::newRow("minutes replace the end") << QStringList{"end", "15"} << "15:00" << true << 2;
+    QTest::newRow("the end replaces minutes") << QStringList{"15", "end"} << "After video" << false << 2;
+    QTest::newRow("off") << QStringList{"end", "off"} << "Sleep timer" << false << 2;
+}
+
+void TestAutoplaySleep::choices()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, label);
+    QFETCH(bool, ticking);
+    QFETCH(int, changes);
+    QSignalSpy changed(m_store.get(), &AutoplaySleep::sleepAtChanged);
+    for (const QString& step : steps) {
+        if (step == u"end")
+            m_store->setSleepAtEnd();
+        else if (step == u"off")
+            m_store->clearSleepTimer();
+        else
+            m_store->setSleepTimer(step.toDouble());
+    }
+    QCOMPARE(m_store->sleepLabel(), label);
+    QCOMPARE(m_store->isTicking(), ticking);
+    QCOMPARE(m_store->isSleepAtEnd(), steps.last() == u"end");
+    QCOMPARE(m_store->isSleepSet(), ticking || steps.last() == u"end");
+    QCOMPARE(m_store->sleepAt() > 0, ticking);
+    QCOMPARE(changed.size(), changes);
 }
 
 void TestAutoplaySleep::storedAutoplay_data()

@@ -21,11 +21,19 @@ Video video(const QString& id, const QString& liveStatus, const QString& start =
     return v;
 }
 
-QStringList slugsOf(const QVariantList& channels)
+QStringList slugsOf(const QList<TvChannelRow>& channels)
 {
     QStringList out;
-    for (const QVariant& c : channels)
-        out << c.toMap().value(QStringLiteral("slug")).toString();
+    for (const TvChannelRow& c : channels)
+        out << c.slug;
+    return out;
+}
+
+QStringList idsOf(const QList<Video>& videos)
+{
+    QStringList out;
+    for (const Video& v : videos)
+        out << v.id;
     return out;
 }
 
@@ -120,8 +128,8 @@ void TestLivePageModel::channelsFollowTheLanguages()
     QCOMPARE(slugsOf(model.channels()), QStringList({"nadiya"}));
     QCOMPARE(channels.size(), 1);
     model.setInterfaceLanguage("en");
-    QCOMPARE(model.channels().first().toMap().value("title").toString(), QStringLiteral("Nadiya TV"));
-    QCOMPARE(model.channels().first().toMap().value("address").toString(),
+    QCOMPARE(model.channels().first().title, QStringLiteral("Nadiya TV"));
+    QCOMPARE(model.channels().first().address,
              QStringLiteral("/live/tv/nadiya"));
     QCOMPARE(channels.size(), 2);
 
@@ -201,16 +209,16 @@ void TestLivePageModel::channelLookupBySlug()
     QSignalSpy found(&lookup, &TvChannelLookup::foundChanged);
     QSignalSpy channel(&lookup, &TvChannelLookup::channelChanged);
     QVERIFY(!lookup.found());
-    QVERIFY(lookup.channel().isEmpty());
+    QVERIFY(lookup.channel().slug.isEmpty());
 
     lookup.setSlug("nadiya");
     QVERIFY(lookup.found());
     QCOMPARE(found.size(), 1);
     QCOMPARE(channel.size(), 1);
-    QCOMPARE(lookup.channel().value("title").toString(), QStringLiteral("Телеканал «Надія»"));
+    QCOMPARE(lookup.channel().title, QStringLiteral("Телеканал «Надія»"));
 
     lookup.setInterfaceLanguage("ru");
-    QCOMPARE(lookup.channel().value("title").toString(), QStringLiteral("Телеканал «Надия»"));
+    QCOMPARE(lookup.channel().title, QStringLiteral("Телеканал «Надия»"));
     QCOMPARE(found.size(), 1); // still found: no signal
     QCOMPARE(channel.size(), 2);
 
@@ -218,7 +226,7 @@ void TestLivePageModel::channelLookupBySlug()
         lookup.setSlug("nadiya");
         lookup.setSlug(slug);
         QVERIFY2(!lookup.found(), slug);
-        QVERIFY2(lookup.channel().isEmpty(), slug);
+        QVERIFY2(lookup.channel() == TvChannelRow{}, slug);
     }
 }
 

@@ -313,7 +313,7 @@ void TestLiveWeb::channelPausesTheMiniPlayer()
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     // The catalogue video plays on in the mini player until the channel starts.
     router->push("/live/tv/nadiya");
-    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Mini);
     QTRY_VERIFY(livePlayer());
     QTRY_VERIFY_WITH_TIMEOUT(livePlayer()->isPlaying(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 10000);

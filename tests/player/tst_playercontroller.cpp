@@ -70,7 +70,10 @@ private slots:
     void cleanup();
     void transitions_data();
     void transitions();
+    void eachPropertySignalsOnlyItsOwnChange_data();
+    void eachPropertySignalsOnlyItsOwnChange();
     void aSlotThatGoesReleasesItself();
+    void aSlotInThePlaceOfOneThatWentIsANewSlot();
     void readySendsRateThenPlayForAPendingStart();
     void eventsRecordWatchingAndProgress();
     void reportsBeforePlayingKeepTheStoredPosition_data();
@@ -106,7 +109,6 @@ private slots:
     void closingTheFloatAt42RecordsProgress42();
     void floatResizeGrips_data();
     void floatResizeGrips();
-    void miniWidthIsStoredWhenTheDragEnds();
     void endOfAVideoCountsDownToTheNext_data();
     void endOfAVideoCountsDownToTheNext();
     void theResumeNoticeGoesOnceTheVideoPlaysOn();
@@ -209,10 +211,9 @@ void TestPlayerController::events(const QStringList& steps)
 
 void TestPlayerController::openWatchPage(WatchState& page, AutoplayChain& chain, const Video& shown)
 {
-    page.setServices(m_player.get(), m_autoplay.get(), &chain, m_library.get(), nullptr,
-                     m_router.get());
     page.setVideoId(shown.id);
-    page.componentComplete();
+    page.attach({.player = m_player.get(), .autoplay = m_autoplay.get(), .chain = &chain,
+                 .library = m_library.get(), .router = m_router.get()});
     page.setVideo(QVariant::fromValue(shown));
 }
 
@@ -242,61 +243,61 @@ QStringList TestPlayerController::sentCommands()
 void TestPlayerController::transitions_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<PlayerController::Mode>("mode");
     QTest::addColumn<int>("nonce");
     QTest::addColumn<bool>("floatOpened");
 
-    QTest::newRow("load parks the frame off-screen") << QStringList{"load a"} << "parked" << 1 << false;
-    QTest::newRow("attach covers the slot") << QStringList{"load a", "attach a"} << "slot" << 1 << false;
+    QTest::newRow("load parks the frame off-screen") << QStringList{"load a"} << PlayerController::Mode::Parked << 1 << false;
+    QTest::newRow("attach covers the slot") << QStringList{"load a", "attach a"} << PlayerController::Mode::Slot << 1 << false;
     QTest::newRow("attach of another video does nothing")
-        << QStringList{"load a", "attach b"} << "parked" << 1 << false;
+        << QStringList{"load a", "attach b"} << PlayerController::Mode::Parked << 1 << false;
     QTest::newRow("leaving a paused video closes")
-        << QStringList{"load a", "attach a", "release"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "release"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("leaving an ended video closes")
-        << QStringList{"load a", "attach a", "play", "end", "release"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "play", "end", "release"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("leaving a playing video without auto-float docks it")
-        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release"} << "mini" << 1 << false;
+        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release"} << PlayerController::Mode::Mini << 1 << false;
     QTest::newRow("leaving a playing video with auto-float floats it")
-        << QStringList{"load a", "attach a", "play", "release"} << "none" << 1 << true;
+        << QStringList{"load a", "attach a", "play", "release"} << PlayerController::Mode::None << 1 << true;
     QTest::newRow("its page again: back into the slot without a new frame")
         << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "load a", "attach a"}
-        << "slot" << 1 << false;
+        << PlayerController::Mode::Slot << 1 << false;
     QTest::newRow("carry-over goes straight to fullscreen")
-        << QStringList{"carry a", "load a", "attach a"} << "fullscreen" << 1 << false;
+        << QStringList{"carry a", "load a", "attach a"} << PlayerController::Mode::Fullscreen << 1 << false;
     QTest::newRow("carry-over of another video is cleared by a load")
-        << QStringList{"carry b", "load a", "load b", "attach b"} << "slot" << 2 << false;
+        << QStringList{"carry b", "load a", "load b", "attach b"} << PlayerController::Mode::Slot << 2 << false;
     QTest::newRow("autoplay from fullscreen: the next video fills the window again")
         << QStringList{"load a", "attach a", "F", "play", "end", "carry b", "release", "load b",
                        "attach b"}
-        << "fullscreen" << 2 << false;
-    QTest::newRow("fullscreen and back") << QStringList{"load a", "attach a", "F", "F"} << "slot" << 1 << false;
-    QTest::newRow("F in the page") << QStringList{"load a", "attach a", "F"} << "fullscreen" << 1 << false;
+        << PlayerController::Mode::Fullscreen << 2 << false;
+    QTest::newRow("fullscreen and back") << QStringList{"load a", "attach a", "F", "F"} << PlayerController::Mode::Slot << 1 << false;
+    QTest::newRow("F in the page") << QStringList{"load a", "attach a", "F"} << PlayerController::Mode::Fullscreen << 1 << false;
     QTest::newRow("mini keeps fullscreen for its return")
         << QStringList{"autoFloatOff", "load a", "attach a", "F", "play", "release", "attach a"}
-        << "fullscreen" << 1 << false;
+        << PlayerController::Mode::Fullscreen << 1 << false;
     QTest::newRow("another video keeps the attached slot")
-        << QStringList{"load a", "attach a", "load b"} << "slot" << 2 << false;
+        << QStringList{"load a", "attach a", "load b"} << PlayerController::Mode::Slot << 2 << false;
     QTest::newRow("forced load makes a new frame")
-        << QStringList{"load a", "attach a", "force a"} << "slot" << 2 << false;
-    QTest::newRow("error removes the player") << QStringList{"load a", "attach a", "error"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "force a"} << PlayerController::Mode::Slot << 2 << false;
+    QTest::newRow("error removes the player") << QStringList{"load a", "attach a", "error"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("same video after an error stays failed")
-        << QStringList{"load a", "attach a", "error", "load a"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "error", "load a"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("forced load after an error") << QStringList{"load a", "attach a", "error", "force a"}
-                                                << "slot" << 2 << false;
+                                                << PlayerController::Mode::Slot << 2 << false;
     QTest::newRow("leaving a failed video closes it")
-        << QStringList{"load a", "attach a", "error", "release"} << "none" << 1 << false;
+        << QStringList{"load a", "attach a", "error", "release"} << PlayerController::Mode::None << 1 << false;
     QTest::newRow("its page again after a failure: a new frame")
         << QStringList{"load a", "attach a", "error", "release", "load a", "attach a"}
-        << "slot" << 2 << false;
+        << PlayerController::Mode::Slot << 2 << false;
     QTest::newRow("close button of the mini player")
-        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "close"} << "none" << 1 << false;
-    QTest::newRow("separate window button") << QStringList{"load a", "attach a", "float"} << "none" << 1 << true;
+        << QStringList{"autoFloatOff", "load a", "attach a", "play", "release", "close"} << PlayerController::Mode::None << 1 << false;
+    QTest::newRow("separate window button") << QStringList{"load a", "attach a", "float"} << PlayerController::Mode::None << 1 << true;
 }
 
 void TestPlayerController::transitions()
 {
     QFETCH(QStringList, steps);
-    QFETCH(QString, mode);
+    QFETCH(PlayerController::Mode, mode);
     QFETCH(int, nonce);
     QFETCH(bool, floatOpened);
     QObject slot;
@@ -335,7 +336,116 @@ void TestPlayerController::transitions()
         opened = opened || name == u"open_float_window";
     QCOMPARE(opened, floatOpened);
     // The window follows the player into and out of fullscreen.
-    QCOMPARE(m_bridge->fullscreen, mode == u"fullscreen");
+    QCOMPARE(m_bridge->fullscreen, mode == PlayerController::Mode::Fullscreen);
+}
+
+void TestPlayerController::eachPropertySignalsOnlyItsOwnChange_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("changed"); // the signals, sorted
+
+    const QStringList none;
+    const QStringList inSlot{"load a", "attach a"};
+    QTest::newRow("load") << none << "load a" << QStringList{"modeChanged", "videoChanged"};
+    QTest::newRow("the same video again") << QStringList{"load a"} << "load a" << none;
+    QTest::newRow("another title of it") << QStringList{"load a"} << "retitle a"
+                                         << QStringList{"videoChanged"};
+    QTest::newRow("attach") << QStringList{"load a"} << "attach a"
+                            << QStringList{"modeChanged", "slotChanged"};
+    QTest::newRow("attach again") << inSlot << "attach a" << none;
+    QTest::newRow("play") << inSlot << "play" << QStringList{"playingChanged"};
+    QTest::newRow("end") << inSlot + QStringList{"play"} << "end"
+                         << QStringList{"endedChanged", "playingChanged"};
+    QTest::newRow("fullscreen") << inSlot << "F" << QStringList{"fullscreenChanged", "modeChanged"};
+    QTest::newRow("speed") << inSlot << "rate 1.5" << QStringList{"rateChanged", "rateTextChanged"};
+    QTest::newRow("the same speed") << QStringList{"rate 1.5"} << "rate 1.5" << none;
+    QTest::newRow("language") << none << "language uk" << QStringList{"rateTextChanged"};
+    QTest::newRow("error") << inSlot << "error" << QStringList{"failedChanged", "modeChanged"};
+    QTest::newRow("docked") << QStringList{"autoFloatOff"} + inSlot + QStringList{"play"} << "release"
+                            << QStringList{"miniChanged", "modeChanged", "slotChanged"};
+    QTest::newRow("close") << inSlot << "close"
+                           << QStringList{"modeChanged", "slotChanged", "videoChanged"};
+}
+
+void TestPlayerController::eachPropertySignalsOnlyItsOwnChange()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, step);
+    QFETCH(QStringList, changed);
+    QObject slot;
+    const auto run = [&](const QString& s) {
+        const QString arg = s.section(u' ', 1);
+        if (s == u"autoFloatOff")
+            m_settings->setAutoFloat(false);
+        else if (s.startsWith(u"load "))
+            m_player->load(video(arg), 0);
+        else if (s.startsWith(u"retitle ")) {
+            PlayerVideo v = video(arg);
+            v.title += QStringLiteral(" (2)");
+            m_player->load(v, 0);
+        } else if (s.startsWith(u"attach "))
+            m_player->attachSlot(&slot, arg);
+        else if (s == u"release")
+            m_player->releaseSlot(&slot);
+        else if (s == u"play")
+            event("state", {{"state", 1}});
+        else if (s == u"end")
+            event("state", {{"state", 0}});
+        else if (s == u"error")
+            event("error");
+        else if (s == u"F")
+            m_player->toggleFullscreen();
+        else if (s.startsWith(u"rate "))
+            m_player->setRate(arg.toDouble());
+        else if (s.startsWith(u"language "))
+            m_texts->setLanguage(arg);
+        else if (s == u"close")
+            m_player->close();
+        frameReady();
+    };
+    for (const QString& s : std::as_const(before))
+        run(s);
+    const QStringList watched{"videoChanged",    "slotChanged",    "miniChanged",
+                              "playingChanged",  "failedChanged",  "slowChanged",
+                              "rateChanged",     "rateTextChanged", "fullscreenChanged",
+                              "endedChanged",    "modeChanged"};
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const QString& name : watched) {
+        spies.push_back(std::make_unique<QSignalSpy>(m_player.get(), ("2" + name + "()").toLatin1()));
+        QVERIFY(spies.back()->isValid());
+    }
+    QSignalSpy any(m_player.get(), &PlayerController::stateChanged);
+    run(step);
+    QStringList emitted;
+    for (qsizetype i = 0; i < watched.size(); ++i) {
+        QVERIFY2(spies[i]->size() <= 1, qPrintable(watched[i]));
+        if (spies[i]->size() == 1)
+            emitted << watched[i];
+    }
+    emitted.sort();
+    QCOMPARE(emitted, changed);
+    // The observers of the whole state hear of every change.
+    if (!changed.isEmpty())
+        QVERIFY(!any.isEmpty());
+}
+
+void TestPlayerController::aSlotInThePlaceOfOneThatWentIsANewSlot()
+{
+    // The next page's slot may take the memory of the one that went, in the same turn:
+    // the view that follows the slot still hears of it.
+    std::optional<QObject> slot;
+    slot.emplace();
+    m_player->load(video("a"), 0);
+    m_player->attachSlot(&*slot, "a");
+    frameReady();
+    QSignalSpy changed(m_player.get(), &PlayerController::slotChanged);
+    slot.reset();
+    slot.emplace();
+    m_player->attachSlot(&*slot, "a");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_player->slot(), &*slot);
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
 }
 
 void TestPlayerController::aSlotThatGoesReleasesItself()
@@ -347,19 +457,19 @@ void TestPlayerController::aSlotThatGoesReleasesItself()
     frameReady();
     event("state", {{"state", 1}});
     delete slot;
-    QTRY_COMPARE(m_player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(m_player->mode(), PlayerController::Mode::Mini);
 
     // The next page takes over within the same turn: no docking, no floating window.
     m_settings->setAutoFloat(true);
     auto* first = new QObject;
     m_player->attachSlot(first, "a");
-    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
     delete first;
     QObject second;
     m_player->load(video("b"), 0);
     m_player->attachSlot(&second, "b");
     QTest::qWait(20);
-    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
     QCOMPARE(m_player->videoId(), QStringLiteral("b"));
     QVERIFY(m_bridge->invoked.isEmpty());
 }
@@ -658,7 +768,7 @@ void TestPlayerController::aFrameThatTakesLongKeepsWaiting()
     QTRY_VERIFY(m_player->isSlow());
     // Slow is no verdict: the same frame stays and its "ready" still counts.
     QVERIFY(!m_player->isFailed());
-    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
     QCOMPARE(m_player->frameId(), frame);
     QVERIFY(m_player->hasFrame());
     event("ready");
@@ -677,7 +787,7 @@ void TestPlayerController::aFrameThatTakesLongKeepsWaiting()
     QTRY_VERIFY(m_player->isSlow());
     // Still loading when its page goes: it closes, and the next visit loads it afresh.
     m_player->releaseSlot(&slot);
-    QCOMPARE(m_player->mode(), QStringLiteral("none"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::None);
     QVERIFY(!m_player->hasVideo());
     QVERIFY(!m_player->isSlow());
 
@@ -1206,21 +1316,6 @@ void TestPlayerController::floatResizeGrips()
     QCOMPARE(floatBridge.resized, (QList<Qt::Edges>{Qt::BottomEdge | Qt::RightEdge}));
 }
 
-void TestPlayerController::miniWidthIsStoredWhenTheDragEnds()
-{
-    m_player->setWindowWidth(1000);
-    m_player->resizeMini(700, false);
-    QCOMPARE(m_player->miniWidth(), 700);
-    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::nullopt);
-    m_player->resizeMini(2000, true);
-    QCOMPARE(m_player->miniWidth(), 960);
-    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::optional<QString>("960"));
-    // A narrower window clamps it without writing.
-    m_player->setWindowWidth(600);
-    QCOMPARE(m_player->miniWidth(), 568);
-    QCOMPARE(m_storage->readRaw("sv.miniWidth"), std::optional<QString>("960"));
-}
-
 void TestPlayerController::endOfAVideoCountsDownToTheNext_data()
 {
     QTest::addColumn<bool>("autoplay");
@@ -1240,8 +1335,8 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
     QFETCH(bool, fullscreen);
     QFETCH(int, countdown);
     m_autoplay->setAutoplay(autoplay);
-    if (!sleep.isEmpty())
-        m_autoplay->setSleepTimer(sleep);
+    if (sleep == u"end")
+        m_autoplay->setSleepAtEnd();
     AutoplayChain chain;
     WatchState page;
     const Video a = catalogueVideo("a", "A");
@@ -1250,8 +1345,8 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
     page.setChannelVideos(QVariantList{QVariant::fromValue(a), QVariant::fromValue(b)});
     QObject slot;
     page.setSlot(&slot);
-    QCOMPARE(m_player->mode(), QStringLiteral("slot"));
-    QCOMPARE(page.nextMap().value("address").toString(), QStringLiteral("/watch/b"));
+    QCOMPARE(m_player->mode(), PlayerController::Mode::Slot);
+    QCOMPARE(page.next().address, QStringLiteral("/watch/b"));
     frameReady();
     m_player->setFullscreen(fullscreen);
     event("state", {{"state", 1}});
@@ -1260,17 +1355,18 @@ void TestPlayerController::endOfAVideoCountsDownToTheNext()
     // The "after this video" choice is spent by this ending.
     QVERIFY(!m_autoplay->isSleepAtEnd());
     if (countdown == 0) {
-        QVERIFY(m_player->upNext().isEmpty());
+        QVERIFY(!m_player->upNext()->isOffered());
         return;
     }
-    QCOMPARE(m_player->upNext().value("title").toString(), QStringLiteral("B"));
-    QCOMPARE(m_player->upNext().value("left").toInt(), 5);
+    QVERIFY(m_player->upNext()->isOffered());
+    QCOMPARE(m_player->upNext()->title(), QStringLiteral("B"));
+    QCOMPARE(m_player->upNext()->left(), 5);
     // "Play now" from the fullscreen bar.
-    m_player->upNextPlayNow();
+    m_player->upNext()->playNow();
     QCOMPARE(m_router->location(), QStringLiteral("/watch/b"));
     QVERIFY(chain.left.contains("a"));
     QCOMPARE(chain.lastTarget, QStringLiteral("b"));
-    QVERIFY(m_player->upNext().isEmpty());
+    QVERIFY(!m_player->upNext()->isOffered());
     // The next page loads b, which starts by itself and stays fullscreen.
     QObject nextSlot;
     m_player->load(video("b"), 0);
@@ -1355,7 +1451,7 @@ void TestPlayerController::theWebViewGoesOnceNoVideoIsOpen()
         event("state", {{"state", 2}, {"time", 31}});
     } else if (steps.first() == u"dock") {
         m_player->releaseSlot(&slot);
-        QCOMPARE(m_player->mode(), QStringLiteral("mini"));
+        QCOMPARE(m_player->mode(), PlayerController::Mode::Mini);
         event("state", {{"state", 2}, {"time", 31}});
     } else if (steps.first() == u"error") {
         event("error", {{"code", 150}});

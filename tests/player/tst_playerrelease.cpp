@@ -101,7 +101,7 @@ void TestPlayerRelease::play(const QString& id)
     player()->requestStart(id);
     m_main->service<Router>()->push("/watch/" + id);
     QTRY_COMPARE_WITH_TIMEOUT(player()->videoId(), id, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(player()->mode(), QStringLiteral("slot"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(player()->mode(), PlayerController::Mode::Slot, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 60000);
 }
 
@@ -122,7 +122,7 @@ void TestPlayerRelease::theWebViewGoesAfterTheLastVideoAndTheNextPlays()
 
     // Closed: the view stays for the idle span, a next video would find it made.
     m_main->service<Router>()->push(QStringLiteral("/"));
-    QTRY_COMPARE(player()->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player()->mode(), PlayerController::Mode::Mini);
     player()->close();
     QTest::qWait(500);
     QVERIFY(first);
@@ -141,7 +141,7 @@ void TestPlayerRelease::theWebViewGoesAfterTheLastVideoAndTheNextPlays()
     QTRY_VERIFY_WITH_TIMEOUT(player()->currentTime() > 1, 15000);
     // Leaving its page docks it in the mini player as before the release.
     m_main->service<Router>()->push("/");
-    QTRY_COMPARE(player()->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player()->mode(), PlayerController::Mode::Mini);
     QVERIFY(player()->isPlaying());
 }
 
@@ -166,7 +166,7 @@ void TestPlayerRelease::anOpenVideoKeepsTheWebView()
     QVERIFY(view);
     if (where == u"mini") {
         m_main->service<Router>()->push("/");
-        QTRY_COMPARE(player()->mode(), QStringLiteral("mini"));
+        QTRY_COMPARE(player()->mode(), PlayerController::Mode::Mini);
     }
     if (where == u"float") {
         player()->handToFloat(false);
@@ -188,7 +188,7 @@ void TestPlayerRelease::anOpenVideoKeepsTheWebView()
             findItem(m_host->window("float")->view()->contentItem(), QStringLiteral("floatBack")),
             "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(!m_host->window("float"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(player()->mode(), QStringLiteral("slot"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(player()->mode(), PlayerController::Mode::Slot, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 60000);
         QCOMPARE(webView(), view.data());
     }
@@ -221,14 +221,14 @@ void TestPlayerRelease::aVideoAsTheViewGoesPlaysInANewView()
     });
     // Docked in the mini player, then closed there.
     m_main->service<Router>()->push(QStringLiteral("/"));
-    QTRY_COMPARE(player()->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player()->mode(), PlayerController::Mode::Mini);
     player()->close();
     QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
     QVERIFY(wantedAgain);
     QTRY_VERIFY_WITH_TIMEOUT(!first, 10000);
     QCOMPARE(player()->videoId(), again.id);
     QTRY_VERIFY_WITH_TIMEOUT(webView(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(player()->mode(), QStringLiteral("slot"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(player()->mode(), PlayerController::Mode::Slot, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(player()->isPlaying(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(player()->currentTime() > 1, 15000);
     QVERIFY(!player()->isFailed());

@@ -177,7 +177,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     const QString id = QStringLiteral("demo-1");
     player->requestStart(id);
     router->push("/watch/" + id);
-    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), PlayerController::Mode::Slot, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(progressOf(library, id) > 1, 15000);
     QVERIFY(library->isInHistory(id));
@@ -189,7 +189,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
 
     // Leaving the page docks it without a reload: the page keeps reporting.
     router->push("/");
-    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Mini);
     QQuickItem* container = item(main, "playerContainer");
     QVERIFY(container);
     QTRY_COMPARE(container->x() + container->width(), main->view()->width() - 16.0);
@@ -223,7 +223,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QMetaObject::invokeMethod(back, "clicked");
     QTRY_VERIFY_WITH_TIMEOUT(!m_host->window("float"), 10000);
     QTRY_COMPARE(router->location(), "/watch/" + id);
-    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), PlayerController::Mode::Slot, 10000);
     QVERIFY(player->start() >= handed);
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     QCOMPARE(player->floatingVideoId(), QString());
@@ -236,7 +236,7 @@ void TestPlayerWeb::playsDocksFloatsAndReturns()
     QQuickItem* content = item(main, "watchContent");
     QVERIFY(content);
     QCOMPARE(content->property("videoId").toString(), QStringLiteral("demo-3"));
-    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Slot);
 }
 
 // The watch page in both layouts and both themes, the mini player and the floating window.
@@ -265,7 +265,7 @@ void TestPlayerWeb::watchPageLayouts()
     // From 1,180 px the page has two columns with the player in the first.
     QQuickItem* slot = item(main, "playerSlot");
     QVERIFY(slot);
-    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Slot);
     QQuickItem* container = item(main, "playerContainer");
     const QRectF slotRect = slot->mapRectToScene(QRectF(0, 0, slot->width(), slot->height()));
     QTRY_COMPARE(container->mapRectToScene(QRectF(0, 0, container->width(), container->height())),
@@ -274,11 +274,11 @@ void TestPlayerWeb::watchPageLayouts()
     shoot(main->view(), "watch-wide-light");
     // Fullscreen lies above every dialog, the update dialog included.
     player->setFullscreen(true);
-    QTRY_COMPARE(player->mode(), QStringLiteral("fullscreen"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Fullscreen);
     QVERIFY(item(main, "playerMount")->z() > item(main, "updateDialogMount")->z());
     QVERIFY(item(main, "playerMount")->z() > item(main, "dialogsMount")->z());
     player->setFullscreen(false);
-    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Slot);
     settings->setTheme("dark");
     QTest::qWait(500);
     shoot(main->view(), "watch-wide-dark");
@@ -296,7 +296,7 @@ void TestPlayerWeb::watchPageLayouts()
     shoot(main->view(), "watch-narrow-light");
 
     main->service<Router>()->push("/");
-    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Mini);
     QTest::qWait(1500);
     shoot(main->view(), "mini-player");
 
@@ -333,7 +333,7 @@ void TestPlayerWeb::theMiniPlayerCastsTheThemesShadow()
     m_main->service<Router>()->push("/watch/demo-1");
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     m_main->service<Router>()->push("/legal");
-    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Mini);
     QQuickItem* shadow = item(m_main, "miniShadow");
     QQuickItem* mini = item(m_main, "playerContainer");
     QVERIFY(shadow && mini);
@@ -392,7 +392,7 @@ void TestPlayerWeb::textsWithAHalfPixelAreDrawnAtThatSize()
     QCOMPARE(drawn(WindowFixture::item("commentText")), 13.5);
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     m_main->service<Router>()->push("/");
-    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Mini);
     QQuickItem* title = item(m_main, "miniTitleText");
     QVERIFY(title);
     QCOMPARE(drawn(title), 12.5);
@@ -420,7 +420,7 @@ void TestPlayerWeb::anUnreachablePlayerSaysSo()
     auto* player = m_main->service<PlayerController>();
     player->setReadyTimeout(3000);
     m_main->service<Router>()->push("/watch/demo-1");
-    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), PlayerController::Mode::Slot, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(shown("slowNotice"), 15000);
     QTest::qWait(300);
     if (const QString shots = qEnvironmentVariable("ELMIRO_SHOT_DIR"); !shots.isEmpty())
@@ -429,12 +429,12 @@ void TestPlayerWeb::anUnreachablePlayerSaysSo()
     QVERIFY(shown("slowRetry"));
     // Taking long is no verdict: the player stays in its page and waits on.
     QVERIFY(!player->isFailed());
-    QCOMPARE(player->mode(), QStringLiteral("slot"));
+    QCOMPARE(player->mode(), PlayerController::Mode::Slot);
     QVERIFY(!shown("unavailableMessage"));
     const int nonce = player->nonce();
     click("slowRetry");
     QTRY_VERIFY(player->nonce() > nonce);
-    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Slot);
     QVERIFY(!shown("slowNotice"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("slowNotice"), 15000);
     QVERIFY(!player->isFailed());
@@ -461,7 +461,7 @@ void TestPlayerWeb::thePlayerPageCannotTakeTheViewAway()
     const QString id = QStringLiteral("demo-1");
     player->requestStart(id);
     m_main->service<Router>()->push("/watch/" + id);
-    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), PlayerController::Mode::Slot, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
     bool tried = false;
     for (const QJsonValue& e : m_standin.takeLog())
@@ -500,7 +500,7 @@ void TestPlayerWeb::thePlayerPageCannotTakeTheViewAway()
     QVERIFY(!player->isFailed());
     m_standin.takeLog();
     m_main->service<Router>()->push("/watch/" + id);
-    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), PlayerController::Mode::Slot, 15000);
     QVERIFY(!shown("unavailableMessage"));
     ready = false;
     QTRY_VERIFY_WITH_TIMEOUT(ready = ready || logHas(m_standin.takeLog(), "event", "ready"), 60000);
@@ -555,7 +555,7 @@ void TestPlayerWeb::closingTheMainWindowBesideTheFloat()
     auto* player = m_main->service<PlayerController>();
     player->requestStart("v01");
     m_main->service<Router>()->push("/watch/v01");
-    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), QStringLiteral("slot"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mode(), PlayerController::Mode::Slot, 15000);
     player->handToFloat(false);
     QTRY_VERIFY_WITH_TIMEOUT(m_host->window("float"), 10000);
     WindowSession* floating = m_host->window("float");

@@ -132,7 +132,7 @@ void TestStillWindow::openPausedVideo()
     player->requestStart(QStringLiteral("demo-2"));
     m_main->service<Router>()->push(QStringLiteral("/watch/demo-2"));
     QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 60000);
-    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Slot);
     player->pause();
     QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 10000);
 }
@@ -234,13 +234,13 @@ void TestStillWindow::theVideoIsDrawnAsItComes()
     QTRY_COMPARE(corners(), Corners(16, 16));
 
     player->toggleFullscreen();
-    QTRY_COMPARE(player->mode(), QStringLiteral("fullscreen"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Fullscreen);
     QTRY_COMPARE(corners(), Corners(0, 0));
     player->toggleFullscreen();
-    QTRY_COMPARE(player->mode(), QStringLiteral("slot"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Slot);
 
     m_main->service<Router>()->push(QStringLiteral("/"));
-    QTRY_COMPARE(player->mode(), QStringLiteral("mini"));
+    QTRY_COMPARE(player->mode(), PlayerController::Mode::Mini);
     QCOMPARE(layered(), QStringList());
     QTRY_COMPARE(corners(), Corners(0, 16));
 }

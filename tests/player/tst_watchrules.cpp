@@ -1,4 +1,5 @@
 #include "watchrules.h"
+#include "vocabulary.h"
 #include "watchstate.h"
 
 #include "texts.h"
@@ -204,7 +205,7 @@ void TestWatchRules::metaTextsFollowTheLanguage()
     Texts texts(nullptr);
     texts.setLanguage("en");
     WatchState state;
-    state.setTexts(&texts);
+    state.attach({.texts = &texts});
     Video video = v("a");
     video.publishedAt = QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODate);
     state.setVideo(QVariant::fromValue(video));
@@ -240,7 +241,7 @@ void TestWatchRules::commentTextsFollowTheLanguage()
     Texts texts(nullptr);
     texts.setLanguage("en");
     WatchState state;
-    state.setTexts(&texts);
+    state.attach({.texts = &texts});
     Comment reply;
     reply.id = "r";
     reply.publishedAt = QDateTime::currentDateTimeUtc().addDays(-4).toString(Qt::ISODate);
@@ -252,23 +253,23 @@ void TestWatchRules::commentTextsFollowTheLanguage()
     comment.replies = {reply};
     // What is not a comment among the items is left out.
     state.setCommentItems(QVariantList{QVariant::fromValue(comment), QVariant("junk")});
-    auto entry = [&] { return state.comments().value(0).toMap(); };
-    auto firstReply = [&] { return entry().value("replies").toList().value(0).toMap(); };
+    auto entry = [&] { return state.comments().value(0); };
+    auto firstReply = [&] { return entry().replies.value(0); };
     QCOMPARE(state.comments().size(), 1);
-    QCOMPARE(entry().value("time").toString(), QStringLiteral("3 days ago"));
-    QCOMPARE(entry().value("likes").toString(), QString());
-    QCOMPARE(entry().value("more").toInt(), 3);
-    QCOMPARE(entry().value("comment").value<Comment>().id, QStringLiteral("c"));
-    QCOMPARE(firstReply().value("time").toString(), QStringLiteral("4 days ago"));
-    QCOMPARE(firstReply().value("likes").toString(), QStringLiteral("1,500"));
-    QCOMPARE(firstReply().value("likesLabel").toString(), QStringLiteral("1500 likes"));
+    QCOMPARE(entry().time, QStringLiteral("3 days ago"));
+    QCOMPARE(entry().likes, QString());
+    QCOMPARE(entry().more, 3);
+    QCOMPARE(entry().comment.id, QStringLiteral("c"));
+    QCOMPARE(firstReply().time, QStringLiteral("4 days ago"));
+    QCOMPARE(firstReply().likes, QStringLiteral("1,500"));
+    QCOMPARE(firstReply().likesLabel, QStringLiteral("1500 likes"));
 
     QSignalSpy changed(&state, &WatchState::commentsChanged);
     texts.setLanguage("uk");
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(entry().value("time").toString(), QStringLiteral("3 дні тому"));
-    QCOMPARE(firstReply().value("time").toString(), QStringLiteral("4 дні тому"));
-    QCOMPARE(firstReply().value("likes").toString(), QStringLiteral("1\u00a0500"));
+    QCOMPARE(entry().time, QStringLiteral("3 дні тому"));
+    QCOMPARE(firstReply().time, QStringLiteral("4 дні тому"));
+    QCOMPARE(firstReply().likes, QStringLiteral("1\u00a0500"));
 
     state.setCommentItems(QVariantList{});
     QVERIFY(state.comments().isEmpty());
@@ -294,7 +295,7 @@ void TestWatchRules::tagTitlesAreTheirPagesTitles()
     Texts texts(nullptr);
     texts.setLanguage(language);
     WatchState state;
-    state.setTexts(&texts);
+    state.attach({.texts = &texts});
     Video video = v("a");
     video.tags = QList<TagRef>{{"person", "hanna-gava", "Ганна Ґава", {}},
                                {"topic", "nadiia", "Надія", {}},
@@ -308,11 +309,14 @@ void TestWatchRules::tagTitlesAreTheirPagesTitles()
     // A speaker that shares the slug is another tag.
     Tag other{"person", "nadiia", "Надія Петренко", {}, {}, {}, {}};
     state.setKnownTags(QVariantList{QVariant::fromValue(other), QVariant::fromValue(hope)});
-    const QVariantList topics = state.topics();
+    const QList<TagChip> topics = state.topics();
     QCOMPARE(topics.size(), 2);
-    QCOMPARE(topics.at(0).toMap().value("title").toString(), topic);
-    QCOMPARE(topics.at(1).toMap().value("title").toString(), QStringLiteral("Любов"));
-    QCOMPARE(state.speakers().value(0).toMap().value("title").toString(), speaker);
+    QCOMPARE(topics.at(0).title, topic);
+    QCOMPARE(topics.at(1).title, QStringLiteral("Любов"));
+    QCOMPARE(state.speakers().value(0).title, speaker);
+    // A topic's chip shows its topic's icon; a speaker's none.
+    QCOMPARE(topics.at(0).icon, elmiro::topicIcon("nadiia"));
+    QVERIFY(state.speakers().value(0).icon.isEmpty());
 }
 
 #include "tst_watchrules.moc"

@@ -106,7 +106,7 @@ void TestWebModule::aModuleOfAnotherBuildLeavesThePlayerUnableToPlay()
     QCOMPARE(failed.size(), 1);
     QVERIFY(player.isFailed());
     QCOMPARE(player.frameId(), QString());
-    QCOMPARE(player.mode(), QStringLiteral("none"));
+    QCOMPARE(player.mode(), PlayerController::Mode::None);
     QVERIFY(live.isFailed());
     QCOMPARE(live.failReason(), QStringLiteral("no-engine"));
     live.retry();

@@ -7,7 +7,7 @@ import Elmiro.Browse
 // near the visible part of the page scroller exist.
 Item {
     id: feed
-    property var query: ({})
+    property feedQuery query
     property bool enabled: true
     property bool hideWatched: false
     property bool upcomingFirst: false

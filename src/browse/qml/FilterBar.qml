@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Elmiro.Frame
 import Elmiro.Browse
 
@@ -7,21 +6,14 @@ import Elmiro.Browse
 // the whole state. Wrapped, its rows are 8 px apart.
 WrapRow {
     id: bar
-    property var filters: Browse.defaultFilters()
+    property filterState filters: Browse.defaultFilters()
     property alias kinds: choices.kinds
     property alias categorySlugs: choices.categorySlugs
     property bool noUnwatched: false
     property alias noUpcoming: choices.noUpcoming
     // Controls that follow the bar on its line (a page's switch group).
     property alias trailing: trailingRow.data
-    signal changed(var filters)
-
-    function set(field, value) {
-        const next = Object.assign({}, bar.filters)
-        next[field] = value
-        bar.changed(next)
-    }
-    function shows(kind) { return kinds.indexOf(kind) >= 0 }
+    signal changed(filterState filters)
 
     columnSpacing: 6
     rowSpacing: 8
@@ -30,50 +22,51 @@ WrapRow {
 
     SelectChip {
         objectName: "periodChip"
-        visible: bar.shows("period")
+        visible: choices.offers("period")
         label: Texts.t("filters.period")
-        value: bar.filters.withinHours
+        value: String(bar.filters.withinHours)
+        anyValue: "0"
         options: choices.periods
-        onChosen: (v) => bar.set("withinHours", v)
+        onChosen: (v) => bar.changed(bar.filters.withPeriod(v))
     }
     SelectChip {
         objectName: "languageChip"
-        visible: bar.shows("language") && Settings.contentLanguages.length > 1
+        visible: choices.offers("language") && Settings.contentLanguages.length > 1
         label: Texts.t("filters.language")
         value: bar.filters.language
         options: choices.languages
-        onChosen: (v) => bar.set("language", v)
+        onChosen: (v) => bar.changed(bar.filters.withLanguage(v))
     }
     SelectChip {
         objectName: "categoryChip"
-        visible: bar.shows("category") && choices.categories.length > 1
+        visible: choices.offers("category") && choices.categories.length > 1
         label: Texts.t("filters.category")
         value: bar.filters.categorySlug
         options: choices.categories
-        onChosen: (v) => bar.set("categorySlug", v)
+        onChosen: (v) => bar.changed(bar.filters.withCategory(v))
     }
     SelectChip {
         objectName: "channelChip"
-        visible: bar.shows("channel")
+        visible: choices.offers("channel")
         label: Texts.t("filters.channel")
         value: bar.filters.channelId
         options: choices.channels
-        onChosen: (v) => bar.set("channelId", v)
+        onChosen: (v) => bar.changed(bar.filters.withChannel(v))
     }
     SelectChip {
         objectName: "durationChip"
-        visible: bar.shows("duration")
+        visible: choices.offers("duration")
         label: Texts.t("filters.duration")
         value: bar.filters.duration
         options: choices.durations
-        onChosen: (v) => bar.set("duration", v)
+        onChosen: (v) => bar.changed(bar.filters.withDuration(v))
     }
     ContentTypeMenu {
         objectName: "contentTypeChip"
-        visible: bar.shows("contentType")
+        visible: choices.offers("contentType")
         chosen: bar.filters.contentTypes
         offered: choices.contentTypes
-        onChanged: (types) => bar.set("contentTypes", types)
+        onChanged: (types) => bar.changed(bar.filters.withContentTypes(types))
     }
     Item {
         visible: !bar.noUnwatched

@@ -102,8 +102,8 @@ Column {
                 width: parent.width - switches.width - 16
                 label: Texts.t("newVideos.period")
                 tabs: pageModel.periods
-                selected: pageModel.period
-                onChosen: (key) => pageModel.period = key
+                selected: String(pageModel.period)
+                onChosen: (key) => pageModel.period = Number(key)
             }
             Row {
                 id: switches

@@ -1,19 +1,20 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
+import Elmiro.Catalogue
 import Elmiro.Browse
 
 // One video of a playlist: its position, picture, title and progress, linking to the
 // video with the list beside it.
 AbstractButton {
     id: row
-    property var video
+    property video video
     property string playlistId
     property int index
     property bool current: false
     property bool compact: false
 
-    readonly property var progress: videoState.listProgress
+    readonly property listProgress progress: videoState.listProgress
     readonly property string duration: Browse.durationText(video)
 
     objectName: "playlistRow"
@@ -75,10 +76,9 @@ AbstractButton {
                 }
                 Rectangle {
                     objectName: "rowProgress"
-                    visible: row.progress.started && !row.progress.finished && row.progress.share !== null
-                             && row.progress.share !== undefined
+                    visible: row.progress.started && !row.progress.finished && row.progress.hasShare
                     anchors.bottom: parent.bottom
-                    width: parent.width * Math.min(1, row.progress.share || 0)
+                    width: parent.width * Math.min(1, row.progress.share)
                     height: 3
                     color: Theme.accent
                 }

@@ -8,7 +8,7 @@ import Elmiro.Browse
 Column {
     spacing: 12
     bottomPadding: 36
-    visible: find.video !== undefined && find.video !== null
+    visible: find.hasVideo
     Accessible.role: Accessible.Grouping
     Accessible.name: Texts.t("home.randomFind")
 
@@ -34,7 +34,7 @@ Column {
         }
     }
     Loader {
-        active: find.video !== undefined && find.video !== null
+        active: find.hasVideo
         sourceComponent: VideoCard {
             objectName: "randomFindCard"
             width: 288

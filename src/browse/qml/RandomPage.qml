@@ -9,7 +9,7 @@ Column {
     id: page
     objectName: "randomPage"
 
-    property var filters: Browse.defaultFilters()
+    property filterState filters: Browse.defaultFilters()
 
     RandomDraw { id: draw }
 

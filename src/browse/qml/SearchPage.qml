@@ -11,7 +11,6 @@ Column {
     objectName: "searchPage"
 
     readonly property string q: pageModel.q
-    readonly property var sections: pageModel.sections
 
     SearchPageModel {
         id: pageModel
@@ -57,30 +56,30 @@ Column {
         SearchSection {
             objectName: "sectionCategories"
             title: Texts.t("search.categories")
-            items: page.sections.categories
+            items: pageModel.categories
             routeName: "category"
         }
         SearchSection {
             objectName: "sectionSpeakers"
             title: Texts.t("nav.people")
-            items: page.sections.speakers
+            items: pageModel.speakers
             routeName: "person"
         }
         SearchSection {
             objectName: "sectionTopics"
             title: Texts.t("search.topics")
-            items: page.sections.topics
+            items: pageModel.topics
             routeName: "topic"
         }
         SearchSection {
             objectName: "sectionCollections"
             title: Texts.t("search.collections")
-            items: page.sections.collections
+            items: pageModel.collections
             routeName: "collection"
         }
         Column {
             objectName: "sectionChannels"
-            visible: page.sections.channels.length > 0
+            visible: pageModel.channels.length > 0
             width: page.width
             spacing: 12
             bottomPadding: 32
@@ -91,13 +90,13 @@ Column {
             }
             ChannelGrid {
                 width: page.width
-                channels: page.sections.channels
+                channels: pageModel.channels
             }
         }
 
         UiText {
             objectName: "videosHeading"
-            visible: page.sections.any
+            visible: pageModel.any
             bottomPadding: 12
             text: Texts.t("search.videos")
             font.pixelSize: 17

@@ -3,14 +3,16 @@ import QtQuick.Controls.Basic
 import Elmiro.Frame
 
 // A pill showing the chosen option; it opens the menu of options below it.
-// `options` holds {value, text}.
+// `options` holds filter options (value and text); the chip shows as chosen while its
+// value is not `anyValue`.
 Item {
     id: chip
     property string label
-    property var value
+    property string value
+    property string anyValue: ""
     property var options: []
     property bool plain: false
-    signal chosen(var value)
+    signal chosen(string value)
 
     readonly property int currentIndex: {
         for (let i = 0; i < options.length; ++i)
@@ -18,7 +20,7 @@ Item {
                 return i
         return -1
     }
-    readonly property bool isActive: !plain && value !== "" && value !== 0 && value !== undefined
+    readonly property bool isActive: !plain && value !== anyValue
     readonly property string currentText: currentIndex >= 0 ? options[currentIndex].text : label
 
     implicitHeight: 32

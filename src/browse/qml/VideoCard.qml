@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
+import Elmiro.Catalogue
 import Elmiro.Library
 import Elmiro.Browse
 
 // One video: picture with its badges and buttons, title, channel, time and the action menu.
 Item {
     id: card
-    property var video
+    property video video
     property bool historyActions: false
     property bool continueActions: false
 

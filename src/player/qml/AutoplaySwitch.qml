@@ -10,7 +10,7 @@ AbstractButton {
     checkable: true
     checked: AutoplaySleep.autoplay
     implicitHeight: 32
-    implicitWidth: row.implicitWidth + 16
+    implicitWidth: implicitContentWidth + 16
     hoverEnabled: true
     Accessible.role: Accessible.CheckBox
     Accessible.name: Texts.t("autoplay.label")
@@ -23,8 +23,8 @@ AbstractButton {
         color: control.hovered ? Theme.surface2 : "transparent"
     }
     contentItem: Item {
+        implicitWidth: childrenRect.width
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 8
             UiText {

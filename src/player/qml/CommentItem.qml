@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Elmiro.Frame
 import Elmiro.Player
@@ -10,7 +10,7 @@ ColumnLayout {
     id: commentRoot
     property var entry
     readonly property var comment: entry.comment
-    property var state_
+    property WatchState state_
     property bool reply: false
     spacing: 8
 

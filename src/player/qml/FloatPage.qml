@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Elmiro.Frame
 import Elmiro.Player
@@ -14,7 +13,7 @@ Rectangle {
     WindowKeys {
         anchor: page
         target: FloatPlayer
-        webView: frameLoader.item
+        webView: frameLoader.item as Item
         onPlayerClick: overlay.playerClicked()
     }
     HoverHandler {
@@ -57,7 +56,7 @@ Rectangle {
                     objectName: "floatTitle"
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
-                    text: FloatPlayer.video.title || ""
+                    text: FloatPlayer.videoTitle
                     color: Qt.rgba(1, 1, 1, 0.85)
                     font.pointSize: 12.5 * Theme.pointsPerPixel
                     font.weight: Font.DemiBold
@@ -77,6 +76,7 @@ Rectangle {
                     onClicked: FloatPlayer.backToApp()
                 }
                 IconButton {
+                    id: closeButton
                     objectName: "floatClose"
                     visible: Qt.platform.os !== "osx"
                     implicitWidth: 28
@@ -85,7 +85,7 @@ Rectangle {
                     iconSize: 16
                     iconColor: hovered ? "white" : Qt.rgba(1, 1, 1, 0.7)
                     label: Texts.t("player.closeWindow")
-                    background: Rectangle { radius: 4; color: parent.hovered ? "#c42b1c" : "transparent" }
+                    background: Rectangle { radius: 4; color: closeButton.hovered ? "#c42b1c" : "transparent" }
                     onClicked: FloatPlayer.closeWindow()
                 }
             }

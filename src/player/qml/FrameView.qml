@@ -1,5 +1,7 @@
 import QtQuick
-import QtWebEngine
+// Qt's own type description of QtWebChannel, which QtWebEngine imports, warns about its
+// revisions; nothing in this file can change that.
+import QtWebEngine // qmllint disable import
 import QtWebChannel
 import Elmiro.Player
 

@@ -14,9 +14,9 @@ Item {
     id: root
     objectName: "playerView"
 
-    readonly property string mode: Player.mode
-    readonly property bool hasUpNext: Player.upNext.title !== undefined
-    readonly property int upNextHeight: mode === "fullscreen" && hasUpNext ? 56 : 0
+    readonly property int mode: Player.mode
+    readonly property bool hasUpNext: Player.upNext.offered
+    readonly property int upNextHeight: mode === Player.Fullscreen && hasUpNext ? 56 : 0
     property bool dragging: false
 
     // Above every dialog (the update dialog too) in fullscreen, above the page otherwise
@@ -24,16 +24,16 @@ Item {
     Binding {
         target: root.parent
         property: "z"
-        value: root.mode === "fullscreen" ? 80 : root.mode === "mini" ? 40 : 20
+        value: root.mode === Player.Fullscreen ? 80 : root.mode === Player.Mini ? 40 : 20
     }
-    onWidthChanged: Player.setWindowWidth(width)
-    Component.onCompleted: Player.setWindowWidth(width)
+    onWidthChanged: Player.miniSize.setWindowWidth(width)
+    Component.onCompleted: Player.miniSize.setWindowWidth(width)
 
     // The cover of the page's slot, followed only while the slot moves.
     SlotTracker {
         id: tracker
-        active: root.mode === "slot"
-        slotItem: Player.slot
+        active: root.mode === Player.Slot
+        slotItem: Player.slot as Item
         scroller: Shell.scroller
         space: root
     }
@@ -44,7 +44,7 @@ Item {
     WindowKeys {
         anchor: root
         target: Player
-        webView: frameLoader.item
+        webView: frameLoader.item as Item
         onPlayerClick: overlay.playerClicked()
         onPointerMoved: (position) => {
             if (!container.contains(container.mapFromItem(null, position)))
@@ -55,7 +55,7 @@ Item {
     // The mini player floats over the page with the theme's shadow.
     BoxShadow {
         objectName: "miniShadow"
-        visible: root.mode === "mini"
+        visible: root.mode === Player.Mini
         target: container
         radius: 16
     }
@@ -63,36 +63,36 @@ Item {
     Item {
         id: container
         objectName: "playerContainer"
-        visible: root.mode !== "none"
-        enabled: root.mode !== "parked"
-        clip: root.mode === "slot" && tracker.clip > 0
+        visible: root.mode !== Player.None
+        enabled: root.mode !== Player.Parked
+        clip: root.mode === Player.Slot && tracker.clip > 0
 
-        readonly property int miniHeight: 40 + Math.round(Player.miniWidth * 9 / 16)
-        x: root.mode === "parked" ? -10000
-         : root.mode === "slot" ? tracker.left
-         : root.mode === "mini" ? root.width - 16 - Player.miniWidth : 0
-        y: root.mode === "slot" ? tracker.top + tracker.clip
-         : root.mode === "mini" ? root.height - 16 - miniHeight : 0
-        width: root.mode === "parked" ? 640
-             : root.mode === "slot" ? tracker.width
-             : root.mode === "mini" ? Player.miniWidth : root.width
-        height: root.mode === "parked" ? 360
-              : root.mode === "slot" ? Math.max(0, tracker.height - tracker.clip)
-              : root.mode === "mini" ? miniHeight : root.height
+        readonly property int miniHeight: 40 + Math.round(Player.miniSize.width * 9 / 16)
+        x: root.mode === Player.Parked ? -10000
+         : root.mode === Player.Slot ? tracker.left
+         : root.mode === Player.Mini ? root.width - 16 - Player.miniSize.width : 0
+        y: root.mode === Player.Slot ? tracker.top + tracker.clip
+         : root.mode === Player.Mini ? root.height - 16 - miniHeight : 0
+        width: root.mode === Player.Parked ? 640
+             : root.mode === Player.Slot ? tracker.width
+             : root.mode === Player.Mini ? Player.miniSize.width : root.width
+        height: root.mode === Player.Parked ? 360
+              : root.mode === Player.Slot ? Math.max(0, tracker.height - tracker.clip)
+              : root.mode === Player.Mini ? miniHeight : root.height
 
         Rectangle {
             id: backdrop
             anchors.fill: parent
-            anchors.topMargin: root.mode === "slot" ? -tracker.clip : 0
-            color: root.mode === "mini" ? Theme.surface : "black"
-            radius: root.mode === "fullscreen" ? 0 : 16
+            anchors.topMargin: root.mode === Player.Slot ? -tracker.clip : 0
+            color: root.mode === Player.Mini ? Theme.surface : "black"
+            radius: root.mode === Player.Fullscreen ? 0 : 16
         }
 
         // Mini player header.
         Item {
             id: miniHeader
             objectName: "miniHeader"
-            visible: root.mode === "mini"
+            visible: root.mode === Player.Mini
             width: parent.width
             height: 40
             Accessible.role: Accessible.Pane
@@ -117,7 +117,7 @@ Item {
                             width: parent.width
                             textFormat: Text.PlainText
                             color: Theme.fg
-                            text: Player.video.title || ""
+                            text: Player.video.title
                             font.pointSize: 12.5 * Theme.pointsPerPixel
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
@@ -125,7 +125,7 @@ Item {
                         }
                         UiText {
                             width: parent.width
-                            text: Player.video.channelTitle || ""
+                            text: Player.video.channelTitle
                             font.pixelSize: 11
                             color: Theme.fg3
                             elide: Text.ElideRight
@@ -158,29 +158,29 @@ Item {
             id: videoArea
             objectName: "playerVideoArea"
             x: 0
-            y: root.mode === "mini" ? 40 : root.mode === "slot" ? -tracker.clip : 0
+            y: root.mode === Player.Mini ? 40 : root.mode === Player.Slot ? -tracker.clip : 0
             width: parent.width
-            height: root.mode === "mini" ? Math.round(width * 9 / 16)
-                  : root.mode === "slot" ? tracker.height
+            height: root.mode === Player.Mini ? Math.round(width * 9 / 16)
+                  : root.mode === Player.Slot ? tracker.height
                   : parent.height - root.upNextHeight
 
             // Rounded corners of the picture: all four in the page, the bottom two in the mini
             // player and under the top bar, where the top edge is a straight cut. The page in
             // the web view rounds them, so that each of its frames is drawn once, as it is.
-            readonly property bool rounded: root.mode === "slot" || root.mode === "mini"
-            readonly property bool roundTop: root.mode === "slot" && tracker.clip === 0
+            readonly property bool rounded: root.mode === Player.Slot || root.mode === Player.Mini
+            readonly property bool roundTop: root.mode === Player.Slot && tracker.clip === 0
 
             WebViewLoader {
                 id: frameLoader
                 anchors.fill: parent
                 // The web engine starts only with the first video.
                 wanted: Player.configured && Player.webWanted
-                visible: root.mode !== "none"
+                visible: root.mode !== Player.None
                 enabled: !root.dragging
                 source: active ? "FrameView.qml" : ""
                 onLoaded: {
                     item.host = Player
-                    item.tabbable = Qt.binding(function () { return root.mode !== "parked" })
+                    item.tabbable = Qt.binding(function () { return root.mode !== Player.Parked })
                     item.topRadius = Qt.binding(function () { return videoArea.roundTop ? 16 : 0 })
                     item.bottomRadius = Qt.binding(function () { return videoArea.rounded ? 16 : 0 })
                 }
@@ -188,17 +188,17 @@ Item {
             ClickOverlay {
                 id: overlay
                 anchors.fill: parent
-                playing: Player.playing && root.mode !== "parked"
-                enabled: root.mode !== "parked"
+                playing: Player.playing && root.mode !== Player.Parked
+                enabled: root.mode !== Player.Parked
                 onToggled: Player.toggle()
-                onDoubleClicked: if (root.mode === "slot" || root.mode === "fullscreen") Player.toggleFullscreen()
+                onDoubleClicked: if (root.mode === Player.Slot || root.mode === Player.Fullscreen) Player.toggleFullscreen()
             }
         }
 
         // Hairline ring over the picture's edge.
         Rectangle {
             anchors.fill: backdrop
-            visible: root.mode === "slot" || root.mode === "mini"
+            visible: root.mode === Player.Slot || root.mode === Player.Mini
             color: "transparent"
             radius: 16
             border.width: 1
@@ -208,7 +208,7 @@ Item {
         // Resize grip of the mini player: dragging to the left widens it.
         Item {
             objectName: "miniGrip"
-            visible: root.mode === "mini"
+            visible: root.mode === Player.Mini
             x: 6
             y: 8
             width: 24
@@ -225,15 +225,15 @@ Item {
                 property real startWidth: 0
                 onPressed: function (mouse) {
                     startX = mapToItem(root, mouse.x, mouse.y).x
-                    startWidth = Player.miniWidth
+                    startWidth = Player.miniSize.width
                     root.dragging = true
                 }
                 onPositionChanged: function (mouse) {
                     if (root.dragging)
-                        Player.resizeMini(startWidth + startX - mapToItem(root, mouse.x, mouse.y).x, false)
+                        Player.miniSize.resize(startWidth + startX - mapToItem(root, mouse.x, mouse.y).x, false)
                 }
-                onReleased: { root.dragging = false; Player.resizeMini(Player.miniWidth, true) }
-                onCanceled: { root.dragging = false; Player.resizeMini(Player.miniWidth, true) }
+                onReleased: { root.dragging = false; Player.miniSize.resize(Player.miniSize.width, true) }
+                onCanceled: { root.dragging = false; Player.miniSize.resize(Player.miniSize.width, true) }
             }
         }
 
@@ -255,7 +255,7 @@ Item {
                 UiText {
                     color: "white"
                     font.pixelSize: 14
-                    text: Texts.t("autoplay.upNext", { seconds: Player.upNext.left || 0 })
+                    text: Texts.t("autoplay.upNext", { seconds: Player.upNext.left })
                 }
                 UiText {
                     Layout.fillWidth: true
@@ -263,17 +263,17 @@ Item {
                     font.pixelSize: 14
                     font.weight: Font.Bold
                     elide: Text.ElideRight
-                    text: Player.upNext.title || ""
+                    text: Player.upNext.title
                 }
                 UiButton {
                     variant: "ghostOnColor"
                     text: Texts.t("autoplay.cancel")
-                    onClicked: Player.upNextCancel()
+                    onClicked: Player.upNext.cancel()
                 }
                 UiButton {
                     variant: "white"
                     text: Texts.t("autoplay.playNow")
-                    onClicked: Player.upNextPlayNow()
+                    onClicked: Player.upNext.playNow()
                 }
             }
         }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -10,7 +12,7 @@ AbstractButton {
     id: trigger
     objectName: "sleepMenu"
     implicitHeight: 32
-    implicitWidth: row.implicitWidth + 20
+    implicitWidth: implicitContentWidth + 20
     hoverEnabled: true
     Accessible.name: Texts.t("sleep.label")
     UiToolTip { text: Texts.t("sleep.hint"); shown: trigger.hovered && !menu.opened; delay: 0 }
@@ -21,8 +23,8 @@ AbstractButton {
         color: trigger.hovered ? Theme.surface2 : "transparent"
     }
     contentItem: Item {
+        implicitWidth: childrenRect.width
         RowLayout {
-            id: row
             anchors.centerIn: parent
             spacing: 6
             Icon { name: "moon"; size: 16; color: AutoplaySleep.sleepSet ? Theme.accent : Theme.fg2 }
@@ -45,7 +47,7 @@ AbstractButton {
         Repeater {
             model: AutoplaySleep.choices
             UiMenuItem {
-                required property var modelData
+                required property int modelData
                 text: Texts.t("sleep.minutes", { count: modelData })
                 onTriggered: AutoplaySleep.setSleepTimer(modelData)
             }
@@ -55,14 +57,14 @@ AbstractButton {
             checkable: true
             checked: AutoplaySleep.sleepAtEnd
             text: Texts.t("sleep.end")
-            onTriggered: AutoplaySleep.setSleepTimer("end")
+            onTriggered: AutoplaySleep.setSleepAtEnd()
         }
         MenuSeparator { visible: AutoplaySleep.sleepSet; height: visible ? implicitHeight : 0 }
         UiMenuItem {
             visible: AutoplaySleep.sleepSet
             height: visible ? implicitHeight : 0
             text: Texts.t("sleep.off")
-            onTriggered: AutoplaySleep.setSleepTimer(null)
+            onTriggered: AutoplaySleep.clearSleepTimer()
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -10,7 +12,7 @@ AbstractButton {
     objectName: "speedMenu"
     readonly property bool changed: Player.rate !== 1
     implicitHeight: 32
-    implicitWidth: row.implicitWidth + 20
+    implicitWidth: implicitContentWidth + 20
     hoverEnabled: true
     Accessible.name: Texts.t("player.speed") + ": " + Player.rateText
     UiToolTip { text: Texts.t("player.speed") + " (Shift + < / >)"; shown: trigger.hovered && !menu.opened; delay: 0 }
@@ -21,8 +23,8 @@ AbstractButton {
         color: trigger.hovered ? Theme.surface2 : "transparent"
     }
     contentItem: Item {
+        implicitWidth: childrenRect.width
         RowLayout {
-            id: row
             anchors.centerIn: parent
             spacing: 6
             Icon { name: "gauge"; size: 16; color: trigger.changed ? Theme.accent : Theme.fg2 }
@@ -46,7 +48,7 @@ AbstractButton {
         Repeater {
             model: Player.rateChoices
             UiMenuItem {
-                required property var modelData
+                required property real modelData
                 objectName: "speedChoice"
                 // One of several choices: choosing the current speed again keeps its mark.
                 choice: true

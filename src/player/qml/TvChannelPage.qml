@@ -11,7 +11,8 @@ Item {
 
     TvChannelLookup {
         id: lookup
-        slug: Router.params.slug || ""
+        // The route's parameters are a map by name; absent, the name reads undefined.
+        slug: Router.params.slug || "" // qmllint disable type
         interfaceLanguage: Texts.language
     }
     readonly property var channel: lookup.channel
@@ -86,7 +87,9 @@ Item {
                     anchors.fill: parent
                     anchors.margins: fullscreen.on ? 0 : 1
                     wanted: lookup.found && !livePlayer.failed
-                    sourceComponent: LiveView { player: livePlayer }
+                    // The web view loader makes this component, so it reads the page's id
+                    // unqualified (Qt 6.4 refuses a bound component in a Loader).
+                    sourceComponent: LiveView { player: livePlayer } // qmllint disable unqualified
                 }
             }
 
@@ -164,17 +167,15 @@ Item {
                 id: heading
                 objectName: "tvHeading"
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: headingRow.implicitWidth
-                implicitHeight: headingRow.implicitHeight
+                implicitWidth: contentItem.implicitWidth
+                implicitHeight: contentItem.implicitHeight
                 Accessible.role: Accessible.Link
-                Accessible.name: headingText.text
+                Accessible.name: lookup.found ? page.channel.title : ""
                 UiToolTip { text: Texts.t("live.tvSite"); shown: heading.hovered }
                 onClicked: Shell.openExternal(page.channel.siteUrl)
                 contentItem: Row {
-                    id: headingRow
                     spacing: 8
                     UiText {
-                        id: headingText
                         text: lookup.found ? page.channel.title : ""
                         color: heading.hovered ? Theme.accent : Theme.fg
                         font.pixelSize: 20

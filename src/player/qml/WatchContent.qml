@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -16,11 +17,10 @@ Item {
 
     property string videoId
     property string listParam
-    readonly property var video: watch.video
     // The page's state holds the video only once the catalogue knows it.
-    readonly property bool known: video !== undefined && video !== null
+    readonly property bool known: watch.known
     readonly property bool missing: watch.videoQuery.status === "error" || (watch.videoQuery.status === "success" && !known)
-    readonly property bool upcoming: known && video.liveStatus === "upcoming"
+    readonly property bool upcoming: known && watch.video.liveStatus === "upcoming"
     readonly property bool wide: (Window.contentItem ? Window.contentItem.width : 0) >= 1180
     readonly property bool ready: watch.videoQuery.status !== "pending"
     readonly property bool asideShown: watch.position >= 0 || watch.related.length > 0
@@ -42,7 +42,7 @@ Item {
     Timer { id: copiedTimer; interval: 2000; onTriggered: page.linkCopied = false }
 
     // Names the window after the video.
-    PageTitle { text: page.known ? page.video.title : page.missing ? Texts.t("video.notFound") : "" }
+    PageTitle { text: page.known ? watch.video.title : page.missing ? Texts.t("video.notFound") : "" }
 
     // While the video loads.
     Column {
@@ -217,7 +217,8 @@ Item {
                 objectName: "countdownBanner"
                 visible: watch.countdown > 0
                 // Coming up, it scrolls into view once the layout has placed it.
-                onVisibleChanged: if (visible) Qt.callLater(Shell.scrollIntoView, countdownBanner)
+                // (Qt.callLater is a method; qmllint 6.4 takes it for a property.)
+                onVisibleChanged: if (visible) Qt.callLater(Shell.scrollIntoView, countdownBanner) // qmllint disable type
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 radius: 12
@@ -230,7 +231,7 @@ Item {
                     spacing: 8
                     Icon { name: "skip-forward"; color: "white"; size: 18 }
                     UiText { color: "white"; font.pixelSize: 14; text: Texts.t("autoplay.upNext", { seconds: watch.countdown }) }
-                    UiText { Layout.fillWidth: true; color: "white"; font.pixelSize: 14; font.weight: Font.Bold; elide: Text.ElideRight; text: watch.next.title || "" }
+                    UiText { Layout.fillWidth: true; color: "white"; font.pixelSize: 14; font.weight: Font.Bold; elide: Text.ElideRight; text: watch.next.title }
                     UiButton { variant: "ghostOnColor"; size: "sm"; text: Texts.t("autoplay.cancel"); onClicked: watch.cancelCountdown() }
                     UiButton { objectName: "playNowButton"; variant: "white"; size: "sm"; text: Texts.t("autoplay.playNow"); onClicked: watch.goNext() }
                 }
@@ -263,7 +264,7 @@ Item {
             SelectableText {
                 objectName: "watchTitle"
                 Layout.fillWidth: true
-                text: page.known ? page.video.title : ""
+                text: page.known ? watch.video.title : ""
                 font.pixelSize: 21
                 font.weight: Font.Bold
                 activeFocusOnTab: true
@@ -274,14 +275,14 @@ Item {
                 spacing: 6
                 UiButton {
                     variant: "link"; size: "sm"
-                    text: page.known ? page.video.channelTitle : ""
-                    onClicked: Router.push(Router.linkTo("channel", page.video.channelId))
+                    text: page.known ? watch.video.channelTitle : ""
+                    onClicked: Router.push(Router.linkTo("channel", watch.video.channelId))
                 }
                 UiText { color: Theme.fg3; text: "·"; height: 28; verticalAlignment: Text.AlignVCenter }
                 Row {
                     height: 28
                     spacing: 4
-                    Icon { visible: page.upcoming && page.video.scheduledStartAt !== ""; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 14 }
+                    Icon { visible: page.upcoming && watch.video.scheduledStartAt !== ""; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 14 }
                     UiText {
                         anchors.verticalCenter: parent.verticalCenter
                         color: Theme.fg2
@@ -358,10 +359,10 @@ Item {
                 Item { Layout.fillWidth: true }
                 UiButton {
                     objectName: "playlistNextButton"
-                    visible: watch.playlistNext.address !== undefined
+                    visible: watch.playlistNext.valid
                     trailingIconName: "chevron-right"
                     text: Texts.t("playlists.next")
-                    tooltip: watch.playlistNext.title || ""
+                    tooltip: watch.playlistNext.title
                     onClicked: Router.push(watch.playlistNext.address)
                 }
             }
@@ -416,12 +417,13 @@ Item {
                         height: 88
                         enabled: watch.block !== WatchState.InFloat
                         hoverEnabled: true
-                        Accessible.name: label.text
+                        readonly property string title: modelData.title !== "" ? modelData.title : Texts.t("chapters.untitled", { number: index + 1 })
+                        Accessible.name: title
                         // The chapter that plays now is the selected one.
                         Accessible.selectable: true
                         Accessible.selected: current
-                        UiToolTip { text: label.text; shown: chapter.hovered; delay: 0 }
-                        onClicked: watch.seekTo(modelData.start)
+                        UiToolTip { text: chapter.title; shown: chapter.hovered; delay: 0 }
+                        onClicked: watch.seekTo(chapter.modelData.start)
                         background: Rectangle {
                             radius: 12
                             color: chapter.current ? Theme.accentSoft : chapter.hovered ? Theme.surface2 : Theme.surface
@@ -432,18 +434,17 @@ Item {
                             padding: 10
                             spacing: 6
                             Rectangle {
-                                width: badge.implicitWidth + 10; height: 20; radius: 6
+                                width: children[0].implicitWidth + 10; height: 20; radius: 6
                                 color: chapter.current ? Theme.accent : Theme.surface2
-                                UiText { id: badge; anchors.centerIn: parent; font.pixelSize: 11; color: chapter.current ? Theme.accentFg : Theme.fg2; text: watch.duration(chapter.modelData.start) }
+                                UiText { x: 5; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 11; color: chapter.current ? Theme.accentFg : Theme.fg2; text: chapter.modelData.startText }
                             }
                             UiText {
-                                id: label
                                 width: 188
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 3
                                 elide: Text.ElideRight
                                 font.pixelSize: 13
-                                text: chapter.modelData.title !== "" ? chapter.modelData.title : Texts.t("chapters.untitled", { number: chapter.index + 1 })
+                                text: chapter.title
                             }
                         }
                     }
@@ -477,20 +478,17 @@ Item {
 
             // Speakers, categories and topics.
             ColumnLayout {
-                readonly property var speakers: page.known ? watch.speakers : []
-                readonly property var topics: page.known ? watch.topics : []
-                readonly property var categories: page.known ? watch.categories : []
-                visible: speakers.length + topics.length + categories.length > 0
+                visible: watch.speakers.length + watch.topics.length + watch.categories.length > 0
                 Layout.fillWidth: true
                 spacing: 8
                 Flow {
                     objectName: "speakerLinks"
-                    visible: parent.speakers.length > 0
+                    visible: watch.speakers.length > 0
                     Layout.fillWidth: true
                     spacing: 6
                     Icon { name: "mic"; size: 16 }
                     Repeater {
-                        model: parent.parent.speakers
+                        model: watch.speakers
                         // Speakers one after another, a middle dot between two.
                         Row {
                             required property var modelData
@@ -517,22 +515,22 @@ Item {
                     Layout.fillWidth: true
                     spacing: 6
                     Repeater {
-                        model: parent.parent.categories
+                        model: watch.categories
                         UiButton {
                             required property var modelData
                             size: "sm"
-                            iconName: watch.categoryIcon(modelData.slug)
+                            iconName: modelData.icon
                             text: modelData.title
                             onClicked: Router.push(Router.linkTo("category", modelData.slug))
                         }
                     }
                     Repeater {
-                        model: parent.parent.topics
+                        model: watch.topics
                         UiButton {
                             required property var modelData
                             objectName: "topicChip"
                             size: "sm"
-                            iconName: watch.topicIcon(modelData.slug)
+                            iconName: modelData.icon
                             text: modelData.title
                             onClicked: Router.push(Router.linkTo("topic", modelData.slug))
                         }
@@ -650,8 +648,8 @@ Item {
                             Layout.fillWidth: true; color: Theme.fg2
                             text: Texts.t("playlists.position", { current: watch.position + 1, total: watch.playlistVideos.length })
                         }
-                        IconButton { iconName: "chevron-left"; label: Texts.t("playlists.previous"); enabled: watch.playlistPrevious.address !== undefined; onClicked: Router.push(watch.playlistPrevious.address) }
-                        IconButton { iconName: "chevron-right"; label: Texts.t("playlists.next"); enabled: watch.playlistNext.address !== undefined; onClicked: Router.push(watch.playlistNext.address) }
+                        IconButton { iconName: "chevron-left"; label: Texts.t("playlists.previous"); enabled: watch.playlistPrevious.valid; onClicked: Router.push(watch.playlistPrevious.address) }
+                        IconButton { iconName: "chevron-right"; label: Texts.t("playlists.next"); enabled: watch.playlistNext.valid; onClicked: Router.push(watch.playlistNext.address) }
                     }
                     Flow {
                         visible: watch.otherPlaylists.length > 0
@@ -708,7 +706,7 @@ Item {
                 columnSpacing: 16
                 rowSpacing: 16
                 Repeater {
-                    model: watch.position >= 0 ? watch.related.slice(0, 4) : watch.related
+                    model: watch.relatedShown
                     VideoCard {
                         required property var modelData
                         Layout.fillWidth: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Elmiro.Frame
 
@@ -10,8 +11,10 @@ Item {
     // the last video until the page goes.
     property string videoId
     property string listParam
-    readonly property bool ready: content.count > 0 && content.itemAt(0) !== null && content.itemAt(0).ready
-    implicitHeight: content.count > 0 && content.itemAt(0) ? content.itemAt(0).implicitHeight : 0
+    // The page of the video, once made.
+    readonly property WatchContent shown: content.count > 0 ? content.itemAt(0) as WatchContent : null
+    readonly property bool ready: shown !== null && shown.ready
+    implicitHeight: shown !== null ? shown.implicitHeight : 0
 
     function readAddress() {
         if (Router.routeName !== "watch")
