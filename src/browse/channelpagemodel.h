@@ -25,12 +25,17 @@ class ChannelPageModel : public elmiro::FeedPageModel {
     Q_PROPERTY(QString url READ url NOTIFY viewChanged FINAL)
     Q_PROPERTY(QStringList categorySlugs READ categorySlugs NOTIFY viewChanged FINAL)
     Q_PROPERTY(QList<elmiro::Playlist> playlists READ playlists NOTIFY viewChanged FINAL)
-    // "videos" or "playlists"; "videos" when the channel has no playlists.
+    // The tab shown: videos, or playlists when the address asks for them and the channel
+    // has some. `tab` is its key in `tabs`.
+    Q_PROPERTY(Tab shownTab READ shownTab NOTIFY viewChanged FINAL)
     Q_PROPERTY(QString tab READ tab NOTIFY viewChanged FINAL)
     // In the interface language.
     Q_PROPERTY(QList<elmiro::TabRow> tabs READ tabs NOTIFY viewChanged FINAL)
 
 public:
+    enum class Tab { Videos, Playlists };
+    Q_ENUM(Tab)
+
     explicit ChannelPageModel(QObject* parent = nullptr);
 
     QString channelId() const { return m_channelId; }
@@ -47,6 +52,7 @@ public:
     QStringList categorySlugs() const { return m_view.record.categorySlugs; }
     QList<Playlist> playlists() const { return m_view.playlists; }
     QString tab() const { return m_view.tab; }
+    Tab shownTab() const { return m_view.tab == u"playlists" ? Tab::Playlists : Tab::Videos; }
     QList<TabRow> tabs() const { return m_view.tabs; }
 
     // The address of a tab of this channel.

@@ -748,6 +748,7 @@ void TestPageModels::channelPageTabsAndState()
     // No playlists: the videos, whatever the address asks for, and one tab.
     m_client->succeed(openCalls("listChannelPlaylists").first(), QList<Playlist>{});
     QCOMPARE(model.tab(), QStringLiteral("videos"));
+    QCOMPARE(model.shownTab(), ChannelPageModel::Tab::Videos);
     QCOMPARE(model.tabs().size(), 1);
     QCOMPARE(model.tabs()[0].label, QStringLiteral("Videos"));
 
@@ -765,6 +766,7 @@ void TestPageModels::channelPageTabsAndState()
     m_client->succeed(openCalls("listChannelPlaylists").first(), QList<Playlist>{first, second});
     QCOMPARE(view.size(), 1);
     QCOMPARE(withLists.tab(), QStringLiteral("playlists"));
+    QCOMPARE(withLists.shownTab(), ChannelPageModel::Tab::Playlists);
     QCOMPARE(withLists.playlists(), (QList<Playlist>{first, second}));
     QCOMPARE(withLists.tabs().size(), 2);
     QCOMPARE(withLists.tabs()[1].label, QStringLiteral("Playlists"));

@@ -158,13 +158,13 @@ Column {
             }
             tabsAside: ScopedSearchBox {
                 id: searchBox
-                visible: page.tab === "videos"
+                visible: pageModel.shownTab === ChannelPageModel.Videos
                 placeholder: Texts.t("search.inChannel")
                 fullWidth: page.width < 640 ? page.width : 0
             }
             filters: FilterBar {
                 objectName: "filterBar"
-                visible: page.tab === "videos"
+                visible: pageModel.shownTab === ChannelPageModel.Videos
                 width: page.width
                 kinds: ["language", "category", "duration", "contentType"]
                 categorySlugs: pageModel.categorySlugs
@@ -174,9 +174,9 @@ Column {
         }
 
         Feed {
-            visible: page.tab === "videos"
+            visible: pageModel.shownTab === ChannelPageModel.Videos
             width: parent.width
-            enabled: page.tab === "videos" && page.channelId.length > 0
+            enabled: pageModel.shownTab === ChannelPageModel.Videos && page.channelId.length > 0
             query: pageModel.feedQuery
             hideWatched: Settings.unwatchedOnly
             empty: pageModel.searching ? searchEmpty : channelEmpty
@@ -186,13 +186,13 @@ Column {
             id: playlistGrid
             objectName: "playlistGrid"
             readonly property int columnCount: Math.max(1, Math.floor((width + 20) / (210 + 20)))
-            visible: page.tab === "playlists"
+            visible: pageModel.shownTab === ChannelPageModel.Playlists
             width: parent.width
             columns: columnCount
             columnSpacing: 20
             rowSpacing: 28
             Repeater {
-                model: page.tab === "playlists" ? pageModel.playlists : []
+                model: pageModel.shownTab === ChannelPageModel.Playlists ? pageModel.playlists : []
                 PlaylistCard {
                     required property playlist modelData
                     // This file hands components to the feed's Loader, which Qt 6.4 refuses for a
