@@ -34,11 +34,16 @@ bool isKind(const QString& kind)
     return kind == u"add" || kind == u"remove" || kind == u"other";
 }
 
+bool needsAddress(const QString& kind)
+{
+    return kind != u"other";
+}
+
 Validation validate(const QString& kind, const QString& url, const QString& comment)
 {
     Validation v;
     const QString address = url.trimmed();
-    if (kind != u"other")
+    if (needsAddress(kind))
         v.urlWrong = address.isEmpty() || !isChannelAddress(address);
     else
         v.commentMissing = comment.trimmed().size() < 3 && address.isEmpty();

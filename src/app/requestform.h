@@ -30,6 +30,10 @@ bool isChannelAddress(const QString& text);
 
 bool isKind(const QString& kind);
 
+// Every kind but "other" is about a channel, so it needs the channel's address; "other"
+// needs a comment or an address.
+bool needsAddress(const QString& kind);
+
 struct Validation {
     bool urlWrong = false;
     bool commentMissing = false;
@@ -84,6 +88,8 @@ class RequestForm : public QObject {
     Q_PROPERTY(QString contact READ contact WRITE setContact NOTIFY formChanged FINAL)
     Q_PROPERTY(bool sending READ isSending NOTIFY formChanged FINAL)
     Q_PROPERTY(bool tried READ tried NOTIFY formChanged FINAL)
+    // The address is asked for; else the comment is, and the address is optional.
+    Q_PROPERTY(bool needsAddress READ needsAddress NOTIFY formChanged FINAL)
     Q_PROPERTY(bool showUrlHint READ showUrlHint NOTIFY formChanged FINAL)
     Q_PROPERTY(bool showCommentHint READ showCommentHint NOTIFY formChanged FINAL)
     Q_PROPERTY(QString errorText READ errorText NOTIFY formChanged FINAL)
@@ -105,6 +111,7 @@ public:
     QString contact() const { return m_contact; }
     bool isSending() const { return m_sending; }
     bool tried() const { return m_tried; }
+    bool needsAddress() const { return request::needsAddress(m_kind); }
     bool showUrlHint() const
     {
         return m_tried && request::validate(m_kind, m_url, m_comment).urlWrong;

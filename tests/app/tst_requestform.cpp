@@ -286,6 +286,7 @@ void TestRequestForm::formFlow()
     form.openRequest("bogus");
     QVERIFY(form.isOpen());
     QCOMPARE(form.kind(), "add");
+    QVERIFY(form.needsAddress());
 
     // Nothing is shown before the first attempt; afterwards it follows every change.
     form.setUrl("not a channel");
@@ -295,6 +296,7 @@ void TestRequestForm::formFlow()
     QVERIFY(form.showUrlHint());
     QVERIFY(!form.isSending());
     form.setKind("other");
+    QVERIFY(!form.needsAddress()); // the dialog marks the address optional, the comment not
     QVERIFY(!form.showUrlHint());
     form.setUrl("");
     QVERIFY(form.showCommentHint());

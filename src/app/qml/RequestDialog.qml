@@ -195,7 +195,7 @@ Item {
                         spacing: 6
                         UiText {
                             text: Texts.t("request.url")
-                                  + (RequestForm.kind === "other" ? " · " + Texts.t("request.optional") : "")
+                                  + (RequestForm.needsAddress ? "" : " · " + Texts.t("request.optional"))
                             font.pixelSize: 13
                             font.weight: Font.Medium
                         }
@@ -227,7 +227,7 @@ Item {
                         spacing: 6
                         UiText {
                             text: Texts.t("request.comment")
-                                  + (RequestForm.kind !== "other" ? " · " + Texts.t("request.optional") : "")
+                                  + (RequestForm.needsAddress ? " · " + Texts.t("request.optional") : "")
                             font.pixelSize: 13
                             font.weight: Font.Medium
                         }
