@@ -31,12 +31,16 @@ Item {
         const scroller = Shell.scroller
         if (!scroller)
             return
-        visibleTop = scroller.contentY - grid.mapToItem(scroller.contentItem, 0, 0).y
+        // The page scroller is a Flickable that the shell hands out as an Item.
+        visibleTop = scroller.contentY - grid.mapToItem(scroller.contentItem, 0, 0).y // qmllint disable type
         visibleHeight = scroller.height
     }
+    // Qt.callLater is a method; qmllint 6.4 takes it for a property.
+    // qmllint disable type
     Component.onCompleted: Qt.callLater(grid.measure)
     onHeightChanged: Qt.callLater(grid.measure)
     onVisibleChanged: Qt.callLater(grid.measure)
+    // qmllint enable type
     Connections {
         target: Shell.scroller
         function onContentYChanged() { grid.measure() }
@@ -54,6 +58,10 @@ Item {
         visibleTop: grid.visibleTop
         visibleHeight: grid.visible ? grid.visibleHeight : 0
     }
+    // A cell makes its card in a Loader, in the background, which Qt 6.4 refuses for a
+    // component of a bound file; so this file is not bound, and its delegates read its ids
+    // unqualified.
+    // qmllint disable unqualified
     Repeater {
         model: gridLayout
         delegate: Item {
@@ -94,4 +102,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

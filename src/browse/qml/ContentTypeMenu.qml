@@ -64,7 +64,8 @@ Item {
             border.width: 1
             border.color: Theme.line
         }
-        contentItem: Column {
+        // Its parts are named, so it is made with the control rather than deferred.
+        contentItem: Column { // qmllint disable deferred-property-id
             id: list
             Repeater {
                 model: chip.offered

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Elmiro.Frame
 import Elmiro.Library
@@ -45,11 +47,13 @@ Item {
             return
         // The feed's own end, not the scroller's content height: that follows the page's
         // positioners at the next polish, and until then it is a page of placeholders short.
-        const end = feed.mapToItem(scroller.contentItem, 0, feed.height).y
+        // The page scroller is a Flickable that the shell hands out as an Item.
+        const end = feed.mapToItem(scroller.contentItem, 0, feed.height).y // qmllint disable type
         if (Browse.nearFeedEnd(end, scroller.contentY, scroller.height))
             feedModel.fetchMore()
     }
-    function scheduleCheck() { Qt.callLater(feed.check) }
+    // Qt.callLater is a method; qmllint 6.4 takes it for a property.
+    function scheduleCheck() { Qt.callLater(feed.check) } // qmllint disable type
     onHideWatchedChanged: scheduleCheck()
     onHeightChanged: scheduleCheck()
     Component.onCompleted: scheduleCheck()
@@ -93,7 +97,8 @@ Item {
         onClicked: feedModel.showMore()
     }
 
-    Loader {
+    // The page's own "empty" component may come from a bound file, so it is made by the mount.
+    ComponentMount {
         id: loader
         width: feed.width
         active: feed.view === FeedModel.Error || feed.view === FeedModel.Empty

@@ -36,7 +36,8 @@ AbstractButton {
         radius: Theme.radiusLg
         color: row.current ? Theme.accentSoft : row.hovered ? Theme.surface2 : "transparent"
     }
-    contentItem: Item {
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitHeight: content.implicitHeight
         Row {
             id: content

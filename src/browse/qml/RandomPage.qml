@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Elmiro.Frame
 import Elmiro.Catalogue
@@ -58,7 +60,7 @@ Column {
         Accessible.name: draw.state === RandomDraw.Found ? draw.video.title
                        : draw.state === RandomDraw.Empty ? Texts.t("random.empty")
                        : draw.state === RandomDraw.Error ? Texts.t("common.loadError") : ""
-        Loader {
+        ComponentMount {
             id: result
             width: parent.width
             sourceComponent: draw.state === RandomDraw.Found ? found

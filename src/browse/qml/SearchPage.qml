@@ -14,7 +14,9 @@ Column {
 
     SearchPageModel {
         id: pageModel
-        q: Router.query.q || ""
+        // The router's query is a map by name; qmllint 6.4 takes a name read from a map for a
+        // missing property.
+        q: Router.query.q || "" // qmllint disable type
     }
 
     // Without a query: the prompt.

@@ -48,7 +48,8 @@ Rectangle {
                     border.width: option.isSelected ? 1 : 0
                     border.color: Theme.line
                 }
-                contentItem: UiText {
+                // Its parts are named, so it is made with the control rather than deferred.
+                contentItem: UiText { // qmllint disable deferred-property-id
                     id: optionText
                     Accessible.ignored: true
                     text: option.modelData.label

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
@@ -13,6 +15,9 @@ Item {
     property var options: []
     property bool plain: false
     signal chosen(string value)
+    // The menu of options, made when it first opens: a page has several chips, and the
+    // list of channels is long.
+    property UiMenu menu: null
 
     readonly property int currentIndex: {
         for (let i = 0; i < options.length; ++i)
@@ -30,7 +35,7 @@ Item {
         anchors.fill: parent
         radius: height / 2
         color: chip.isActive ? Theme.accentSoft
-             : area.hovered || (menuMount.item && menuMount.item.opened) ? Theme.surface2 : "transparent"
+             : area.hovered || (chip.menu !== null && chip.menu.opened) ? Theme.surface2 : "transparent"
         border.width: chip.isActive ? 0 : 1
         border.color: Theme.line
     }
@@ -66,18 +71,16 @@ Item {
         Accessible.name: chip.label
         Accessible.description: chip.currentText
         onClicked: {
-            menuMount.active = true
-            menuMount.item.opened ? menuMount.item.close() : menuMount.item.open()
+            if (chip.menu === null)
+                chip.menu = menuComponent.createObject(chip)
+            chip.menu.opened ? chip.menu.close() : chip.menu.open()
         }
     }
     FocusRing { target: area }
 
-    // The rows are made when the menu first opens: a page has several chips, and the list
-    // of channels is long.
-    Loader {
-        id: menuMount
-        active: false
-        sourceComponent: UiMenu {
+    Component {
+        id: menuComponent
+        UiMenu {
             objectName: "selectMenu"
             parent: chip
             y: chip.height + 4

@@ -30,6 +30,9 @@ Rectangle {
     Loader {
         anchors.fill: parent
         active: box.showsPicture && picture.status === Image.Ready
+        // Qt 6.4 refuses a bound file's component in a Loader, so this file is not bound and
+        // the effect reads its ids unqualified.
+        // qmllint disable unqualified
         sourceComponent: ShaderEffect {
             readonly property Image source: picture
             readonly property size size: Qt.size(width, height)
@@ -42,6 +45,7 @@ Rectangle {
                 : Qt.rect(0, (1 - pictureAspect / boxAspect) / 2, 1, pictureAspect / boxAspect)
             fragmentShader: "qrc:/qt/qml/Elmiro/Frame/shaders/rounded.frag.qsb"
         }
+        // qmllint enable unqualified
     }
     Icon {
         anchors.centerIn: parent

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Elmiro.Frame
@@ -11,10 +13,12 @@ Item {
     property video video
     property bool historyActions: false
     property bool continueActions: false
+    // The action menu, made on first use: most cards never open theirs.
+    property UiMenu menu: null
 
     readonly property bool isUpcoming: video.liveStatus === "upcoming"
     readonly property bool hasReminder: videoState.reminder
-    readonly property bool active: hover.hovered || card.activeFocus || (menuLoader.item !== null && menuLoader.item.opened)
+    readonly property bool active: hover.hovered || card.activeFocus || (card.menu !== null && card.menu.opened)
                                    || menuButton.activeFocus || (reminderSlot.item !== null && reminderSlot.item.activeFocus)
                                    || (dropSlot.item !== null && dropSlot.item.activeFocus)
                                    || pictureLink.activeFocus || channelArea.activeFocus
@@ -128,8 +132,9 @@ Item {
         Row {
             anchors { top: parent.top; right: parent.right; margins: 8 }
             spacing: 6
-            Loader {
+            ComponentMount {
                 id: reminderSlot
+                fillWidth: false
                 active: card.isUpcoming
                 visible: active && (card.hasReminder || card.active)
                 sourceComponent: RoundButton {
@@ -154,8 +159,9 @@ Item {
                     onClicked: Browse.toggleReminder(card.video.id)
                 }
             }
-            Loader {
+            ComponentMount {
                 id: dropSlot
+                fillWidth: false
                 active: card.continueActions
                 visible: active && card.active
                 sourceComponent: RoundButton {
@@ -264,18 +270,10 @@ Item {
             label: Texts.t("video.more")
             opacity: card.active ? 1 : 0
             onClicked: {
-                menuLoader.active = true
-                const menu = menuLoader.item
-                menu.opened ? menu.close() : menu.open()
+                if (card.menu === null)
+                    card.menu = menuComponent.createObject(menuButton)
+                card.menu.opened ? card.menu.close() : card.menu.open()
             }
-
-            // Made on first use: most cards never open their menu.
-            Loader {
-                id: menuLoader
-                active: false
-                sourceComponent: menuComponent
-            }
-
         }
     }
     Component {
