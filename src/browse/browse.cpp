@@ -54,7 +54,7 @@ QString Browse::cardBadge(const Video& video) const
     return elmiro::cardBadge(video);
 }
 
-QString Browse::queryViewState(const QString& status, bool hasData, bool isEmpty) const
+QueryViewState Browse::queryViewState(QueryStatus status, bool hasData, bool isEmpty) const
 {
     return elmiro::queryViewState(status, hasData, isEmpty);
 }

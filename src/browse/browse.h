@@ -2,6 +2,7 @@
 
 #include "entities.h"
 #include "feedrules.h"
+#include "pagerules.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,8 +37,9 @@ public:
 
     double now() const { return m_now; }
 
-    // What a query view shows: "loading", "error", "empty" or "content".
-    Q_INVOKABLE QString queryViewState(const QString& status, bool hasData, bool isEmpty) const;
+    // What a query view shows.
+    Q_INVOKABLE elmiro::QueryViews::QueryViewState
+    queryViewState(elmiro::QueryStates::QueryStatus status, bool hasData, bool isEmpty) const;
     Q_INVOKABLE QString topicIcon(const QString& slug) const;
     Q_INVOKABLE QString avatarInitial(const QString& title) const;
     // A video's watch address with its playlist beside it.

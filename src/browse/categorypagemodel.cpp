@@ -41,7 +41,7 @@ void CategoryPageModel::recompute()
         if (c.slug == m_slug)
             title = c.title;
     const bool unknown =
-        isUnknownCategory(m_slug, m_categories->status() == u"success", categories);
+        isUnknownCategory(m_slug, m_categories->status() == QueryStatus::Success, categories);
     if (title == m_title && unknown == m_unknown)
         return;
     m_title = title;

@@ -61,7 +61,7 @@ void ChannelPageModel::recompute()
     next.found = record.isValid();
     if (next.found)
         next.record = record;
-    next.loading = !next.found && m_channel->status() == u"pending" && !m_channelId.isEmpty();
+    next.loading = !next.found && m_channel->status() == QueryStatus::Pending && !m_channelId.isEmpty();
     next.playlists = fromVariantList<Playlist>(m_playlistsQuery->data());
     next.tab = channelTab(m_tabParam, int(next.playlists.size()));
     if (const Texts* texts = services().texts) {

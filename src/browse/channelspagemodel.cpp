@@ -35,7 +35,7 @@ void ChannelsPageModel::recompute()
     if (!isAttached())
         return;
     const QList<Channel> all = fromVariantList<Channel>(m_query->data());
-    const bool loaded = m_query->status() == u"success";
+    const bool loaded = m_query->status() == QueryStatus::Success;
     View next;
     next.total = int(all.size());
     next.searchable = showsListSearch(next.total);

@@ -231,7 +231,7 @@ void FeedModel::rebuild()
     if (!m_pages)
         return;
     // Upcoming videos count only once their block has loaded.
-    const QList<Video> upcoming = m_upcomingFirst && m_upcoming->status() == u"success"
+    const QList<Video> upcoming = m_upcomingFirst && m_upcoming->status() == QueryStatus::Success
         ? videosOf(m_upcoming)
         : QList<Video>();
     const QList<Video> pages = videosOf(m_pages);
@@ -258,7 +258,7 @@ void FeedModel::rebuild()
 
 void FeedModel::updateState()
 {
-    const bool hasData = m_pages->status() == u"success" || m_pageVideoCount > 0;
+    const bool hasData = m_pages->status() == QueryStatus::Success || m_pageVideoCount > 0;
     m_view = View(feedView(m_pages->status(), hasData, m_listCount, count(),
                            m_pages->hasNextPage()));
     m_moreButton = MoreButton(moreButtonState(m_pages->hasNextPage(),

@@ -77,12 +77,12 @@ QList<Video> withoutWatched(const QList<Video>& videos, const QSet<QString>& his
     return out;
 }
 
-FeedView feedView(const QString& status, bool hasData, int listCount, int shownCount,
+FeedView feedView(QueryStatus status, bool hasData, int listCount, int shownCount,
                   bool hasNextPage)
 {
-    if (status == u"pending" && !hasData)
+    if (status == QueryStatus::Pending && !hasData)
         return FeedView::Placeholder;
-    if (status == u"error" && !hasData)
+    if (status == QueryStatus::Error && !hasData)
         return FeedView::Error;
     if (listCount == 0)
         return FeedView::Empty;
@@ -305,7 +305,7 @@ QList<HomeSection> homeSections(const QStringList& favoriteChannels)
 HomeView homeView(const QList<SectionState>& sections, bool hasRows)
 {
     for (const SectionState& s : sections) {
-        if (s.runs && s.status == u"pending" && s.isFetching)
+        if (s.runs && s.status == QueryStatus::Pending && s.isFetching)
             return HomeView::Loading;
     }
     // Sections that are fetching or hold data; when all of those failed, or none is left,
@@ -315,9 +315,9 @@ HomeView homeView(const QList<SectionState>& sections, bool hasRows)
     for (const SectionState& s : sections) {
         if (!s.runs)
             continue;
-        if (s.isFetching || s.status != u"pending") {
+        if (s.isFetching || s.status != QueryStatus::Pending) {
             ++considered;
-            if (s.status == u"error")
+            if (s.status == QueryStatus::Error)
                 ++failed;
         }
     }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "entities.h"
+#include "querystatus.h"
 #include "videoquery.h"
 
 #include <QQmlEngine>
@@ -45,7 +46,7 @@ QList<Video> withoutWatched(const QList<Video>& videos, const QSet<QString>& his
 
 enum class FeedView { Placeholder, Error, Empty, AllWatched, Grid };
 // `listCount`: the list before hiding watched videos; `shownCount`: after.
-FeedView feedView(const QString& status, bool hasData, int listCount, int shownCount,
+FeedView feedView(QueryStatus status, bool hasData, int listCount, int shownCount,
                   bool hasNextPage);
 
 // The "Show more" button under a feed: absent after the last page, else what it offers.
@@ -141,7 +142,7 @@ QList<HomeSection> homeSections(const QStringList& favoriteChannels);
 
 // A section query as the page sees it.
 struct SectionState {
-    QString status; // "pending", "success", "error"
+    QueryStatus status = QueryStatus::Pending;
     bool isFetching = false;
     bool runs = true; // disabled queries count as idle
     int videoCount = 0;

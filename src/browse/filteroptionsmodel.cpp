@@ -77,7 +77,7 @@ void FilterOptionsModel::recompute()
 
     next.categories = {{QString(), t("common.anyCategory")}};
     bool hasShorts = false;
-    if (m_categories->status() == u"success") {
+    if (m_categories->status() == QueryStatus::Success) {
         for (const Category& c : fromVariantList<Category>(m_categories->data())) {
             hasShorts = hasShorts || c.slug == u"shorts";
             if (!m_restrictCategories || m_categorySlugs.contains(c.slug))
@@ -86,7 +86,7 @@ void FilterOptionsModel::recompute()
     }
 
     next.channels = {{QString(), t("common.anyChannel")}};
-    if (m_channels->status() == u"success")
+    if (m_channels->status() == QueryStatus::Success)
         for (const Channel& c : fromVariantList<Channel>(m_channels->data()))
             next.channels.append({c.id, c.title});
 

@@ -198,7 +198,7 @@ void HomePageModel::updateSections()
     m_sections->setRows(std::move(rows));
 
     const bool catalogueEmpty =
-        m_channels->status() == u"success" && m_channels->data().toList().isEmpty();
+        m_channels->status() == QueryStatus::Success && m_channels->data().toList().isEmpty();
     static_assert(int(HomeView::Loading) == int(View::Loading)
                   && int(HomeView::Error) == int(View::Error)
                   && int(HomeView::Empty) == int(View::Empty)
@@ -240,7 +240,7 @@ void HomePageModel::updateCollections()
         const Collection c = list.at(i).value<Collection>();
         const CatalogueQuery* q = m_collectionQueries.at(i);
         QVariantList videos;
-        if (q->status() == u"success")
+        if (q->status() == QueryStatus::Success)
             videos = q->data().toMap().value(QStringLiteral("videos")).toList().mid(0, kRowSize);
         const bool shown = !videos.isEmpty();
         rows.append({c.slug, c.title, entityAddress(QStringLiteral("collection"), c.slug),

@@ -42,15 +42,15 @@ QList<T> matching(const QList<T>& items, const icu::UnicodeString& query, const 
 
 } // namespace
 
-QString queryViewState(const QString& status, bool hasData, bool isEmpty)
+QueryViewState queryViewState(QueryStatus status, bool hasData, bool isEmpty)
 {
-    if (!hasData && status == u"pending")
-        return QStringLiteral("loading");
-    if (!hasData && status == u"error")
-        return QStringLiteral("error");
+    if (!hasData && status == QueryStatus::Pending)
+        return QueryViewState::Loading;
+    if (!hasData && status == QueryStatus::Error)
+        return QueryViewState::Error;
     if (isEmpty)
-        return QStringLiteral("empty");
-    return QStringLiteral("content");
+        return QueryViewState::Empty;
+    return QueryViewState::Content;
 }
 
 ListProgress listProgress(const LibraryState& library, const QString& videoId)

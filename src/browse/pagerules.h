@@ -14,9 +14,17 @@ namespace elmiro {
 // The decisions of the categories, channel, collection, playlist and search pages and of
 // playlist rows. Pure functions over catalogue records and the library.
 
-// What a query view shows: "loading" while pending without data, "error" when failed
-// without data, "empty" when the page says so, else "content".
-QString queryViewState(const QString& status, bool hasData, bool isEmpty);
+// What a query view shows: Loading while pending without data, Error when failed without
+// data, Empty when the page says so, else Content. QML names them QueryViewState.Loading, ....
+namespace QueryViews {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(QueryViewState)
+enum class QueryViewState { Loading, Error, Empty, Content };
+Q_ENUM_NS(QueryViewState)
+} // namespace QueryViews
+using QueryViewState = QueryViews::QueryViewState;
+
+QueryViewState queryViewState(QueryStatus status, bool hasData, bool isEmpty);
 
 // --- Playlists -------------------------------------------------------------------------
 

@@ -120,9 +120,9 @@ void TagPageModel::recompute()
         next.seriesTabs.append({s.key, label, QString(), int(s.count)});
     }
     next.tag = tag.value_or(Tag());
-    next.unknown = m_tags->status() == u"success" && !tag;
+    next.unknown = m_tags->status() == QueryStatus::Success && !tag;
     next.feedReady =
-        !m_slug.isEmpty() && !next.unknown && (!person || m_tags->status() != u"pending");
+        !m_slug.isEmpty() && !next.unknown && (!person || m_tags->status() != QueryStatus::Pending);
     m_series = series;
     // A speaker with series always has one chosen; the address only picks the first.
     next.seriesKey = currentSeries() ? m_view.seriesKey : initialSeries(m_groupParam, series);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogueclient.h"
+#include "querystatus.h"
 #include "scheduler.h"
 
 #include <QHash>
@@ -15,7 +16,6 @@
 
 namespace elmiro {
 
-enum class QueryStatus { Pending, Success, Error };
 enum class FetchStatus { Idle, Fetching, Paused };
 
 // What one fetch of a query (or of one page of it) brought.

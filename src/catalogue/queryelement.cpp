@@ -120,17 +120,10 @@ QueryEntry* CatalogueQuery::entry() const
     return m_sub ? m_sub->entry() : nullptr;
 }
 
-QString CatalogueQuery::status() const
+QueryStatus CatalogueQuery::status() const
 {
     const QueryEntry* e = entry();
-    if (!e)
-        return QStringLiteral("pending");
-    switch (e->status()) {
-    case QueryStatus::Pending: return QStringLiteral("pending");
-    case QueryStatus::Success: return QStringLiteral("success");
-    case QueryStatus::Error: return QStringLiteral("error");
-    }
-    return QStringLiteral("pending");
+    return e ? e->status() : QueryStatus::Pending;
 }
 
 bool CatalogueQuery::isFetching() const

@@ -20,7 +20,7 @@ class CatalogueQuery : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("a page model makes its queries")
 
-    Q_PROPERTY(QString status READ status NOTIFY stateChanged FINAL) // "pending", "success", "error"
+    Q_PROPERTY(elmiro::QueryStates::QueryStatus status READ status NOTIFY stateChanged FINAL)
     // The answer, shaped by the query's name: a list of videos, one channel, a page of
     // comments... A variant because one element serves every name.
     Q_PROPERTY(QVariant data READ data NOTIFY stateChanged FINAL)
@@ -52,7 +52,7 @@ public:
     bool keepPreviousData() const { return m_keepPrevious.value_or(m_name == u"videos-by-ids"); }
     void setKeepPreviousData(bool keep);
 
-    QString status() const;
+    QueryStatus status() const;
     QVariant data() const { return m_data; }
     bool isFetching() const;
     bool isPlaceholderData() const { return m_placeholder; }

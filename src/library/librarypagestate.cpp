@@ -139,13 +139,13 @@ void LibraryPageState::readList()
                 videos.append(std::move(video));
         }
         if (i > 0) {
-            loadingMore = loadingMore || q->status() == u"pending";
-            moreFailed = moreFailed || q->status() == u"error";
+            loadingMore = loadingMore || q->status() == QueryStatus::Pending;
+            moreFailed = moreFailed || q->status() == QueryStatus::Error;
         }
     }
-    const QString firstStatus =
-        m_pageQueries.isEmpty() ? QStringLiteral("pending") : m_pageQueries.first()->status();
-    const bool channelsLoaded = m_channels && m_channels->status() == u"success";
+    const QueryStatus firstStatus =
+        m_pageQueries.isEmpty() ? QueryStatus::Pending : m_pageQueries.first()->status();
+    const bool channelsLoaded = m_channels && m_channels->status() == QueryStatus::Success;
     QList<Channel> channels = channelsLoaded ? channelsInOrder(m_channels->data()) : QList<Channel>();
     const View view = viewFor(firstStatus, int(videos.size()));
     const bool more = isVideoTab() && hasMore() && !moreFailed
@@ -166,7 +166,7 @@ void LibraryPageState::retry()
 void LibraryPageState::retryMore()
 {
     for (qsizetype i = 1; i < m_pageQueries.size(); ++i)
-        if (m_pageQueries.at(i)->status() == u"error")
+        if (m_pageQueries.at(i)->status() == QueryStatus::Error)
             m_pageQueries.at(i)->refetch();
 }
 
@@ -300,15 +300,15 @@ void LibraryPageState::showMore()
     emit pagesChanged();
 }
 
-LibraryPageState::View LibraryPageState::viewFor(const QString& firstStatus, int videoCount) const
+LibraryPageState::View LibraryPageState::viewFor(QueryStatus firstStatus, int videoCount) const
 {
     if (m_ids.isEmpty())
         return View::Empty;
     if (videoCount > 0)
         return View::Grid;
-    if (firstStatus == u"error")
+    if (firstStatus == QueryStatus::Error)
         return View::Error;
-    if (firstStatus == u"success")
+    if (firstStatus == QueryStatus::Success)
         return View::Unavailable;
     return View::Loading;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities.h"
+#include "querystatus.h"
 #include "tabrow.h"
 #include "windowobject.h"
 
@@ -102,7 +103,7 @@ public:
     Q_INVOKABLE void showMore();
     // The list area for the state of the first page's query and how many videos all
     // pages gave.
-    View viewFor(const QString& firstStatus, int videoCount) const;
+    View viewFor(QueryStatus firstStatus, int videoCount) const;
     View view() const { return m_shown.view; }
     QList<Video> videos() const { return m_shown.videos; }
     bool isLoadingMore() const { return m_shown.loadingMore; }

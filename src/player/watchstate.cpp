@@ -138,7 +138,7 @@ void WatchState::syncQueries()
 
 void WatchState::takeVideo()
 {
-    const bool success = m_videoQuery->status() == u"success";
+    const bool success = m_videoQuery->status() == QueryStatus::Success;
     const QVariant data = m_videoQuery->data();
     setVideo(success && data.metaType() == QMetaType::fromType<Video>() ? data : QVariant());
 }
@@ -150,7 +150,7 @@ void WatchState::takeKnownTags()
 
 void WatchState::takeComments()
 {
-    setCommentItems(m_commentsQuery->status() == u"success"
+    setCommentItems(m_commentsQuery->status() == QueryStatus::Success
                         ? m_commentsQuery->data().toMap().value(QStringLiteral("items"))
                         : QVariant(QVariantList()));
 }

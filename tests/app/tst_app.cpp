@@ -540,7 +540,7 @@ void TestApp::hidingAChannelReachesTheCatalogueViews()
     feed.setName("videos");
     feed.setParams(QVariantMap{{"limit", 84}});
     feed.attach(queries);
-    QTRY_COMPARE(feed.status(), QStringLiteral("success"));
+    QTRY_COMPARE(feed.status(), QueryStatus::Success);
     for (const QVariant& v : feed.data().toList())
         QVERIFY(v.value<Video>().channelId != u"demo-channel-2");
     library->toggleHiddenChannel("demo-channel-2");

@@ -143,28 +143,28 @@ private slots:
 
     void feedView_data()
     {
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<QueryStatus>("status");
         QTest::addColumn<bool>("hasData");
         QTest::addColumn<int>("listCount");
         QTest::addColumn<int>("shownCount");
         QTest::addColumn<bool>("hasNext");
         QTest::addColumn<int>("view");
         QTest::newRow("first page pending")
-            << "pending" << false << 0 << 0 << false << int(FeedView::Placeholder);
+            << QueryStatus::Pending << false << 0 << 0 << false << int(FeedView::Placeholder);
         QTest::newRow("first page failed")
-            << "error" << false << 0 << 0 << false << int(FeedView::Error);
+            << QueryStatus::Error << false << 0 << 0 << false << int(FeedView::Error);
         QTest::newRow("later page failed keeps cards")
-            << "error" << true << 3 << 3 << true << int(FeedView::Grid);
+            << QueryStatus::Error << true << 3 << 3 << true << int(FeedView::Grid);
         QTest::newRow("nothing at all")
-            << "success" << true << 0 << 0 << false << int(FeedView::Empty);
+            << QueryStatus::Success << true << 0 << 0 << false << int(FeedView::Empty);
         QTest::newRow("all watched, more pages")
-            << "success" << true << 5 << 0 << true << int(FeedView::Grid);
+            << QueryStatus::Success << true << 5 << 0 << true << int(FeedView::Grid);
         QTest::newRow("all watched, last page")
-            << "success" << true << 5 << 0 << false << int(FeedView::AllWatched);
+            << QueryStatus::Success << true << 5 << 0 << false << int(FeedView::AllWatched);
     }
     void feedView()
     {
-        QFETCH(QString, status);
+        QFETCH(QueryStatus, status);
         QFETCH(bool, hasData);
         QFETCH(int, listCount);
         QFETCH(int, shownCount);
@@ -409,22 +409,22 @@ private slots:
         QTest::addColumn<bool>("hasRows");
         QTest::addColumn<int>("view");
         QTest::newRow("one section still loading")
-            << QList<S>{{"success", false, true, 3}, {"pending", true, true, 0}} << true
+            << QList<S>{{QueryStatus::Success, false, true, 3}, {QueryStatus::Pending, true, true, 0}} << true
             << int(HomeView::Loading);
         QTest::newRow("idle favourites do not hold the page")
-            << QList<S>{{"success", false, true, 3}, {"pending", false, false, 0}} << true
+            << QList<S>{{QueryStatus::Success, false, true, 3}, {QueryStatus::Pending, false, false, 0}} << true
             << int(HomeView::Rows);
         QTest::newRow("some failed")
-            << QList<S>{{"success", false, true, 3}, {"error", false, true, 0}} << true
+            << QList<S>{{QueryStatus::Success, false, true, 3}, {QueryStatus::Error, false, true, 0}} << true
             << int(HomeView::Rows);
         QTest::newRow("all failed")
-            << QList<S>{{"error", false, true, 0}, {"error", false, true, 0}} << false
+            << QList<S>{{QueryStatus::Error, false, true, 0}, {QueryStatus::Error, false, true, 0}} << false
             << int(HomeView::Error);
         QTest::newRow("all failed on refresh, rows shown before")
-            << QList<S>{{"error", false, true, 3}, {"error", false, true, 2}} << true
+            << QList<S>{{QueryStatus::Error, false, true, 3}, {QueryStatus::Error, false, true, 2}} << true
             << int(HomeView::Error);
         QTest::newRow("all loaded, nothing in them")
-            << QList<S>{{"success", false, true, 0}, {"success", false, true, 0}} << false
+            << QList<S>{{QueryStatus::Success, false, true, 0}, {QueryStatus::Success, false, true, 0}} << false
             << int(HomeView::Empty);
     }
     void homeView()
@@ -437,7 +437,7 @@ private slots:
     void visibleSections()
     {
         const QList<HomeSection> sections = elmiro::homeSections({});
-        QList<SectionState> states(sections.size(), SectionState{"success", false, true, 2});
+        QList<SectionState> states(sections.size(), SectionState{QueryStatus::Success, false, true, 2});
         states[1].runs = false;
         states[2].videoCount = 0;
         const QStringList shown = elmiro::visibleSections(sections, states, false);

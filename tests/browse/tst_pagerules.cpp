@@ -53,6 +53,8 @@ Tag tag(const QString& title)
 class TestPageRules : public QObject {
     Q_OBJECT
 private slots:
+    void queryView_data();
+    void queryView();
     void progressInAList_data();
     void progressInAList();
     void continueTarget_data();
@@ -321,6 +323,32 @@ void TestPageRules::searchQueryKeepsItsSort()
     QVERIFY(!q.excludeUpcoming);
     QCOMPARE(searchQuery({}, {"uk"}, QStringLiteral("x"), QStringLiteral("bogus")).sort,
              QStringLiteral("relevance"));
+}
+
+void TestPageRules::queryView_data()
+{
+    QTest::addColumn<QueryStatus>("status");
+    QTest::addColumn<bool>("hasData");
+    QTest::addColumn<bool>("isEmpty");
+    QTest::addColumn<QueryViewState>("view");
+    using V = QueryViewState;
+    QTest::newRow("first load") << QueryStatus::Pending << false << false << V::Loading;
+    QTest::newRow("loading says nothing of emptiness") << QueryStatus::Pending << false << true << V::Loading;
+    QTest::newRow("refetch keeps the data") << QueryStatus::Pending << true << false << V::Content;
+    QTest::newRow("failed") << QueryStatus::Error << false << false << V::Error;
+    QTest::newRow("failed refetch keeps the data") << QueryStatus::Error << true << false << V::Content;
+    QTest::newRow("failed refetch of an empty page") << QueryStatus::Error << true << true << V::Empty;
+    QTest::newRow("loaded") << QueryStatus::Success << true << false << V::Content;
+    QTest::newRow("loaded, nothing in it") << QueryStatus::Success << true << true << V::Empty;
+    QTest::newRow("loaded without data") << QueryStatus::Success << false << false << V::Content;
+}
+
+void TestPageRules::queryView()
+{
+    QFETCH(QueryStatus, status);
+    QFETCH(bool, hasData);
+    QFETCH(bool, isEmpty);
+    QTEST(queryViewState(status, hasData, isEmpty), "view");
 }
 
 QTEST_GUILESS_MAIN(TestPageRules)

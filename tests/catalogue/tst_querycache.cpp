@@ -7,9 +7,16 @@
 #include "storage.h"
 #include "texts.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Elmiro_HostPlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Elmiro_CataloguePlugin)
 
 using namespace elmiro;
 
@@ -66,6 +73,7 @@ private slots:
     void channelFilterAndTitlesFollowTheViewer();
     void refetchInterval();
     void queryElementFollowsItsEntry();
+    void qmlNamesTheQueryStatus();
     void pagesThroughTheDemoCatalogue();
 
 private:
@@ -514,10 +522,10 @@ void TestQueryCache::queryElementFollowsItsEntry()
     query.setParams(QVariantList{"a", "b"});
     QSignalSpy state(&query, &CatalogueQuery::stateChanged);
     query.attach(m_queries.get());
-    QCOMPARE(query.status(), QStringLiteral("pending"));
+    QCOMPARE(query.status(), QueryStatus::Pending);
     QVERIFY(query.isFetching());
     m_client->succeed(0, QList<Video>{video("a"), video("b")});
-    QCOMPARE(query.status(), QStringLiteral("success"));
+    QCOMPARE(query.status(), QueryStatus::Success);
     QCOMPARE(query.data().toList().size(), 2);
     QCOMPARE(query.data().toList().first().value<Video>().id, QStringLiteral("a"));
 
@@ -563,6 +571,45 @@ void TestQueryCache::queryElementFollowsItsEntry()
     QCOMPARE(m_client->calls.size(), before);
 }
 
+// QML compares a query's status with the names Elmiro.Catalogue gives its values, and each
+// name matches only the state it stands for.
+void TestQueryCache::qmlNamesTheQueryStatus()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport Elmiro.Catalogue\nQtObject {\n"
+                      "    property CatalogueQuery query\n"
+                      "    readonly property string named: !query ? \"none\"\n"
+                      "        : query.status === QueryStatus.Pending ? \"pending\"\n"
+                      "        : query.status === QueryStatus.Success ? \"success\"\n"
+                      "        : query.status === QueryStatus.Error ? \"error\" : \"unnamed\"\n"
+                      "}",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+
+    CatalogueQuery loaded;
+    loaded.setName("channels");
+    loaded.attach(m_queries.get());
+    root->setProperty("query", QVariant::fromValue(&loaded));
+    QCOMPARE(root->property("named").toString(), QStringLiteral("pending"));
+    m_client->succeed(0, QList<Channel>{});
+    QCOMPARE(root->property("named").toString(), QStringLiteral("success"));
+
+    CatalogueQuery failed;
+    failed.setName("categories");
+    failed.attach(m_queries.get());
+    root->setProperty("query", QVariant::fromValue(&failed));
+    m_client->failCall(1);
+    m_clock->advance(1'000);
+    m_client->failCall(2);
+    m_clock->advance(2'000);
+    QCOMPARE(root->property("named").toString(), QStringLiteral("pending")); // retries go on
+    m_client->failCall(3);
+    QCOMPARE(failed.status(), QueryStatus::Error);
+    QCOMPARE(root->property("named").toString(), QStringLiteral("error"));
+}
+
 void TestQueryCache::pagesThroughTheDemoCatalogue()
 {
     // The real pieces: demo catalogue, Qt timers, the query element.
@@ -575,7 +622,7 @@ void TestQueryCache::pagesThroughTheDemoCatalogue()
     feed.setName("video-pages");
     feed.setParams(QVariantMap{{"sort", "newest"}});
     feed.attach(&queries);
-    QTRY_COMPARE(feed.status(), QStringLiteral("success"));
+    QTRY_COMPARE(feed.status(), QueryStatus::Success);
     QCOMPARE(feed.data().toList().size(), 24);
     QVERIFY(feed.hasNextPage());
     while (feed.hasNextPage()) {

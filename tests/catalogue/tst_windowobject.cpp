@@ -126,9 +126,9 @@ void TestWindowObject::aTestGivesTheCollaboratorsOnce()
     probe.attach(&second);
     QCOMPARE(probe.marker, &marker);
     QCOMPARE(probe.starts, 1);
-    // Its own query exists and, without catalogue queries, never leaves "pending".
+    // Its own query exists and, without catalogue queries, never leaves Pending.
     QCOMPARE(probe.query->parent(), &probe);
-    QCOMPARE(probe.query->status(), QStringLiteral("pending"));
+    QCOMPARE(probe.query->status(), QueryStatus::Pending);
 }
 
 void TestWindowObject::withoutAWindowItStaysIdle()
@@ -144,7 +144,7 @@ void TestWindowObject::withoutAWindowItStaysIdle()
     QCOMPARE(probe->takes, 0);
     QCOMPARE(probe->starts, 0);
     QCOMPARE(probe->marker, nullptr);
-    QCOMPARE(probe->query->status(), QStringLiteral("pending"));
+    QCOMPARE(probe->query->status(), QueryStatus::Pending);
 
     // Collaborators given afterwards start it.
     Marker marker;

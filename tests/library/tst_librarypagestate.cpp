@@ -169,22 +169,22 @@ void TestLibraryPageState::pagesOfFortyEight()
 void TestLibraryPageState::listView_data()
 {
     QTest::addColumn<int>("ids");
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<QueryStatus>("status");
     QTest::addColumn<int>("videos");
     QTest::addColumn<LibraryPageState::View>("view");
     using View = LibraryPageState::View;
-    QTest::newRow("empty list") << 0 << "pending" << 0 << View::Empty;
-    QTest::newRow("loading") << 3 << "pending" << 0 << View::Loading;
-    QTest::newRow("failed") << 3 << "error" << 0 << View::Error;
-    QTest::newRow("none known any more") << 3 << "success" << 0 << View::Unavailable;
-    QTest::newRow("some known") << 3 << "success" << 1 << View::Grid;
-    QTest::newRow("refetch failed, cards stay") << 3 << "error" << 2 << View::Grid;
+    QTest::newRow("empty list") << 0 << QueryStatus::Pending << 0 << View::Empty;
+    QTest::newRow("loading") << 3 << QueryStatus::Pending << 0 << View::Loading;
+    QTest::newRow("failed") << 3 << QueryStatus::Error << 0 << View::Error;
+    QTest::newRow("none known any more") << 3 << QueryStatus::Success << 0 << View::Unavailable;
+    QTest::newRow("some known") << 3 << QueryStatus::Success << 1 << View::Grid;
+    QTest::newRow("refetch failed, cards stay") << 3 << QueryStatus::Error << 2 << View::Grid;
 }
 
 void TestLibraryPageState::listView()
 {
     QFETCH(int, ids);
-    QFETCH(QString, status);
+    QFETCH(QueryStatus, status);
     QFETCH(int, videos);
     for (int i = 0; i < ids; ++i)
         m_library->toggleSaved(QString("v%1").arg(i));

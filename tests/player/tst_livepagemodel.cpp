@@ -189,12 +189,12 @@ void TestLivePageModel::aFailedQueryShowsWhatTheOtherHas()
     // The live section keeps its placeholder while the query asks again, until it gives up.
     m_client->failCall(open("live").first(), ApiError::ordinary("broken"));
     QVERIFY(model.showPlaceholder());
-    for (int round = 0; round < 10 && model.liveQuery()->status() == u"pending"; ++round) {
+    for (int round = 0; round < 10 && model.liveQuery()->status() == QueryStatus::Pending; ++round) {
         while (!open("live").isEmpty())
             m_client->failCall(open("live").first(), ApiError::ordinary("broken"));
         m_clock->advance(30'000);
     }
-    QCOMPARE(model.liveQuery()->status(), QStringLiteral("error"));
+    QCOMPARE(model.liveQuery()->status(), QueryStatus::Error);
     QVERIFY(!model.showNow());
     QVERIFY(!model.showEmpty()); // the upcoming query still loads
     m_client->succeed(open("upcoming").first(),

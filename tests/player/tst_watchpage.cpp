@@ -130,7 +130,7 @@ void TestWatchPage::anUnknownVideoAsksForNothingMore()
     state.attach({.queries = m_queries.get()});
     m_client->succeed(openCalls("getVideo").first(), std::optional<Video>());
     QVERIFY(!state.isKnown());
-    QCOMPARE(state.videoQuery()->status(), QStringLiteral("success"));
+    QCOMPARE(state.videoQuery()->status(), QueryStatus::Success);
     QVERIFY(openCalls("listVideos").isEmpty());
     QVERIFY(openCalls("listTags").isEmpty());
     QVERIFY(openCalls("getPlaylist").isEmpty());

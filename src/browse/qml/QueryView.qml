@@ -15,7 +15,7 @@ Item {
     property Component content
     property bool isEmpty: false
 
-    readonly property string viewState: Browse.queryViewState(query ? query.status : "pending",
+    readonly property int viewState: Browse.queryViewState(query ? query.status : QueryStatus.Pending,
                                                          query ? query.data !== undefined && query.data !== null : false,
                                                          isEmpty)
 
@@ -23,9 +23,9 @@ Item {
     ComponentMount {
         id: mount
         width: view.width
-        sourceComponent: view.viewState === "loading" ? view.loading
-                       : view.viewState === "error" ? errorPanel
-                       : view.viewState === "empty" ? view.empty : view.content
+        sourceComponent: view.viewState === QueryViewState.Loading ? view.loading
+                       : view.viewState === QueryViewState.Error ? errorPanel
+                       : view.viewState === QueryViewState.Empty ? view.empty : view.content
     }
     Component {
         id: errorPanel

@@ -19,10 +19,10 @@ Item {
     property string listParam
     // The page's state holds the video only once the catalogue knows it.
     readonly property bool known: watch.known
-    readonly property bool missing: watch.videoQuery.status === "error" || (watch.videoQuery.status === "success" && !known)
+    readonly property bool missing: watch.videoQuery.status === QueryStatus.Error || (watch.videoQuery.status === QueryStatus.Success && !known)
     readonly property bool upcoming: known && watch.video.liveStatus === "upcoming"
     readonly property bool wide: (Window.contentItem ? Window.contentItem.width : 0) >= 1180
-    readonly property bool ready: watch.videoQuery.status !== "pending"
+    readonly property bool ready: watch.videoQuery.status !== QueryStatus.Pending
     readonly property bool asideShown: watch.position >= 0 || watch.related.length > 0
     // The main column's width, fixed from the page's so that the layout never waits on the
     // heights it is about to give (the player's 16:9 block, wrapped texts).
@@ -567,7 +567,7 @@ Item {
                     UiButton { variant: "ghost"; size: "sm"; text: Texts.t("comments.writeOnYouTube"); onClicked: Shell.openExternal(watch.watchAddress(0)) }
                 }
                 Repeater {
-                    model: watch.commentsQuery.status === "pending" ? 3 : 0
+                    model: watch.commentsQuery.status === QueryStatus.Pending ? 3 : 0
                     Row {
                         spacing: 10
                         Skeleton { width: 32; height: 32; radius: 16 }
@@ -575,17 +575,17 @@ Item {
                     }
                 }
                 Row {
-                    visible: watch.commentsQuery.status === "error"
+                    visible: watch.commentsQuery.status === QueryStatus.Error
                     spacing: 10
                     UiText { text: Texts.t("comments.loadError"); anchors.verticalCenter: parent.verticalCenter }
                     UiButton { size: "sm"; text: Texts.t("common.retry"); onClicked: watch.commentsQuery.refetch() }
                 }
                 UiText {
-                    visible: watch.commentsQuery.status === "success" && watch.commentsQuery.data.disabled
+                    visible: watch.commentsQuery.status === QueryStatus.Success && watch.commentsQuery.data.disabled
                     text: Texts.t("comments.disabled"); color: Theme.fg2
                 }
                 UiText {
-                    visible: watch.commentsQuery.status === "success" && !watch.commentsQuery.data.disabled && watch.commentsQuery.data.items.length === 0
+                    visible: watch.commentsQuery.status === QueryStatus.Success && !watch.commentsQuery.data.disabled && watch.commentsQuery.data.items.length === 0
                     text: Texts.t("comments.empty"); color: Theme.fg2
                 }
                 Repeater {
