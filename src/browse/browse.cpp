@@ -49,7 +49,7 @@ Browse* Browse::create(QQmlEngine* engine, QJSEngine*)
     return sessionService<Browse>(engine);
 }
 
-QString Browse::cardBadge(const Video& video) const
+CardBadge Browse::cardBadge(const Video& video) const
 {
     return elmiro::cardBadge(video);
 }

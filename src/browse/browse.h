@@ -46,7 +46,7 @@ public:
     Q_INVOKABLE QString watchWithListAddress(const QString& videoId, const QString& playlistId) const;
 
     // Cards
-    Q_INVOKABLE QString cardBadge(const elmiro::Video& video) const;
+    Q_INVOKABLE elmiro::CardBadge cardBadge(const elmiro::Video& video) const;
     Q_INVOKABLE QString durationText(const elmiro::Video& video) const;
     // The card's time line in `language` at `now`.
     Q_INVOKABLE QString timeLine(const elmiro::Video& video, const QString& language, double now) const;

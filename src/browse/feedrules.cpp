@@ -6,15 +6,15 @@
 
 namespace elmiro {
 
-QString cardBadge(const Video& video)
+CardBadge cardBadge(const Video& video)
 {
     if (video.liveStatus == u"live")
-        return QStringLiteral("live");
+        return CardBadge::Live;
     if (video.liveStatus == u"upcoming")
-        return QStringLiteral("upcoming");
+        return CardBadge::Upcoming;
     if (!formatDuration(video.durationSeconds).isEmpty())
-        return QStringLiteral("duration");
-    return {};
+        return CardBadge::Duration;
+    return CardBadge::None;
 }
 
 QString cardTimeLine(const Video& video, const QString& locale, qint64 nowMs)
@@ -27,10 +27,13 @@ QString cardTimeLine(const Video& video, const QString& locale, qint64 nowMs)
 QString cardDescription(const Video& video, const QString& locale, qint64 nowMs,
                         const std::function<QString(const QString&)>& text)
 {
-    const QString badge = cardBadge(video);
-    const QString badgeText = badge == u"duration" ? formatDuration(video.durationSeconds)
-                              : badge.isEmpty()    ? QString()
-                                                   : text(QStringLiteral("video.") + badge);
+    QString badgeText;
+    switch (cardBadge(video)) {
+    case CardBadge::Live: badgeText = text(QStringLiteral("video.live")); break;
+    case CardBadge::Upcoming: badgeText = text(QStringLiteral("video.upcoming")); break;
+    case CardBadge::Duration: badgeText = formatDuration(video.durationSeconds); break;
+    case CardBadge::None: break;
+    }
     QStringList parts{video.channelTitle, badgeText, cardTimeLine(video, locale, nowMs),
                       video.language.isEmpty()
                           ? QString()

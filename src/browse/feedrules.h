@@ -23,8 +23,17 @@ inline constexpr int kRowSize = 14;
 
 // --- Cards -----------------------------------------------------------------------------
 
-// The badge over the picture: "live", "upcoming", "duration" or "" (none).
-QString cardBadge(const Video& video);
+// The badge over the picture: live, upcoming, the duration, or none. QML names them
+// CardBadge.Live, ....
+namespace CardBadges {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(CardBadge)
+enum class CardBadge { None, Live, Upcoming, Duration };
+Q_ENUM_NS(CardBadge)
+} // namespace CardBadges
+using CardBadge = CardBadges::CardBadge;
+
+CardBadge cardBadge(const Video& video);
 // Scheduled start for an upcoming video that has one, else the relative publication time.
 QString cardTimeLine(const Video& video, const QString& locale, qint64 nowMs);
 // What a card tells assistive technology beside its title: the channel, what the picture's

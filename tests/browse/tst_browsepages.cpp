@@ -48,6 +48,7 @@ private slots:
     void mountMakesTheComponentsOfABoundFile();
     void channelStateForgetsAChannelThatIsNoLongerKnown();
     void reminderButtonIsCheckable();
+    void cardsShowTheBadgeOfTheirVideo();
     void narrowPageSearchBoxTakesTheWidth_data();
     void narrowPageSearchBoxTakesTheWidth();
     void wrappedFilterRowsKeepTheirGaps_data();
@@ -794,6 +795,32 @@ void TestBrowsePages::reminderButtonIsCheckable()
         QTRY_COMPARE(card->property("hasReminder").toBool(), reminded);
         QCOMPARE(button->property("checked").toBool(), reminded);
     }
+}
+
+void TestBrowsePages::cardsShowTheBadgeOfTheirVideo()
+{
+    // One badge over each picture: live, scheduled, or the duration when the video has one.
+    start(m_standin.baseUrl());
+    router()->push("/categories/bible-study");
+    QTRY_VERIFY(!items("videoCard").isEmpty() && isShown(items("videoCard").first()));
+    QSet<QString> seen;
+    for (QQuickItem* card : items("videoCard")) {
+        if (!isShown(card))
+            continue;
+        const Video video = card->property("video").value<Video>();
+        const QString expected = video.liveStatus == u"live"       ? QStringLiteral("liveBadge")
+                                 : video.liveStatus == u"upcoming" ? QStringLiteral("upcomingBadge")
+                                 : video.durationSeconds           ? QStringLiteral("durationBadge")
+                                                                   : QString();
+        seen.insert(expected);
+        for (const char* badge : {"liveBadge", "upcomingBadge", "durationBadge"}) {
+            QQuickItem* item = findItem(card, badge);
+            QVERIFY2(item, badge);
+            QCOMPARE(item->isVisible(), expected == QLatin1String(badge));
+        }
+    }
+    QVERIFY(seen.contains(QStringLiteral("upcomingBadge")));
+    QVERIFY(seen.contains(QStringLiteral("durationBadge")));
 }
 
 void TestBrowsePages::narrowPageSearchBoxTakesTheWidth_data()

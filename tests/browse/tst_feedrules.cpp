@@ -38,11 +38,11 @@ private slots:
     {
         QTest::addColumn<QString>("liveStatus");
         QTest::addColumn<QVariant>("duration");
-        QTest::addColumn<QString>("badge");
-        QTest::newRow("zero seconds shows 0:00") << "none" << QVariant(0.0) << "duration";
-        QTest::newRow("no duration, no badge") << "none" << QVariant() << "";
-        QTest::newRow("live hides the duration") << "live" << QVariant(300.0) << "live";
-        QTest::newRow("upcoming") << "upcoming" << QVariant(300.0) << "upcoming";
+        QTest::addColumn<CardBadge>("badge");
+        QTest::newRow("zero seconds shows 0:00") << "none" << QVariant(0.0) << CardBadge::Duration;
+        QTest::newRow("no duration, no badge") << "none" << QVariant() << CardBadge::None;
+        QTest::newRow("live hides the duration") << "live" << QVariant(300.0) << CardBadge::Live;
+        QTest::newRow("upcoming") << "upcoming" << QVariant(300.0) << CardBadge::Upcoming;
     }
     void cardBadge()
     {

@@ -22,7 +22,7 @@ Item {
                                    || menuButton.activeFocus || (reminderSlot.item !== null && reminderSlot.item.activeFocus)
                                    || (dropSlot.item !== null && dropSlot.item.activeFocus)
                                    || pictureLink.activeFocus || channelArea.activeFocus
-    readonly property string badge: Browse.cardBadge(video)
+    readonly property int badge: Browse.cardBadge(video)
 
     objectName: "videoCard"
     implicitWidth: 240
@@ -59,7 +59,7 @@ Item {
 
         Rectangle {
             objectName: "liveBadge"
-            visible: card.badge === "live"
+            visible: card.badge === CardBadge.Live
             anchors { left: parent.left; bottom: parent.bottom; margins: 8 }
             width: liveText.implicitWidth + 12
             height: 20
@@ -76,7 +76,7 @@ Item {
         }
         Rectangle {
             objectName: "upcomingBadge"
-            visible: card.badge === "upcoming"
+            visible: card.badge === CardBadge.Upcoming
             anchors { left: parent.left; bottom: parent.bottom; margins: 8 }
             width: upcomingRow.implicitWidth + 12
             height: 20
@@ -98,7 +98,7 @@ Item {
         }
         Rectangle {
             objectName: "durationBadge"
-            visible: card.badge === "duration"
+            visible: card.badge === CardBadge.Duration
             anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
             width: durationText.implicitWidth + 10
             height: 20
