@@ -800,27 +800,26 @@ void TestBrowsePages::reminderButtonIsCheckable()
 void TestBrowsePages::cardsShowTheBadgeOfTheirVideo()
 {
     // One badge over each picture: live, scheduled, or the duration when the video has one.
+    // b02 is scheduled, b04 an ordinary video with a duration.
     start(m_standin.baseUrl());
     router()->push("/categories/bible-study");
-    QTRY_VERIFY(!items("videoCard").isEmpty() && isShown(items("videoCard").first()));
-    QSet<QString> seen;
-    for (QQuickItem* card : items("videoCard")) {
-        if (!isShown(card))
-            continue;
-        const Video video = card->property("video").value<Video>();
-        const QString expected = video.liveStatus == u"live"       ? QStringLiteral("liveBadge")
-                                 : video.liveStatus == u"upcoming" ? QStringLiteral("upcomingBadge")
-                                 : video.durationSeconds           ? QStringLiteral("durationBadge")
-                                                                   : QString();
-        seen.insert(expected);
+    const auto cardOf = [&](const QString& id) -> QQuickItem* {
+        for (QQuickItem* c : items("videoCard"))
+            if (c->property("video").value<Video>().id == id)
+                return c;
+        return nullptr;
+    };
+    QTRY_VERIFY(cardOf("b04") && cardOf("b02"));
+    for (const auto& [id, expected] : {std::pair{"b04", "durationBadge"}, {"b02", "upcomingBadge"}}) {
+        QQuickItem* card = cardOf(id);
+        QVERIFY(scrollIntoView(card));
+        QTRY_VERIFY(isShown(card));
         for (const char* badge : {"liveBadge", "upcomingBadge", "durationBadge"}) {
             QQuickItem* item = findItem(card, badge);
             QVERIFY2(item, badge);
-            QCOMPARE(item->isVisible(), expected == QLatin1String(badge));
+            QCOMPARE(item->isVisible(), qstrcmp(badge, expected) == 0);
         }
     }
-    QVERIFY(seen.contains(QStringLiteral("upcomingBadge")));
-    QVERIFY(seen.contains(QStringLiteral("durationBadge")));
 }
 
 void TestBrowsePages::narrowPageSearchBoxTakesTheWidth_data()
