@@ -6,8 +6,8 @@
 
 namespace elmiro {
 
-// One choice of a sort menu or a segmented choice: the value the page model takes and
-// its label in the interface language.
+// One choice of a menu, a filter chip or a segmented choice: the value the page model
+// takes and its label in the interface language.
 struct ChoiceRow {
     Q_GADGET
     QML_VALUE_TYPE(choiceRow)

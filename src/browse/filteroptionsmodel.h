@@ -1,5 +1,6 @@
 #pragma once
 
+#include "choicerow.h"
 #include "pagemodel.h"
 
 #include <QList>
@@ -7,23 +8,10 @@
 
 namespace elmiro {
 
-// One choice of a filter chip: the filter's value and its text in the interface language.
-struct FilterOption {
-    Q_GADGET
-    QML_VALUE_TYPE(filterOption)
-    // A code, a slug or an id as the filter state holds it; a period's hours in decimal.
-    Q_PROPERTY(QString value MEMBER value FINAL)
-    Q_PROPERTY(QString text MEMBER text FINAL)
-
-public:
-    QString value;
-    QString text;
-    bool operator==(const FilterOption&) const = default;
-};
-
 // The choices of the filter bar's chips: the fixed ones in the interface language, the
 // viewer's video languages, and the catalogue's categories and channels. Each list
-// starts with its "any" choice.
+// starts with its "any" choice. A choice's value is a code, a slug or an id as the filter
+// state holds it, or a period's hours in decimal.
 class FilterOptionsModel : public elmiro::PageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -34,11 +22,11 @@ class FilterOptionsModel : public elmiro::PageModel {
     Q_PROPERTY(QStringList categorySlugs READ categorySlugs WRITE setCategorySlugs NOTIFY inputsChanged FINAL)
     Q_PROPERTY(bool noUpcoming READ noUpcoming WRITE setNoUpcoming NOTIFY inputsChanged FINAL)
 
-    Q_PROPERTY(QList<elmiro::FilterOption> periods READ periods NOTIFY optionsChanged FINAL)
-    Q_PROPERTY(QList<elmiro::FilterOption> languages READ languages NOTIFY optionsChanged FINAL)
-    Q_PROPERTY(QList<elmiro::FilterOption> categories READ categories NOTIFY optionsChanged FINAL)
-    Q_PROPERTY(QList<elmiro::FilterOption> channels READ channels NOTIFY optionsChanged FINAL)
-    Q_PROPERTY(QList<elmiro::FilterOption> durations READ durations NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::ChoiceRow> periods READ periods NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::ChoiceRow> languages READ languages NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::ChoiceRow> categories READ categories NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::ChoiceRow> channels READ channels NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QList<elmiro::ChoiceRow> durations READ durations NOTIFY optionsChanged FINAL)
     Q_PROPERTY(QStringList contentTypes READ contentTypes NOTIFY optionsChanged FINAL)
 
 public:
@@ -53,11 +41,11 @@ public:
     // Whether the bar shows the chip of `kind`.
     Q_INVOKABLE bool offers(const QString& kind) const { return m_kinds.contains(kind); }
 
-    QList<FilterOption> periods() const { return m_options.periods; }
-    QList<FilterOption> languages() const { return m_options.languages; }
-    QList<FilterOption> categories() const { return m_options.categories; }
-    QList<FilterOption> channels() const { return m_options.channels; }
-    QList<FilterOption> durations() const { return m_options.durations; }
+    QList<ChoiceRow> periods() const { return m_options.periods; }
+    QList<ChoiceRow> languages() const { return m_options.languages; }
+    QList<ChoiceRow> categories() const { return m_options.categories; }
+    QList<ChoiceRow> channels() const { return m_options.channels; }
+    QList<ChoiceRow> durations() const { return m_options.durations; }
     QStringList contentTypes() const { return m_options.contentTypes; }
 
 signals:
@@ -70,11 +58,11 @@ protected:
 private:
     // Every list the chips read, published together.
     struct Options {
-        QList<FilterOption> periods;
-        QList<FilterOption> languages;
-        QList<FilterOption> categories;
-        QList<FilterOption> channels;
-        QList<FilterOption> durations;
+        QList<ChoiceRow> periods;
+        QList<ChoiceRow> languages;
+        QList<ChoiceRow> categories;
+        QList<ChoiceRow> channels;
+        QList<ChoiceRow> durations;
         QStringList contentTypes;
         bool operator==(const Options&) const = default;
     };

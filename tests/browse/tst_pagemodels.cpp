@@ -523,17 +523,17 @@ void TestPageModels::scheduledSwitchIsStoredOnlyByTheViewer()
 }
 
 namespace {
-QStringList optionTexts(const QList<FilterOption>& options)
+QStringList optionTexts(const QList<ChoiceRow>& options)
 {
     QStringList out;
-    for (const FilterOption& o : options)
-        out << o.text;
+    for (const ChoiceRow& o : options)
+        out << o.label;
     return out;
 }
-QStringList optionValues(const QList<FilterOption>& options)
+QStringList optionValues(const QList<ChoiceRow>& options)
 {
     QStringList out;
-    for (const FilterOption& o : options)
+    for (const ChoiceRow& o : options)
         out << o.value;
     return out;
 }

@@ -26,7 +26,7 @@ Item {
         return -1
     }
     readonly property bool isActive: !plain && value !== anyValue
-    readonly property string currentText: currentIndex >= 0 ? options[currentIndex].text : label
+    readonly property string currentText: currentIndex >= 0 ? options[currentIndex].label : label
 
     implicitHeight: 32
     implicitWidth: Math.min(256, row.implicitWidth + 24)
@@ -91,7 +91,7 @@ Item {
                     required property var modelData
                     required property int index
                     objectName: "selectOption"
-                    text: modelData.text
+                    text: modelData.label
                     choice: true
                     selected: index === chip.currentIndex
                     onTriggered: chip.chosen(modelData.value)
