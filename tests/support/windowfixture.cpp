@@ -111,6 +111,8 @@ WindowSession* WindowFixture::createMain(QString* error)
     // A component QML will not make leaves nothing but this warning, and a part missing
     // from the window (Qt 6.4 makes no bound component in a Loader).
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot instantiate bound component")));
+    // A size that depends on itself is laid out again and again, and may settle anywhere.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop detected")));
     m_host = std::make_unique<WindowHost>(*m_bus, FrameRuntime::rootComponent(),
                                           [this](WindowSession& s) {
                                               m_frame->install(s);

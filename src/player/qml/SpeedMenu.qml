@@ -22,9 +22,11 @@ AbstractButton {
         radius: Theme.radiusMd
         color: trigger.hovered ? Theme.surface2 : "transparent"
     }
-    contentItem: Item {
-        implicitWidth: childrenRect.width
+    // Its parts are named, so it is made with the control rather than deferred.
+    contentItem: Item { // qmllint disable deferred-property-id
+        implicitWidth: row.implicitWidth
         RowLayout {
+            id: row
             anchors.centerIn: parent
             spacing: 6
             Icon { name: "gauge"; size: 16; color: trigger.changed ? Theme.accent : Theme.fg2 }
