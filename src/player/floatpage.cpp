@@ -59,6 +59,7 @@ FloatPage::FloatPage(PlayerService service, const QVariantMap& query, HostBridge
     connect(bridge, &HostBridge::resized, this, [this] {
         if (m_bridge && m_bridge->isFullscreen() != m_fullscreen) {
             m_fullscreen = m_bridge->isFullscreen();
+            emit fullscreenChanged();
             emit stateChanged();
         }
     });
@@ -297,6 +298,7 @@ void FloatPage::setFullscreen(bool on)
     if (on == m_fullscreen)
         return;
     m_fullscreen = on;
+    emit fullscreenChanged();
     emit stateChanged();
 }
 

@@ -47,6 +47,7 @@ public:
     double width() const { return rect.width(); }
     double height() const { return rect.height(); }
     int cursorValue() const { return int(cursor); }
+    bool operator==(const ResizeGrip&) const = default;
 };
 // The eight grips of a window of this size: the sides `band` px thick, the corners
 // `corner` px square (so a corner is easy to hit).
@@ -64,7 +65,8 @@ class FloatPage : public elmiro::player::FrameHost, public MediaSource {
     Q_PROPERTY(bool playing READ isPlaying NOTIFY stateChanged FINAL)
     Q_PROPERTY(double time READ time NOTIFY stateChanged FINAL)
     Q_PROPERTY(double duration READ duration NOTIFY stateChanged FINAL)
-    Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY stateChanged FINAL)
+    // Apart from the playback state, which changes with every report of the position.
+    Q_PROPERTY(bool fullscreen READ isFullscreen NOTIFY fullscreenChanged FINAL)
     // The resize grips for the window's current size.
     Q_PROPERTY(QList<elmiro::player::ResizeGrip> grips READ grips NOTIFY gripsChanged FINAL)
 
@@ -117,6 +119,7 @@ public:
 
 signals:
     void stateChanged();
+    void fullscreenChanged();
     void gripsChanged();
 
 protected:

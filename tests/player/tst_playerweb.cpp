@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
@@ -311,7 +312,15 @@ void TestPlayerWeb::watchPageLayouts()
 
     // Its edges resize it, never below its first size; the picture follows.
     QCOMPARE(floating->view()->minimumSize(), QSize(356, 236));
-    QVERIFY(item(floating, QByteArray("floatGrip" + QByteArray::number(int(Qt::BottomEdge | Qt::RightEdge))).constData()));
+    const QByteArray cornerGrip = "floatGrip" + QByteArray::number(int(Qt::BottomEdge | Qt::RightEdge));
+    QPointer<QQuickItem> grip = item(floating, cornerGrip.constData());
+    QVERIFY(grip);
+    // The grips stand while the video plays on: its position's reports do not make them again
+    // (and so draw no frame of their own).
+    auto* floatPage = floating->service<FloatPage>();
+    const double reportedAt = floatPage->time();
+    QTRY_VERIFY_WITH_TIMEOUT(floatPage->time() > reportedAt + 1.2, 10000);
+    QVERIFY(grip);
     floating->view()->resize(640, 396);
     QQuickItem* frame = item(floating, "playerWebView");
     QVERIFY(frame);
