@@ -1,4 +1,5 @@
 #include "feedrules.h"
+#include "listfields.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -16,14 +17,6 @@ Video video(const QString& id, const QString& liveStatus = QStringLiteral("none"
     v.scheduledStartAt = start;
     v.publishedAt = QStringLiteral("2024-03-01T10:00:00.000Z");
     return v;
-}
-
-QStringList ids(const QList<Video>& videos)
-{
-    QStringList out;
-    for (const Video& v : videos)
-        out << v.id;
-    return out;
 }
 
 const qint64 kNow =
@@ -136,8 +129,8 @@ private slots:
                                     video("u1", "upcoming"),
                                     video("u2", "upcoming", "2024-03-02T00:00:00.000Z")};
         const QList<Video> pages{video("p1"), video("p2")};
-        QCOMPARE(ids(feedList(upcoming, pages)), (QStringList{"u1", "u2", "u3", "p1", "p2"}));
-        QCOMPARE(ids(withoutWatched(feedList(upcoming, pages), {"u2", "p1"})),
+        QCOMPARE(idsOf(feedList(upcoming, pages)), (QStringList{"u1", "u2", "u3", "p1", "p2"}));
+        QCOMPARE(idsOf(withoutWatched(feedList(upcoming, pages), {"u2", "p1"})),
                  (QStringList{"u1", "u3", "p2"}));
     }
 
@@ -449,7 +442,7 @@ private slots:
     void idOrder()
     {
         const QList<Video> loaded{video("b"), video("x"), video("a")};
-        QCOMPARE(ids(inIdOrder(loaded, {"a", "missing", "b"})), (QStringList{"a", "b"}));
+        QCOMPARE(idsOf(inIdOrder(loaded, {"a", "missing", "b"})), (QStringList{"a", "b"}));
     }
 };
 

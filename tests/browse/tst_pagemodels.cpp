@@ -9,6 +9,7 @@
 #include "followsstore.h"
 #include "homepagemodel.h"
 #include "itemstates.h"
+#include "listfields.h"
 #include "newvideospagemodel.h"
 #include "peoplepagemodel.h"
 #include "playlistorderstore.h"
@@ -170,7 +171,7 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     QVERIFY(model.isFound());
     QCOMPARE(model.title(), QStringLiteral("Easter"));
     QCOMPARE(model.body(), CollectionPageModel::Body::Grid);
-    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"a", "b"}));
+    QCOMPARE(idsOf(model.videos()), (QStringList{"a", "b"}));
     // A watch with "Unwatched only" off leaves the page as it is, and says so by saying nothing.
     QSignalSpy view(&model, &CollectionPageModel::viewChanged);
     m_library->recordWatch(QStringLiteral("elsewhere"));
@@ -179,7 +180,7 @@ void TestPageModels::collectionFollowsHistoryAndFilters()
     // "Unwatched only" follows the history as it changes.
     m_settings->setUnwatchedOnly(true);
     m_library->recordWatch(QStringLiteral("a"));
-    QCOMPARE(idsOf(toVariantList(model.videos())), QStringList{"b"});
+    QCOMPARE(idsOf(model.videos()), QStringList{"b"});
     m_library->recordWatch(QStringLiteral("b"));
     QCOMPARE(model.body(), CollectionPageModel::Body::AllWatched);
     m_settings->setUnwatchedOnly(false);
@@ -200,12 +201,12 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     QCOMPARE(openCalls("getVideosByIds").size(), 1);
     const int first = openCalls("getVideosByIds").first();
     m_client->succeed(first, QList<Video>{video("a"), video("b"), video("c")});
-    QCOMPARE(idsOf(toVariantList(model.continueVideos())).size(), 3);
+    QCOMPARE(idsOf(model.continueVideos()).size(), 3);
 
     // The "x" of a card: the row drops it at once and keeps the others while the new
     // list loads, and still when that answer fails.
     m_library->removeProgress(QStringLiteral("b"));
-    const QStringList left = idsOf(toVariantList(model.continueVideos()));
+    const QStringList left = idsOf(model.continueVideos());
     QCOMPARE(left.size(), 2);
     QVERIFY(!left.contains("b"));
     const QList<int> again = openCalls("getVideosByIds");
@@ -217,7 +218,7 @@ void TestPageModels::continueRowKeepsItsCardsWhileItReloads()
     m_clock->advance(60'000);
     for (int call : openCalls("getVideosByIds"))
         m_client->failCall(call);
-    QCOMPARE(idsOf(toVariantList(model.continueVideos())), left);
+    QCOMPARE(idsOf(model.continueVideos()), left);
 
     // Every section answered empty: the continue row alone makes the page show rows.
     for (int call : openCalls("listVideos"))
@@ -522,23 +523,6 @@ void TestPageModels::scheduledSwitchIsStoredOnlyByTheViewer()
     QCOMPARE(m_storage->readRaw(newKey), QStringLiteral("1"));
 }
 
-namespace {
-QStringList optionTexts(const QList<ChoiceRow>& options)
-{
-    QStringList out;
-    for (const ChoiceRow& o : options)
-        out << o.label;
-    return out;
-}
-QStringList optionValues(const QList<ChoiceRow>& options)
-{
-    QStringList out;
-    for (const ChoiceRow& o : options)
-        out << o.value;
-    return out;
-}
-} // namespace
-
 // Every chip's list starts with its "any" choice; the catalogue's lists fill in as they
 // arrive, a channel's page offers only its own categories, and the texts follow the
 // interface language.
@@ -553,9 +537,9 @@ void TestPageModels::filterChoicesFollowTheCatalogueAndTheLanguage()
     all.attach(services());
     own.attach(services());
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(optionValues(all.periods()), (QStringList{"0", "168", "720", "8760"}));
-    QCOMPARE(optionValues(all.durations()), (QStringList{"", "short", "medium", "long"}));
-    QCOMPARE(optionValues(all.languages()), (QStringList{"", "uk", "ru", "en"}));
+    QCOMPARE(fieldOf(all.periods(), &ChoiceRow::value), (QStringList{"0", "168", "720", "8760"}));
+    QCOMPARE(fieldOf(all.durations(), &ChoiceRow::value), (QStringList{"", "short", "medium", "long"}));
+    QCOMPARE(fieldOf(all.languages(), &ChoiceRow::value), (QStringList{"", "uk", "ru", "en"}));
     QCOMPARE(all.categories().size(), 1); // "any" alone until the categories arrive
     QCOMPARE(all.channels().size(), 1);
     QCOMPARE(openCalls("listCategories").size(), 1); // one request for both bars
@@ -565,25 +549,25 @@ void TestPageModels::filterChoicesFollowTheCatalogueAndTheLanguage()
     m_client->succeed(openCalls("listCategories").first(),
                       QList<Category>{{"sermons", "Проповіді", 1}, {"music", "Музика", 2},
                                       {"shorts", "Shorts", 3}});
-    QCOMPARE(optionValues(all.categories()), (QStringList{"", "sermons", "music", "shorts"}));
-    QCOMPARE(optionTexts(all.categories()).first(), QStringLiteral("All categories"));
-    QCOMPARE(optionValues(own.categories()), (QStringList{"", "music"}));
+    QCOMPARE(fieldOf(all.categories(), &ChoiceRow::value), (QStringList{"", "sermons", "music", "shorts"}));
+    QCOMPARE(fieldOf(all.categories(), &ChoiceRow::label).first(), QStringLiteral("All categories"));
+    QCOMPARE(fieldOf(own.categories(), &ChoiceRow::value), (QStringList{"", "music"}));
     QVERIFY(all.contentTypes().contains(QStringLiteral("shorts")));
     QVERIFY(all.contentTypes().contains(QStringLiteral("upcoming")));
     QVERIFY(!own.contentTypes().contains(QStringLiteral("upcoming")));
 
     m_client->succeed(openCalls("listChannels").first(),
                       QList<Channel>{channel("c1", "First"), channel("c2", "Second")});
-    QCOMPARE(optionValues(all.channels()), (QStringList{"", "c1", "c2"}));
-    QCOMPARE(optionTexts(all.channels()), (QStringList{"All channels", "First", "Second"}));
+    QCOMPARE(fieldOf(all.channels(), &ChoiceRow::value), (QStringList{"", "c1", "c2"}));
+    QCOMPARE(fieldOf(all.channels(), &ChoiceRow::label), (QStringList{"All channels", "First", "Second"}));
 
     changed.clear();
     m_settings->toggleContentLanguage(QStringLiteral("ru"));
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(optionValues(all.languages()), (QStringList{"", "uk", "en"}));
-    const QString before = optionTexts(all.periods()).first();
+    QCOMPARE(fieldOf(all.languages(), &ChoiceRow::value), (QStringList{"", "uk", "en"}));
+    const QString before = fieldOf(all.periods(), &ChoiceRow::label).first();
     m_settings->update(QJsonObject{{"uiLanguage", "uk"}});
-    QVERIFY(optionTexts(all.periods()).first() != before);
+    QVERIFY(fieldOf(all.periods(), &ChoiceRow::label).first() != before);
 }
 
 namespace {
@@ -605,14 +589,6 @@ VideoPage pageOf(const QStringList& ids, std::optional<QString> next)
         page.items << video(id);
     page.nextCursor = std::move(next);
     return page;
-}
-
-QStringList idsOf(const QList<Video>& videos)
-{
-    QStringList out;
-    for (const Video& v : videos)
-        out << v.id;
-    return out;
 }
 
 FeedQuery hoursQuery(int hours)
@@ -921,7 +897,7 @@ void TestPageModels::playlistFollowsTheStoredOrder()
     m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(answer));
     QVERIFY(model.isFound());
     QCOMPARE(model.playlist().title, QStringLiteral("Series"));
-    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"v1", "v2", "v3"}));
+    QCOMPARE(idsOf(model.videos()), (QStringList{"v1", "v2", "v3"}));
     QCOMPARE(model.continueIndex(), 1);
     QCOMPARE(model.watchAddress(1), QStringLiteral("/watch/v2?list=pl"));
     QCOMPARE(model.watchAddress(7), QString());
@@ -934,7 +910,7 @@ void TestPageModels::playlistFollowsTheStoredOrder()
     order.setNewestFirst(true);
     QVERIFY(order.isNewestFirst());
     QCOMPARE(view.size(), 1);
-    QCOMPARE(idsOf(toVariantList(model.videos())), (QStringList{"v3", "v2", "v1"}));
+    QCOMPARE(idsOf(model.videos()), (QStringList{"v3", "v2", "v1"}));
     QCOMPARE(model.continueIndex(), -1); // v1 is last now and finished
     // Progress moves "Continue": back in the author's order, v3 begun.
     order.setNewestFirst(false);

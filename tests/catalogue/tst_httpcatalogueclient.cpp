@@ -1,4 +1,5 @@
 #include "httpcatalogueclient.h"
+#include "listfields.h"
 #include "standin.h"
 
 #include <QJsonObject>
@@ -68,14 +69,6 @@ std::optional<CatalogueResult<T>> waitFor(std::optional<CatalogueResult<T>>& slo
 {
     (void)QTest::qWaitFor([&] { return slot.has_value(); }, 10000);
     return slot;
-}
-
-QStringList ids(const QList<Video>& videos)
-{
-    QStringList out;
-    for (const Video& v : videos)
-        out << v.id;
-    return out;
 }
 
 } // namespace
@@ -498,7 +491,7 @@ void TestHttpCatalogueClient::operationsReadTheCatalogue()
     m_client->getVideosByIds({"v09", "unknown", "v02", "v05"}, &context,
                              [&](auto r) { byIds = r; });
     QVERIFY(waitFor(byIds));
-    QCOMPARE(ids(*byIds->value), (QStringList{"v09", "v02", "v05"}));
+    QCOMPARE(idsOf(*byIds->value), (QStringList{"v09", "v02", "v05"}));
 
     std::optional<CatalogueResult<QList<Channel>>> channels;
     m_client->listChannels(&context, [&](auto r) { channels = r; });
@@ -522,13 +515,13 @@ void TestHttpCatalogueClient::operationsReadTheCatalogue()
     m_client->getCollection("easter", &context, [&](auto r) { collection = r; });
     QVERIFY(waitFor(collection));
     QCOMPARE((*collection->value)->collection.titles.en, "Easter");
-    QCOMPARE(ids((*collection->value)->videos), (QStringList{"v02", "v01"}));
+    QCOMPARE(idsOf((*collection->value)->videos), (QStringList{"v02", "v01"}));
 
     std::optional<CatalogueResult<std::optional<PlaylistWithVideos>>> playlist;
     m_client->getPlaylist("pl-word-1", &context, [&](auto r) { playlist = r; });
     QVERIFY(waitFor(playlist));
     QCOMPARE((*playlist->value)->playlist.thumbnailUrl, QString());
-    QCOMPARE(ids((*playlist->value)->videos), (QStringList{"v07", "v08"}));
+    QCOMPARE(idsOf((*playlist->value)->videos), (QStringList{"v07", "v08"}));
 
     std::optional<CatalogueResult<QList<Playlist>>> playlists;
     m_client->listChannelPlaylists("ch-hope", &context, [&](auto r) { playlists = r; });
@@ -561,7 +554,7 @@ void TestHttpCatalogueClient::pagesFollowTheirCursors()
         m_client->listVideos(query, &context, [&](auto r) { page = r; });
         QVERIFY(waitFor(page));
         QVERIFY(page->isOk());
-        seen += ids(page->value->items);
+        seen += idsOf(page->value->items);
         cursor = page->value->nextCursor;
     } while (cursor);
     // Newest first; v10 is one millisecond younger than v09's timestamp.
@@ -618,7 +611,7 @@ void TestHttpCatalogueClient::hostileAnswers()
     QVERIFY(serve("hostile/wrong-types.json"));
     auto result = page();
     QVERIFY(result && result->isOk());
-    QCOMPARE(ids(result->value->items), (QStringList{"v-ok", "v-lists"}));
+    QCOMPARE(idsOf(result->value->items), (QStringList{"v-ok", "v-lists"}));
     QCOMPARE(result->value->nextCursor, std::nullopt);
     const Video& ok = result->value->items.at(0);
     Video defaults;
@@ -632,7 +625,7 @@ void TestHttpCatalogueClient::hostileAnswers()
     QVERIFY(serve("hostile/huge-numbers.json"));
     result = page();
     QVERIFY(result && result->isOk());
-    QCOMPARE(ids(result->value->items), (QStringList{"big", "neg", "long"}));
+    QCOMPARE(idsOf(result->value->items), (QStringList{"big", "neg", "long"}));
     QCOMPARE(result->value->items.at(0).durationSeconds, 1e308);
     QCOMPARE(result->value->items.at(0).playlists->first().videoCount,
              std::numeric_limits<int>::max());
@@ -648,7 +641,7 @@ void TestHttpCatalogueClient::hostileAnswers()
     QVERIFY(serve("hostile/moderate-nesting.json"));
     result = page();
     QVERIFY(result && result->isOk());
-    QCOMPARE(ids(result->value->items), QStringList{"moderate"});
+    QCOMPARE(idsOf(result->value->items), QStringList{"moderate"});
 
     // Deeper than the JSON reader follows: the answer is unreadable, not a crash.
     QVERIFY(serve("hostile/deep-nesting.json"));

@@ -1,6 +1,7 @@
 #include "cataloguequeries.h"
 #include "democatalogue.h"
 #include "fakecatalogueclient.h"
+#include "listfields.h"
 #include "manualscheduler.h"
 #include "queryelement.h"
 #include "settings.h"
@@ -38,14 +39,6 @@ VideoPage page(QStringList ids, std::optional<QString> next)
         p.items.append(video(id));
     p.nextCursor = next;
     return p;
-}
-
-QStringList idsOf(const QList<Video>& videos)
-{
-    QStringList out;
-    for (const Video& v : videos)
-        out << v.id;
-    return out;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "keyvaluedatabase.h"
 #include "librarystore.h"
+#include "listfields.h"
 #include "storage.h"
 #include "texts.h"
 
@@ -18,22 +19,6 @@ using namespace elmiro;
 namespace {
 
 using Member = QList<LibraryEntry> LibraryState::*;
-
-QStringList ids(const QList<LibraryEntry>& list)
-{
-    QStringList out;
-    for (const LibraryEntry& e : list)
-        out << e.id;
-    return out;
-}
-
-QStringList ids(const QList<ProgressEntry>& list)
-{
-    QStringList out;
-    for (const ProgressEntry& e : list)
-        out << e.id;
-    return out;
-}
 
 // A stored list of `n` entries "e0".."e{n-1}", newest first.
 QJsonArray entries(int n, const QString& prefix = QStringLiteral("e"))
@@ -147,14 +132,14 @@ void TestLibraryStore::toggles()
     QVERIFY(!store->hasUndo()); // additions offer no undo
 
     toggle("a");
-    QCOMPARE(ids(store->state().*list), QStringList{"b"});
+    QCOMPARE(idsOf(store->state().*list), QStringList{"b"});
     QCOMPARE(store->undoText(), undoMessage);
 
     // Adding again offers nothing and leaves the earlier record in place.
     const double undoId = store->undoId();
     m_now += 10;
     toggle("a");
-    QCOMPARE(ids(store->state().*list), (QStringList{"a", "b"}));
+    QCOMPARE(idsOf(store->state().*list), (QStringList{"a", "b"}));
     QCOMPARE(store->undoText(), undoMessage);
     QCOMPARE(store->undoId(), undoId);
 
@@ -312,7 +297,7 @@ void TestLibraryStore::undoRestoresInPlace()
     const LibraryState before = store->state();
 
     store->toggleSaved("e1");
-    QCOMPARE(ids(store->state().saved), (QStringList{"e0", "e2"}));
+    QCOMPARE(idsOf(store->state().saved), (QStringList{"e0", "e2"}));
     QVERIFY(store->undoLast());
     QCOMPARE(store->state().saved, before.saved);
     QVERIFY(!store->hasUndo());
@@ -321,12 +306,12 @@ void TestLibraryStore::undoRestoresInPlace()
     // Removing from the history takes the position too; undo brings both back, the
     // positions in `at` order.
     store->removeFromHistory("v1");
-    QCOMPARE(ids(store->state().history), (QStringList{"v0", "v2"}));
-    QCOMPARE(ids(store->state().progress), (QStringList{"v2", "x"}));
+    QCOMPARE(idsOf(store->state().history), (QStringList{"v0", "v2"}));
+    QCOMPARE(idsOf(store->state().progress), (QStringList{"v2", "x"}));
     QCOMPARE(store->undoMessage(), "undo.removedFromHistory");
     QVERIFY(store->undoLast());
     QCOMPARE(store->state().history, before.history);
-    QCOMPARE(ids(store->state().progress), (QStringList{"v1", "v2", "x"}));
+    QCOMPARE(idsOf(store->state().progress), (QStringList{"v1", "v2", "x"}));
     QCOMPARE(LibraryState::fromStored(stored()), store->state());
 
     store->removeProgress("x");
@@ -339,7 +324,7 @@ void TestLibraryStore::undoRestoresInPlace()
     QCOMPARE(store->state().saved, before.saved);
     QVERIFY(store->undoLast());
     QCOMPARE(store->state().history, before.history);
-    QCOMPARE(ids(store->state().progress), (QStringList{"v1", "v2"}));
+    QCOMPARE(idsOf(store->state().progress), (QStringList{"v1", "v2"}));
 
     // The message follows the interface language.
     store->toggleSaved("e0");
@@ -364,8 +349,8 @@ void TestLibraryStore::undoKeepsOneRecordAndNeverDoubles()
     QVERIFY(store->undoId() > first);
     QCOMPARE(store->undoMessage(), "undo.removedWatchLater");
     QVERIFY(store->undoLast()); // restores only the latest removal
-    QCOMPARE(ids(store->state().watchLater), (QStringList{"w0", "w1"}));
-    QCOMPARE(ids(store->state().saved), (QStringList{"e0", "e1"}));
+    QCOMPARE(idsOf(store->state().watchLater), (QStringList{"w0", "w1"}));
+    QCOMPARE(idsOf(store->state().saved), (QStringList{"e0", "e1"}));
 
     // An entry that came back in the meantime is not doubled by the undo.
     store->toggleSaved("e1");
@@ -373,14 +358,14 @@ void TestLibraryStore::undoKeepsOneRecordAndNeverDoubles()
     store->toggleWatchLater("w1");
     store->toggleWatchLater("w1"); // back, newer
     QVERIFY(store->undoLast());
-    QCOMPARE(ids(store->state().watchLater), (QStringList{"w1", "w0"}));
+    QCOMPARE(idsOf(store->state().watchLater), (QStringList{"w1", "w0"}));
 
     store->toggleSaved("e0");
     QVERIFY(store->hasUndo());
     store->dismissUndo();
     QVERIFY(!store->hasUndo());
     QVERIFY(!store->undoLast());
-    QCOMPARE(ids(store->state().saved), QStringList{});
+    QCOMPARE(idsOf(store->state().saved), QStringList{});
 }
 
 void TestLibraryStore::dropRemindersAndReset()
@@ -388,7 +373,7 @@ void TestLibraryStore::dropRemindersAndReset()
     storeRaw(QJsonObject{{"reminders", entries(4)}, {"saved", entries(1)}});
     auto store = makeStore();
     store->dropReminders({"e1", "e3", "unknown"});
-    QCOMPARE(ids(store->state().reminders), (QStringList{"e0", "e2"}));
+    QCOMPARE(idsOf(store->state().reminders), (QStringList{"e0", "e2"}));
     QVERIFY(store->hasReminder("e2"));
     QVERIFY(!store->hasReminder("e1"));
 
@@ -504,8 +489,8 @@ void TestLibraryStore::readingStoredRecord()
         m_storage->writeRaw("sv.library.v1", raw);
     auto store = makeStore();
     // Kept as stored: order and duplicates stay until an operation touches the list.
-    QCOMPARE(ids(store->state().saved), saved);
-    QCOMPARE(ids(store->state().progress), progress);
+    QCOMPARE(idsOf(store->state().saved), saved);
+    QCOMPARE(idsOf(store->state().progress), progress);
     QCOMPARE(store->savedCount(), saved.size());
     // And the store works on.
     store->toggleSaved("z");
@@ -557,13 +542,13 @@ void TestLibraryStore::damagedRecordIsSalvagedAndKeptAside()
     {
         // A start that changes nothing leaves the record as it was, byte for byte.
         auto store = makeStore();
-        QCOMPARE(ids(store->state().saved), saved);
-        QCOMPARE(ids(store->state().progress), progress);
+        QCOMPARE(idsOf(store->state().saved), saved);
+        QCOMPARE(idsOf(store->state().progress), progress);
     }
     QCOMPARE(m_storage->readRaw("sv.library.v1"), std::optional<QString>(raw));
 
     auto store = makeStore();
-    QCOMPARE(ids(store->state().saved), saved);
+    QCOMPARE(idsOf(store->state().saved), saved);
     store->toggleWatchLater("w"); // the viewer's first change
     // The damaged text went aside before the change replaced it; a clean one did not.
     const QStringList copies = m_storage->damagedCopies("sv.library.v1");
@@ -576,8 +561,8 @@ void TestLibraryStore::damagedRecordIsSalvagedAndKeptAside()
     // What was salvaged is what is stored now, with the change.
     const LibraryState now = LibraryState::fromStored(stored());
     QCOMPARE(now, store->state());
-    QCOMPARE(ids(now.saved), saved);
-    QCOMPARE(ids(now.watchLater), QStringList{"w"});
+    QCOMPARE(idsOf(now.saved), saved);
+    QCOMPARE(idsOf(now.watchLater), QStringList{"w"});
 
     // Later changes keep no more copies.
     store->toggleSaved("z");
@@ -648,8 +633,8 @@ void TestLibraryStore::userActionsAreCommittedOnReturn()
     const auto text = other->get("sv.library.v1");
     QVERIFY(text);
     const LibraryState seen = LibraryState::fromStored(QJsonDocument::fromJson(text->toUtf8()).object());
-    QCOMPARE(ids(seen.saved), QStringList{"a"});
-    QCOMPARE(ids(seen.progress), QStringList{"v"});
+    QCOMPARE(idsOf(seen.saved), QStringList{"a"});
+    QCOMPARE(idsOf(seen.progress), QStringList{"v"});
 
     // Positions are written behind; closing the window puts them on disk.
     for (int i = 0; i < 50; ++i)
@@ -667,7 +652,7 @@ void TestLibraryStore::readOnlyWindowNeverWrites()
     const QString raw = R"({"saved":[{"id":"a","at":1},{"id":"b"}],"junk":1})";
     m_storage->writeRaw("sv.library.v1", raw);
     auto floating = makeStore(LibraryStore::Role::ReadOnly);
-    QCOMPARE(ids(floating->state().saved), QStringList{"a"});
+    QCOMPARE(idsOf(floating->state().saved), QStringList{"a"});
     m_storage->flush();
     QCOMPARE(m_storage->readRaw("sv.library.v1"), std::optional<QString>(raw));
 
@@ -680,7 +665,7 @@ void TestLibraryStore::readOnlyWindowNeverWrites()
     QCOMPARE(floating->importLibrary(main->state()), 0);
     QVERIFY(!floating->undoLast());
     floating.reset();
-    QCOMPARE(ids(LibraryState::fromStored(stored()).saved), (QStringList{"c", "a"}));
+    QCOMPARE(idsOf(LibraryState::fromStored(stored()).saved), (QStringList{"c", "a"}));
     // The damaged text was kept once, by the window that replaced it.
     QCOMPARE(m_storage->damagedCopies("sv.library.v1").size(), 1);
 }

@@ -1,4 +1,5 @@
 #include "followsstore.h"
+#include "listfields.h"
 #include "notifyrules.h"
 #include "texts.h"
 
@@ -34,14 +35,6 @@ QList<Video> videos(const QString& rows)
                       .toString(Qt::ISODateWithMs);
         out << v;
     }
-    return out;
-}
-
-QStringList ids(const QList<Video>& list)
-{
-    QStringList out;
-    for (const Video& v : list)
-        out << v.id;
     return out;
 }
 
@@ -202,8 +195,8 @@ void TestNotifyRules::seenStep()
     const auto prev = seenState(previous);
     const SeenStep step =
         seenStateStep(prev, videos(recent), videos(live), {"c1", "c2"}, newOn, liveOn, kNow);
-    QCOMPARE(ids(step.fresh), fresh);
-    QCOMPARE(ids(step.started), started);
+    QCOMPARE(idsOf(step.fresh), fresh);
+    QCOMPARE(idsOf(step.started), started);
     QCOMPARE(step.state, state.isEmpty() ? *prev : *seenState(state));
 }
 
@@ -255,7 +248,7 @@ void TestNotifyRules::followedTagsAnnounceEachVideoOnce()
     const QList<FollowEntry> follows{{"person", "ivan", "Ivan Petrenko"}, {"topic", "prayer", ""}};
     const TaggedVideos tagged = mergeTagAnswers(
         follows, {videos("a c1 none 1; b c2 none 2"), videos("b c2 none 2; c c3 none 3")});
-    QCOMPARE(ids(tagged.videos), (QStringList{"a", "b", "c"}));
+    QCOMPARE(idsOf(tagged.videos), (QStringList{"a", "b", "c"}));
     QSet<QString> channels;
     for (const Video& v : tagged.videos)
         channels.insert(v.channelId);
@@ -315,8 +308,8 @@ void TestNotifyRules::reminders()
         reminderCheck(reminders, found ? QList<Video>{v} : QList<Video>{}, kNow);
 
     QCOMPARE(check.done, outcome == u"waits" ? QStringList() : QStringList{"r"});
-    QCOMPARE(ids(check.starting), outcome == u"starting" ? QStringList{"r"} : QStringList());
-    QCOMPARE(ids(check.finished), outcome == u"finished" ? QStringList{"r"} : QStringList());
+    QCOMPARE(idsOf(check.starting), outcome == u"starting" ? QStringList{"r"} : QStringList());
+    QCOMPARE(idsOf(check.finished), outcome == u"finished" ? QStringList{"r"} : QStringList());
     const QStringList sent = texts(reminderNotifications(check, m_texts));
     if (outcome == u"starting")
         QCOMPARE(sent, QStringList{"Starting soon: Kyiv church | Service"});

@@ -1,4 +1,5 @@
 #include "keyvaluedatabase.h"
+#include "listfields.h"
 #include "playlistorderstore.h"
 #include "storage.h"
 
@@ -14,13 +15,6 @@ struct Video {
     QString publishedAt;
 };
 
-QStringList ids(const QList<Video>& videos)
-{
-    QStringList out;
-    for (const Video& v : videos)
-        out << v.id;
-    return out;
-}
 } // namespace
 
 class TestPlaylistOrderStore : public QObject {
@@ -73,12 +67,12 @@ void TestPlaylistOrderStore::switchingOrdersAndStores()
                                {"b", "2024-03-01T00:00:00.000Z"},
                                {"c", "2024-01-02T00:00:00.000Z"},
                                {"d", "2023-12-31T00:00:00.000Z"}};
-    QCOMPARE(ids(store.orderedVideos("PL1", authors)), (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(idsOf(store.orderedVideos("PL1", authors)), (QStringList{"a", "b", "c", "d"}));
 
     store.setNewestFirst("PL1", true);
     QCOMPARE(changed.size(), 1);
     // Newest first by the text of `publishedAt`; equal dates keep the author's order.
-    QCOMPARE(ids(store.orderedVideos("PL1", authors)), (QStringList{"b", "a", "c", "d"}));
+    QCOMPARE(idsOf(store.orderedVideos("PL1", authors)), (QStringList{"b", "a", "c", "d"}));
     const QVariantList maps{QVariantMap{{"id", "a"}, {"publishedAt", "2024-01-02"}},
                             QVariantMap{{"id", "b"}, {"publishedAt", "2024-03-01"}}};
     QCOMPARE(store.orderedVideos("PL1", maps).first().toMap()["id"], "b");
@@ -86,7 +80,7 @@ void TestPlaylistOrderStore::switchingOrdersAndStores()
              std::optional<QString>(R"({"PL1":"newest","other":"newest"})"));
 
     store.setNewestFirst("PL1", false);
-    QCOMPARE(ids(store.orderedVideos("PL1", authors)), (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(idsOf(store.orderedVideos("PL1", authors)), (QStringList{"a", "b", "c", "d"}));
     QCOMPARE(m_storage->readRaw("sv.playlistOrder"), std::optional<QString>(R"({"other":"newest"})"));
     // A new window reads what was stored.
     PlaylistOrderStore later(*m_storage, nullptr);

@@ -1,4 +1,5 @@
 #include "cataloguefixture.h"
+#include "listfields.h"
 #include "livepage.h"
 #include "queryelement.h"
 
@@ -19,22 +20,6 @@ Video video(const QString& id, const QString& liveStatus, const QString& start =
     v.publishedAt = QStringLiteral("2026-12-01T10:00:00Z");
     v.scheduledStartAt = start;
     return v;
-}
-
-QStringList slugsOf(const QList<TvChannelRow>& channels)
-{
-    QStringList out;
-    for (const TvChannelRow& c : channels)
-        out << c.slug;
-    return out;
-}
-
-QStringList idsOf(const QList<Video>& videos)
-{
-    QStringList out;
-    for (const Video& v : videos)
-        out << v.id;
-    return out;
 }
 
 } // namespace
@@ -125,7 +110,7 @@ void TestLivePageModel::channelsFollowTheLanguages()
     QSignalSpy channels(&model, &LivePageModel::channelsChanged);
     QSignalSpy sections(&model, &LivePageModel::sectionsChanged);
     model.setVideoLanguages({"uk", "en"});
-    QCOMPARE(slugsOf(model.channels()), QStringList({"nadiya"}));
+    QCOMPARE(fieldOf(model.channels(), &TvChannelRow::slug), QStringList({"nadiya"}));
     QCOMPARE(channels.size(), 1);
     model.setInterfaceLanguage("en");
     QCOMPARE(model.channels().first().title, QStringLiteral("Nadiya TV"));

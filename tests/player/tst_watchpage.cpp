@@ -1,5 +1,6 @@
 #include "appconfig.h"
 #include "cataloguefixture.h"
+#include "listfields.h"
 #include "queryelement.h"
 #include "vocabulary.h"
 #include "watchstate.h"
@@ -20,14 +21,6 @@ namespace {
 Video video(const QString& id)
 {
     return channelVideo(id);
-}
-
-QStringList ids(const QList<Video>& videos)
-{
-    QStringList out;
-    for (const Video& v : videos)
-        out << v.id;
-    return out;
 }
 
 } // namespace
@@ -101,7 +94,7 @@ void TestWatchPage::aKnownVideoAsksForItsChannelTagsAndPlaylist()
     // The answers reach the page's outputs.
     m_client->succeed(openCalls("listVideos").first(),
                       VideoPage{{video("a"), video("b"), video("c")}, std::nullopt});
-    QCOMPARE(ids(state.related()), QStringList({"b", "c"}));
+    QCOMPARE(idsOf(state.related()), QStringList({"b", "c"}));
     Tag ivan;
     ivan.kind = "person";
     ivan.slug = "ivan";
@@ -115,7 +108,7 @@ void TestWatchPage::aKnownVideoAsksForItsChannelTagsAndPlaylist()
     p.playlist.title = "First";
     p.videos = {video("z"), video("a"), video("y")};
     m_client->succeed(openCalls("getPlaylist").first(), std::optional<PlaylistWithVideos>(p));
-    QCOMPARE(ids(state.playlistVideos()), QStringList({"z", "a", "y"}));
+    QCOMPARE(idsOf(state.playlistVideos()), QStringList({"z", "a", "y"}));
     QCOMPARE(state.position(), 1);
 
     // Another playlist picked: that one is asked for.
@@ -189,8 +182,8 @@ void TestWatchPage::aSecondPageReadsEverythingFromTheCache()
     second.setVideoId("a");
     second.attach({.queries = m_queries.get()});
     QCOMPARE(second.video().id, QStringLiteral("a"));
-    QCOMPARE(ids(second.related()), QStringList({"c"}));
-    QCOMPARE(ids(second.playlistVideos()), QStringList({"a", "b"}));
+    QCOMPARE(idsOf(second.related()), QStringList({"c"}));
+    QCOMPARE(idsOf(second.playlistVideos()), QStringList({"a", "b"}));
     QCOMPARE(second.position(), 0);
     // Nothing asked for again within the answers' fresh time but the stats and categories
     // left unanswered by the first page.
