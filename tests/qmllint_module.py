@@ -44,7 +44,7 @@ def main():
                 continue
             message = w.get("message", "").strip()
             where = f"{name}:{w.get('line', 0)}:{w.get('column', 0)}"
-            if message.startswith(qt_dir) or os.path.realpath(message.split(":", 1)[0]).startswith(qt_dir):
+            if os.path.realpath(message.split(":", 1)[0]).startswith(qt_dir):
                 print(f"note (Qt's own type files): {where}: {message.splitlines()[0]}")
                 continue
             ours.append(f"{where}: {w.get('type')}: {message}")
